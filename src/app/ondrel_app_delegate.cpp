@@ -1,0 +1,349 @@
+#include "app/ondrel_app_delegate.h"
+
+#include "app/engine_installer.h"
+#include "core/conversion_run.h"
+#include "core/output_naming.h"
+#include "external/app_paths.h"
+#include "families/format_table.h"
+
+#include <filesystem>
+#include <fmt/format.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace ondrel {
+namespace {
+
+constexpr std::string_view kAllFinished = "All files finished!";
+
+std::string readLog(const std::string& path)
+{
+    std::ifstream in{path, std::ios::binary};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A mount point: its device differs from its parent's.
+bool isVolume(const std::string& path)
+{
+    struct stat self{}, parent{};
+    if (stat(path.c_str(), &self) != 0 || !S_ISDIR(self.st_mode)) return false;
+    if (stat((path + "/..").c_str(), &parent) != 0) return false;
+    return self.st_dev != parent.st_dev || self.st_ino == parent.st_ino;
+}
+
+std::string failureDetails(const RunReport& report)
+{
+    std::string details;
+    for (const auto& file : report.files) {
+        if (file.outcome != FileOutcome::Failed) continue;
+        details += lastComponent(file.source) + ":\n";
+        if (file.engineErrors.empty())
+            details += "  the engine left no output\n";
+        for (const auto& line : file.engineErrors) details += "  " + line + "\n";
+    }
+    return details;
+}
+
+} // namespace
+
+// Carries the run thread's events to the main thread.
+class OndrelAppDelegate::Observer final : public RunObserver {
+public:
+    explicit Observer(OndrelAppDelegate& owner) : m_owner(owner) {}
+
+    void fileStarting(const RunItem& item, int listIndex, int filesLeft) override
+    {
+        if (m_owner.m_listener) m_owner.m_listener->fileStarting(item, listIndex, filesLeft);
+        const bool preview = m_owner.m_previewOn;
+        const int number = (item.row >= 0 ? item.row : listIndex) + 1;
+        m_owner.m_platform.postToMain([this, preview, number, filesLeft] {
+            auto& w = m_owner.m_window;
+            w.timeRemaining = preview ? "Making preview..." : fmt::format("File {} starting...", number);
+            w.timeRemainingVisible = true;
+            if (!preview) w.badge = std::to_string(filesLeft);
+            m_owner.m_platform.windowChanged();
+        });
+    }
+
+    void passStarting(const RunItem& item, bool twoPass) override
+    {
+        if (m_owner.m_listener) m_owner.m_listener->passStarting(item, twoPass);
+        const bool preview = m_owner.m_previewOn;
+        const bool secondPass = m_owner.m_state.secondPass;
+        const int row = item.row;
+        m_owner.m_platform.postToMain([this, preview, secondPass, twoPass, row] {
+            if (!preview && row >= 0 && static_cast<std::size_t>(row) < m_owner.m_sources.size()) {
+                auto& progress = m_owner.m_sources.at(static_cast<std::size_t>(row)).progress;
+                if (!secondPass) {
+                    progress.clearFailure();
+                    twoPass ? progress.startMPEGTimerTwoPass() : progress.startMPEGTimer();
+                }
+                progress.testActionRules2(secondPass ? 100 : 0);
+            }
+            // A preview's first pass shows no progress; its second does.
+            if (!preview || secondPass) {
+                m_owner.stopProgressTimer();
+                m_owner.m_progressTimer =
+                    m_owner.m_platform.startTimer(m_owner.m_progressInterval, true, [this] { m_owner.progressTick(); });
+            }
+            m_owner.m_platform.windowChanged();
+        });
+    }
+
+    void passEnded(const RunItem& item, int progressValue) override
+    {
+        if (m_owner.m_listener) m_owner.m_listener->passEnded(item, progressValue);
+        const bool preview = m_owner.m_previewOn;
+        const int row = item.row;
+        m_owner.m_platform.postToMain([this, preview, row, progressValue] {
+            m_owner.stopProgressTimer();
+            if (!preview && row >= 0 && static_cast<std::size_t>(row) < m_owner.m_sources.size())
+                m_owner.m_sources.at(static_cast<std::size_t>(row)).progress.testActionRules2(progressValue);
+            m_owner.m_platform.windowChanged();
+        });
+    }
+
+    void commandReady(const std::string& commandLine) override
+    {
+        if (m_owner.m_listener) m_owner.m_listener->commandReady(commandLine);
+    }
+
+    void commandFinished(const std::string& tempDirectory) override
+    {
+        if (m_owner.m_listener) m_owner.m_listener->commandFinished(tempDirectory);
+    }
+
+    void fileFinished(const FileResult& result) override
+    {
+        if (m_owner.m_listener) m_owner.m_listener->fileFinished(result);
+        if (m_owner.m_previewOn || result.row < 0) return;
+        m_owner.m_platform.postToMain([this, result] {
+            if (static_cast<std::size_t>(result.row) >= m_owner.m_sources.size()) return;
+            auto& item = m_owner.m_sources.at(static_cast<std::size_t>(result.row));
+            item.engineErrors = result.engineErrors;
+            if (result.outcome == FileOutcome::Failed || result.outcome == FileOutcome::Stopped)
+                item.progress.markFailed();
+            m_owner.m_platform.windowChanged();
+        });
+    }
+
+private:
+    OndrelAppDelegate& m_owner;
+};
+
+OndrelAppDelegate::OndrelAppDelegate(Platform& platform, Defaults& defaults)
+    : m_platform(platform), m_defaults(defaults), m_outputFolder(defaults), m_observer(std::make_unique<Observer>(*this))
+{
+}
+
+OndrelAppDelegate::~OndrelAppDelegate()
+{
+    if (m_runThread.joinable()) {
+        m_state.killAll = true;
+        killConversion();
+        m_runThread.join();
+    }
+}
+
+Alert OndrelAppDelegate::waitAlert()
+{
+    return {"Please wait...", "Please wait for processing to stop before making further adjustments.", {"OK"}};
+}
+
+Alert OndrelAppDelegate::somethingMissingAlert()
+{
+    return {"Something is missing...", "Please add Files, then select a Format and a Quality to begin.", {"OK"}};
+}
+
+void OndrelAppDelegate::killConversion()
+{
+    std::lock_guard lock{m_myLock4};
+    m_state.engineGroup.killGroup();
+}
+
+bool OndrelAppDelegate::checkRequestComplete(bool& diskConflict) const
+{
+    diskConflict = false;
+    bool complete = !m_settings.isIncomplete() && !m_sources.empty();
+    for (std::size_t i = 0; i < m_sources.size(); ++i) {
+        if (isVolume(m_sources.at(i).path) && m_sources.size() > 1) {
+            diskConflict = true;
+            complete = false;
+        }
+    }
+    return complete;
+}
+
+void OndrelAppDelegate::convertToolbar(ConvertSender sender, int selectedRow)
+{
+    m_previewOn = sender == ConvertSender::PreviewButton;
+    if (m_previewOn) {
+        if (m_pleaseWait) {
+            m_platform.showAlert(waitAlert());
+            return;
+        }
+        if (selectedRow < 0 || static_cast<std::size_t>(selectedRow) >= m_sources.size()) {
+            m_platform.showAlert(somethingMissingAlert());
+            return;
+        }
+    }
+    if (m_window.converting && !m_previewOn) {
+        m_state.killAll = true;
+        killConversion();
+        return;
+    }
+    if (!EngineInstaller::isPresent()) {
+        if (m_platform.showAlert(EngineInstaller::conversionPanel()) == 0)
+            m_platform.openUrl(EngineInstaller::installationPage());
+        return;
+    }
+    m_state.killAll = false;
+
+    bool diskConflict = false;
+    if (!checkRequestComplete(diskConflict)) {
+        m_platform.showAlert(diskConflict ? Alert{"Cannot process disk...",
+                                                  "Due to differences in processing please convert disks separately.",
+                                                  {"OK"}}
+                                          : somethingMissingAlert());
+        return;
+    }
+
+    if (m_tempDirectory.empty()) {
+        const TempFolderResult temp = AppPaths::privateTempFolder();
+        if (!temp.path) {
+            m_platform.showAlert({"Cannot convert...", temp.reason, {"OK"}});
+            return;
+        }
+        m_tempDirectory = *temp.path;
+    }
+
+    RunRequest request;
+    request.settings = m_settings;
+    request.routingFormat = m_settings.format;
+    request.enginePath = AppPaths::enginePath();
+    request.resourcesFolder = AppPaths::resourcesFolder();
+    request.tempDirectory = m_tempDirectory;
+    request.dryRun = m_dryRun;
+    request.preview = m_previewOn;
+
+    if (m_previewOn) {
+        request.items.push_back({m_sources.at(static_cast<std::size_t>(selectedRow)).path, selectedRow, false});
+    } else {
+        m_alreadyConverted = false;
+        for (std::size_t i = 0; i < m_sources.size(); ++i)
+            if (m_sources.at(i).progress.checkDoubleValue() >= 100) m_alreadyConverted = true;
+        if (m_alreadyConverted) {
+            const int answer = m_platform.showAlert(
+                {"Videos already converted...",
+                 "One or more of these videos have already been converted. Do you want to convert them again or "
+                 "skip them?",
+                 {"Convert", "Skip"}});
+            m_alreadyConverted = answer == 1;
+        }
+        for (std::size_t i = 0; i < m_sources.size(); ++i) {
+            const bool converted = m_sources.at(i).progress.checkDoubleValue() >= 100;
+            request.items.push_back({m_sources.at(i).path, static_cast<int>(i), m_alreadyConverted && converted});
+        }
+        request.sameFolder = m_outputFolder.sameFolder();
+        request.outputFolder = m_outputFolder.outputDirectory();
+        if (!request.sameFolder && !pathExists(request.outputFolder) && !m_dryRun) {
+            // The default videos folder may not exist yet on a fresh account.
+            std::error_code error;
+            std::filesystem::create_directories(request.outputFolder, error);
+        }
+        m_pleaseWait = true;
+    }
+
+    const auto family = familyOf(request.routingFormat);
+    if (!family) {
+        m_pleaseWait = false;
+        return;
+    }
+    if (!m_previewOn) m_window.converting = true;
+    m_platform.windowChanged();
+    startRun(std::move(request));
+}
+
+void OndrelAppDelegate::startRun(RunRequest request)
+{
+    if (m_runThread.joinable()) m_runThread.join();
+    m_runThread = std::thread([this, request = std::move(request)] {
+        std::unique_lock lock{m_myLock};
+        const auto family = makeFamily(*familyOf(request.routingFormat));
+        RunReport report;
+        if (family) {
+            ConversionRun run{request, *family, m_state, *m_observer};
+            report = run.execute();
+        }
+        lock.unlock();
+        m_platform.postToMain([this, report = std::move(report)]() mutable { finishRun(std::move(report)); });
+    });
+}
+
+void OndrelAppDelegate::stopProgressTimer()
+{
+    if (m_progressTimer >= 0) m_platform.stopTimer(m_progressTimer);
+    m_progressTimer = -1;
+}
+
+void OndrelAppDelegate::progressTick()
+{
+    const std::string log = readLog(m_tempDirectory + "/OD.log");
+    ProgressInputs inputs;
+    inputs.totalFrameCount = m_state.totalFrameCount;
+    inputs.durationSeconds = m_state.durationSeconds;
+    inputs.secondPass = m_state.secondPass;
+    inputs.secondPassTime = m_state.secondPassTime;
+    inputs.audioConvert = m_state.audioConvert;
+    const ProgressUpdate update = updateListNew(parseProgressLog(log), inputs);
+    m_state.progressValue = update.progressValue;
+    const int row = m_state.row;
+    if (!m_previewOn && row >= 0 && static_cast<std::size_t>(row) < m_sources.size())
+        m_sources.at(static_cast<std::size_t>(row)).progress.testActionRules2(update.progressValue);
+    m_window.timeRemaining = update.statusText;
+    m_window.timeRemainingVisible = true;
+    m_platform.windowChanged();
+}
+
+void OndrelAppDelegate::finishRun(RunReport report)
+{
+    if (m_runThread.joinable()) m_runThread.join();
+    stopProgressTimer();
+    const bool preview = m_previewOn;
+    m_window.converting = false;
+    if (preview) {
+        m_window.timeRemainingVisible = false;
+    } else {
+        m_window.timeRemaining = std::string{kAllFinished};
+        m_window.timeRemainingVisible = true;
+        m_window.badge.clear();
+        const std::string folder = m_outputFolder.sameFolder() && !report.lastOutput.empty()
+                                       ? folderOf(report.lastOutput)
+                                       : m_outputFolder.outputDirectory();
+        m_platform.startTimer(5.0, false, [this, folder] {
+            if (m_window.timeRemaining != kAllFinished || m_pleaseWait) return;
+            m_window.timeRemainingVisible = false;
+            m_platform.requestAttention();
+            m_platform.notify(std::string{kAllFinished}, folder);
+            m_platform.windowChanged();
+        });
+    }
+    m_pleaseWait = false;
+    m_platform.windowChanged();
+    if (report.hadErrors && !preview) {
+        m_platform.showAlert({"There were some errors...",
+                              "One or more of your videos could not be converted. Please see the Help menu "
+                              "(Solving Problems) for more information.",
+                              {"OK"},
+                              failureDetails(report)});
+    }
+    m_lastReport = report;
+    if (m_runEnded) m_runEnded(report);
+    if (m_defaults.boolean("QuitsAfterConversion"))
+        m_platform.startTimer(3.0, false, [this] { m_platform.quit(); });
+}
+
+} // namespace ondrel

@@ -1,0 +1,93 @@
+// The application's one owner of state. It coordinates: each action hands the
+// work to the subsystem that does it and shows what comes back.
+#pragma once
+
+#include "app/output_folder.h"
+#include "app/source_list.h"
+#include "app/window_model.h"
+#include "core/run_types.h"
+#include "platform/platform.h"
+#include "settings/conversion_settings.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace ondrel {
+
+// Who asked for a conversion: the Convert/Stop button, the Preview item (tag
+// 99) or the controller itself restarting the second half of a join.
+enum class ConvertSender { ConvertButton, PreviewButton, Controller };
+
+class OndrelAppDelegate {
+public:
+    OndrelAppDelegate(Platform& platform, Defaults& defaults);
+    ~OndrelAppDelegate();
+    OndrelAppDelegate(const OndrelAppDelegate&) = delete;
+    OndrelAppDelegate& operator=(const OndrelAppDelegate&) = delete;
+
+    // Main thread.
+    void convertToolbar(ConvertSender sender, int selectedRow = -1);
+    // Any thread: stops the running conversion at once.
+    void killConversion();
+
+    SourceList& sources() { return m_sources; }
+    ConversionSettings& settings() { return m_settings; }
+    OutputFolder& outputFolder() { return m_outputFolder; }
+    const WindowModel& window() const { return m_window; }
+    const RunState& runState() const { return m_state; }
+    bool pleaseWait() const { return m_pleaseWait; }
+
+    // The last finished run's report, for the terminal front-end's exit status.
+    const std::optional<RunReport>& lastReport() const { return m_lastReport; }
+    // Called on the main thread when a run has ended and its alerts are shown.
+    void setRunEndedHandler(std::function<void(const RunReport&)> handler) { m_runEnded = std::move(handler); }
+    // Extra observers of the run thread's events (the dry run prints commands).
+    void setRunListener(RunObserver* listener) { m_listener = listener; }
+
+    void setDryRun(bool dryRun) { m_dryRun = dryRun; }
+    void setProgressInterval(double seconds) { m_progressInterval = seconds; }
+    // Where the run keeps its log and pass files; found at Convert when unset.
+    void setTempDirectory(std::string folder) { m_tempDirectory = std::move(folder); }
+
+    static Alert waitAlert();
+    static Alert somethingMissingAlert();
+
+private:
+    class Observer;
+    friend class Observer;
+
+    void startRun(RunRequest request);
+    void finishRun(RunReport report);
+    void progressTick();
+    void stopProgressTimer();
+    bool checkRequestComplete(bool& diskConflict) const;
+
+    Platform& m_platform;
+    Defaults& m_defaults;
+    SourceList m_sources;
+    ConversionSettings m_settings;
+    OutputFolder m_outputFolder;
+    WindowModel m_window;
+    RunState m_state;
+    std::unique_ptr<Observer> m_observer;
+    RunObserver* m_listener = nullptr;
+
+    bool m_pleaseWait = false;
+    bool m_previewOn = false;
+    bool m_alreadyConverted = false;
+    bool m_dryRun = false;
+    double m_progressInterval = 5.0;
+    int m_progressTimer = -1;
+    std::string m_tempDirectory;
+
+    std::mutex m_myLock;    // held by the run thread from start to end
+    std::mutex m_myLock4;   // the kill lock
+    std::thread m_runThread;
+    std::optional<RunReport> m_lastReport;
+    std::function<void(const RunReport&)> m_runEnded;
+};
+
+} // namespace ondrel

@@ -1,0 +1,81 @@
+#include "app/output_folder.h"
+
+#include "core/output_naming.h"
+#include "external/app_paths.h"
+
+#include <unistd.h>
+
+namespace ondrel {
+namespace {
+
+constexpr const char* kOutputKey = "OutputDirectory";
+constexpr const char* kPanelKey = "PanelDirectory";
+constexpr const char* kSame = "SAME";
+
+bool isWritableFolder(const std::string& path) { return access(path.c_str(), W_OK | X_OK) == 0; }
+
+} // namespace
+
+void OutputFolder::launch()
+{
+    const std::string stored = m_defaults.string(kOutputKey);
+    if (stored == kSame) {
+        m_sameFolder = true;
+    } else if (!stored.empty() && pathExists(stored)) {
+        m_outputDirectory = stored;
+    } else {
+        m_outputDirectory = AppPaths::videosFolder() + "/";
+        m_defaults.setString(kOutputKey, *m_outputDirectory);
+    }
+    m_panelDirectory = m_defaults.string(kPanelKey);
+    if (m_panelDirectory.empty() || !pathExists(m_panelDirectory)) setPanelDirectory(AppPaths::videosFolder());
+}
+
+std::string OutputFolder::outputDirectory() const
+{
+    if (!m_outputDirectory) return AppPaths::videosFolder();
+    std::string folder = *m_outputDirectory;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+std::optional<Alert> OutputFolder::chooseDestinationFolder(const std::string& path)
+{
+    m_sameFolder = false;
+    if (!isWritableFolder(path)) {
+        if (!m_outputDirectory) m_defaults.setString(kOutputKey, outputDirectory() + "/");
+        return Alert{"Cannot choose folder...", "You cannot save to this folder, please check your permissions.", {"OK"}};
+    }
+    m_outputDirectory = path;
+    m_defaults.setString(kOutputKey, path);
+    return std::nullopt;
+}
+
+void OutputFolder::chooseSameFolder()
+{
+    if (m_sameFolder) return;
+    m_sameFolder = true;
+    m_defaults.setString(kOutputKey, kSame);
+}
+
+std::string OutputFolder::toolTip() const
+{
+    if (m_sameFolder) return "Destination Folder: Same Folder as Source";
+    std::string folder = m_outputDirectory.value_or(outputDirectory());
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return "Destination Folder: " + folder;
+}
+
+std::string OutputFolder::panelDirectory()
+{
+    if (m_panelDirectory.empty() || !pathExists(m_panelDirectory)) setPanelDirectory(AppPaths::videosFolder());
+    return m_panelDirectory;
+}
+
+void OutputFolder::setPanelDirectory(const std::string& path)
+{
+    m_panelDirectory = path;
+    m_defaults.setString(kPanelKey, path);
+}
+
+} // namespace ondrel

@@ -1,0 +1,49 @@
+#include "app/source_list.h"
+
+#include <algorithm>
+
+namespace ondrel {
+
+bool SourceList::contains(const std::string& path) const
+{
+    return std::any_of(m_items.begin(), m_items.end(), [&](const SourceItem& i) { return i.path == path; });
+}
+
+bool SourceList::add(const std::string& path, bool isVolume)
+{
+    if (!isVolume && contains(path)) return false;
+    m_items.push_back({path, {}, {}});
+    return true;
+}
+
+void SourceList::removeAt(std::size_t index)
+{
+    if (index < m_items.size()) m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void SourceList::move(std::vector<std::size_t> rows, std::size_t to)
+{
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::vector<SourceItem> moving;
+    std::size_t target = to;
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        if (*it >= m_items.size()) continue;
+        if (*it < to) --target;
+        moving.insert(moving.begin(), std::move(m_items[*it]));
+        m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(*it));
+    }
+    target = std::min(target, m_items.size());
+    m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(target),
+                   std::make_move_iterator(moving.begin()), std::make_move_iterator(moving.end()));
+}
+
+std::vector<std::string> SourceList::paths() const
+{
+    std::vector<std::string> out;
+    out.reserve(m_items.size());
+    for (const auto& item : m_items) out.push_back(item.path);
+    return out;
+}
+
+} // namespace ondrel

@@ -1,0 +1,38 @@
+// The ordered files of the next conversion, each with its progress record.
+#pragma once
+
+#include "core/progress.h"
+
+#include <string>
+#include <vector>
+
+namespace ondrel {
+
+struct SourceItem {
+    std::string path;
+    ODProgressIndicator progress;
+    std::vector<std::string> engineErrors;  // why its last conversion failed
+};
+
+class SourceList {
+public:
+    // Adds a path at the end unless it is listed already; mount points may
+    // appear twice. Returns whether it was added.
+    bool add(const std::string& path, bool isVolume = false);
+    void removeAt(std::size_t index);
+    void clear() { m_items.clear(); }
+    // Moves the rows at the given indexes so that they stand before row `to`.
+    void move(std::vector<std::size_t> rows, std::size_t to);
+
+    bool empty() const { return m_items.empty(); }
+    std::size_t size() const { return m_items.size(); }
+    const SourceItem& at(std::size_t i) const { return m_items.at(i); }
+    SourceItem& at(std::size_t i) { return m_items.at(i); }
+    bool contains(const std::string& path) const;
+    std::vector<std::string> paths() const;
+
+private:
+    std::vector<SourceItem> m_items;
+};
+
+} // namespace ondrel

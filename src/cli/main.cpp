@@ -1,0 +1,167 @@
+// ondrel-cli: converts files with the window's presets, options and run loop.
+#include "app/engine_installer.h"
+#include "app/ondrel_app_delegate.h"
+#include "cli/cli_options.h"
+#include "cli/progress_bar.h"
+#include "core/output_naming.h"
+#include "platform/memory_defaults.h"
+#include "platform/qt_settings_defaults.h"
+#include "platform/terminal_platform.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fmt/format.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace ondrel;
+
+enum ExitStatus { kOk = 0, kFailed = 1, kUsage = 2, kNoEngine = 3 };
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+void onInterrupt(int) { g_interrupted = 1; }
+
+// Prints each engine command line as the run hands it to the shell.
+class DryRunPrinter final : public RunObserver {
+public:
+    void commandReady(const std::string& commandLine) override
+    {
+        fmt::print("{}\n", commandLine);
+        std::fflush(stdout);
+    }
+};
+
+std::string absolutePath(const std::string& path)
+{
+    std::error_code error;
+    const auto absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
+int overallPercent(const OndrelAppDelegate& app)
+{
+    const auto& sources = const_cast<OndrelAppDelegate&>(app).sources();
+    if (sources.empty()) return 0;
+    int total = 0;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const auto& p = sources.at(i).progress;
+        total += std::min(100, p.checkDoubleValue() * 100 / std::max(1, p.maximum()));
+    }
+    return total / static_cast<int>(sources.size());
+}
+
+int installEngine(const std::string& path)
+{
+    const InstallResult result = EngineInstaller::install(path);
+    fmt::print(stderr, "{}\n{}\n", result.alert.title, result.alert.message);
+    return result.installed ? kOk : kNoEngine;
+}
+
+int noEngine()
+{
+    const Alert panel = EngineInstaller::conversionPanel();
+    fmt::print(stderr, "{}\n{}\n\n", panel.title, panel.message);
+    fmt::print(stderr, "To use an engine that is already on this computer, run:\n"
+                       "  ondrel-cli --install-engine /usr/bin/ffmpeg\n"
+                       "Installation instructions: {}\n",
+               EngineInstaller::installationPage());
+    return kNoEngine;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CLI::App app{"Ondrel converts video and audio files for devices and common formats.\n"
+                 "Exit status: 0 when every file converted, 1 when some did not, 2 for a usage error,\n"
+                 "3 when no conversion engine is installed.",
+                 "ondrel-cli"};
+    app.set_version_flag("--version", std::string{"ondrel-cli " ONDREL_VERSION});
+    cli::CliOptions options;
+    cli::addOptions(app, options);
+    app.positionals_at_end(false);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? kOk : kUsage;
+    }
+    if (options.outputFolder && options.sameFolder) {
+        fmt::print(stderr, "Choose either --output or --same-folder, not both.\n");
+        return kUsage;
+    }
+
+    if (options.installEngine) {
+        const int status = installEngine(*options.installEngine);
+        if (status != kOk || options.files.empty()) return status;
+    }
+    if (options.files.empty()) {
+        fmt::print(stderr, "{}\nRun with --help for more information.\n", "No files to convert: name at least one file.");
+        return kUsage;
+    }
+    if (!EngineInstaller::isPresent()) return noEngine();
+
+    QtSettingsDefaults stored;
+    MemoryDefaults defaults;
+    if (stored.contains("OutputDirectory")) defaults.setString("OutputDirectory", stored.string("OutputDirectory"));
+
+    TerminalPlatform platform;
+    OndrelAppDelegate delegate{platform, defaults};
+    delegate.outputFolder().launch();
+    if (options.sameFolder) delegate.outputFolder().chooseSameFolder();
+    if (options.outputFolder) {
+        const std::string folder = absolutePath(*options.outputFolder);
+        if (!pathExists(folder)) {
+            std::error_code error;
+            std::filesystem::create_directories(folder, error);
+        }
+        if (auto refused = delegate.outputFolder().chooseDestinationFolder(folder)) {
+            platform.showAlert(*refused);
+            return kFailed;
+        }
+    }
+
+    cli::applyOptions(options, delegate.settings());
+    for (const auto& file : options.files) delegate.sources().add(absolutePath(file));
+
+    DryRunPrinter printer;
+    if (options.dryRun) {
+        delegate.setDryRun(true);
+        delegate.setRunListener(&printer);
+    }
+
+    const bool showProgress = isatty(STDERR_FILENO) && !options.dryRun;
+    delegate.setProgressInterval(showProgress ? 1.0 : 5.0);
+    auto drawProgress = [&] {
+        if (!showProgress) return;
+        const auto& w = delegate.window();
+        fmt::print(stderr, "\r\033[K{}", cli::progressLine(overallPercent(delegate), w.timeRemaining));
+        std::fflush(stderr);
+    };
+    platform.setChangeHandler(drawProgress);
+
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+
+    bool ended = false;
+    delegate.setRunEndedHandler([&](const RunReport&) { ended = true; });
+    delegate.convertToolbar(ConvertSender::ConvertButton);
+    if (!delegate.pleaseWait()) return delegate.lastReport() ? kOk : kFailed;
+
+    bool stopping = false;
+    platform.runUntil([&] { return ended; },
+                      [&] {
+                          if (g_interrupted && !stopping) {
+                              stopping = true;
+                              delegate.convertToolbar(ConvertSender::ConvertButton);
+                          }
+                      });
+    if (showProgress) fmt::print(stderr, "\r\033[K");
+    const auto& report = delegate.lastReport();
+    if (!report) return kFailed;
+    if (!options.dryRun) fmt::print(stderr, "{}\n", delegate.window().timeRemaining);
+    return report->allConverted() ? kOk : kFailed;
+}

@@ -1,0 +1,38 @@
+// The run loop every family shares: naming, probing, the pass sequence, the
+// output check and the report. One run converts one list, on the thread that
+// calls execute().
+#pragma once
+
+#include "core/run_types.h"
+#include "families/format_family.h"
+
+namespace ondrel {
+
+class ConversionRun {
+public:
+    ConversionRun(const RunRequest& request, const FormatFamily& family, RunState& state, RunObserver& observer);
+
+    RunReport execute();
+
+private:
+    struct PassOutcome {
+        bool ok = true;
+        int exitStatus = 0;
+        std::vector<std::string> errors;
+    };
+
+    FileResult convertOne(const RunItem& item, int listIndex, int listSize, CommandFragments& fragments);
+    PassOutcome runCommand(const std::string& commandLine, const RunItem& item, int progressAfter);
+    void removeTempFile(const std::string& name) const;
+
+    const RunRequest& m_request;
+    const FormatFamily& m_family;
+    RunState& m_state;
+    RunObserver& m_observer;
+    MediaProbe m_probe;
+};
+
+// The output name of a source: its base name with the Format's extension.
+std::string outputNameFor(const std::string& source, const std::string& extension);
+
+} // namespace ondrel

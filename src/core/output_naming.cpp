@@ -1,0 +1,81 @@
+#include "core/output_naming.h"
+
+#include "settings/field_formatters.h"
+
+#include <fmt/format.h>
+#include <sys/stat.h>
+
+namespace ondrel {
+namespace {
+
+struct SplitPath {
+    std::string folder;  // with its trailing slash, or empty
+    std::string stem;
+    std::string extension;  // with its dot, or empty
+};
+
+SplitPath split(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    SplitPath parts;
+    parts.folder = slash == std::string::npos ? std::string{} : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const auto dot = name.find_last_of('.');
+    if (dot == std::string::npos || dot == 0) {
+        parts.stem = name;
+    } else {
+        parts.stem = name.substr(0, dot);
+        parts.extension = name.substr(dot);
+    }
+    return parts;
+}
+
+// The last two characters of the stem are a counter; characters that are no
+// number count as 0.
+std::string bumpCounter(const std::string& stem)
+{
+    const std::string tail = stem.substr(stem.size() - 2);
+    const int value = (std::isdigit(static_cast<unsigned char>(tail[0])) ? leadingInteger(tail) : 0) + 1;
+    return stem.substr(0, stem.size() - 2) + fmt::format("{:02d}", value);
+}
+
+} // namespace
+
+bool pathExists(const std::string& path)
+{
+    struct stat info{};
+    return lstat(path.c_str(), &info) == 0;
+}
+
+std::string filenameNew(const std::string& path, const ExistsFn& exists)
+{
+    SplitPath parts = split(path);
+    if (parts.stem.size() >= 5 && parts.stem.compare(parts.stem.size() - 5, 3, "-OD") == 0)
+        parts.stem = bumpCounter(parts.stem);
+    else
+        parts.stem += "-OD01";
+    auto candidate = [&] { return parts.folder + parts.stem + parts.extension; };
+    while (exists(candidate())) parts.stem = bumpCounter(parts.stem);
+    return candidate();
+}
+
+std::string lastComponent(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string folderOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? std::string{"/"} : path.substr(0, slash);
+}
+
+std::string withoutExtension(const std::string& name)
+{
+    const auto dot = name.find_last_of('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+} // namespace ondrel

@@ -1,0 +1,21 @@
+// Output names: the source's name with the Format's extension, and a free
+// "-OD01" style name when that is taken.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace ondrel {
+
+using ExistsFn = std::function<bool(const std::string&)>;
+
+bool pathExists(const std::string& path);
+
+// A path at which nothing exists, derived from the given one.
+std::string filenameNew(const std::string& path, const ExistsFn& exists = pathExists);
+
+std::string lastComponent(const std::string& path);
+std::string folderOf(const std::string& path);
+std::string withoutExtension(const std::string& name);
+
+} // namespace ondrel

@@ -1,0 +1,144 @@
+#include "core/progress.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fmt/format.h>
+
+namespace ondrel {
+namespace {
+
+// The text after the last occurrence of key, up to the first character of
+// stop (or the end), with blanks removed.
+std::optional<std::string> lastValue(std::string_view log, std::string_view key, std::string_view stop)
+{
+    const auto at = log.rfind(key);
+    if (at == std::string_view::npos) return std::nullopt;
+    std::string_view rest = log.substr(at + key.size());
+    const auto end = rest.find(stop);
+    rest = rest.substr(0, end);
+    std::string value;
+    for (char c : rest)
+        if (c != ' ') value += c;
+    return value;
+}
+
+std::optional<double> number(const std::optional<std::string>& text)
+{
+    if (!text || text->empty()) return std::nullopt;
+    char* end = nullptr;
+    const double value = std::strtod(text->c_str(), &end);
+    if (end == text->c_str() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::optional<double> clockSeconds(const std::optional<std::string>& text)
+{
+    if (!text || text->empty() || text->front() == 'N' || text->front() == '-') return std::nullopt;
+    int h = 0, m = 0;
+    double s = 0;
+    if (std::sscanf(text->c_str(), "%d:%d:%lf", &h, &m, &s) != 3) return std::nullopt;
+    return h * 3600.0 + m * 60.0 + s;
+}
+
+bool isProgressLine(std::string_view line)
+{
+    return line.starts_with("frame=") || line.starts_with("size=") ||
+           line.find("time=") != std::string_view::npos || line.starts_with("Press [q]");
+}
+
+} // namespace
+
+ProgressReading parseProgressLog(std::string_view log)
+{
+    ProgressReading reading;
+    // Only the last status update counts; updates are separated by \r.
+    const auto lastFrame = log.rfind("frame=");
+    const auto lastSize = log.rfind("size=");
+    std::string_view update = log;
+    const auto start = std::max(lastFrame == std::string_view::npos ? 0 : lastFrame,
+                                lastSize == std::string_view::npos ? 0 : lastSize);
+    if (lastFrame != std::string_view::npos || lastSize != std::string_view::npos) {
+        // Start the update at the last "frame=" when it belongs to the same line.
+        std::size_t from = start;
+        if (lastFrame != std::string_view::npos && lastFrame <= start) {
+            const auto between = log.substr(lastFrame, start - lastFrame);
+            if (between.find_first_of("\r\n") == std::string_view::npos) from = lastFrame;
+        }
+        update = log.substr(from);
+        const auto lineEnd = update.find_first_of("\r\n");
+        update = update.substr(0, lineEnd);
+    }
+    reading.frames = number(lastValue(log, "frame=", "fps")).value_or(0);
+    reading.fps = number(lastValue(log, "fps=", "q="));
+    reading.timeSeconds = clockSeconds(lastValue(update, "time=", " b"));
+    if (auto sp = lastValue(update, "speed=", "x")) reading.speed = number(sp);
+    return reading;
+}
+
+std::string timeRemainingText(long long minutes)
+{
+    if (minutes <= 9) return fmt::format("0:0{}m remaining", minutes);
+    if (minutes <= 59) return fmt::format("0:{}m remaining", minutes);
+    const long long h = minutes / 60;
+    const long long m = minutes - 60 * h;
+    return m > 9 ? fmt::format("{}:{}m remaining", h, m) : fmt::format("{}:0{}m remaining", h, m);
+}
+
+ProgressUpdate updateListNew(const ProgressReading& reading, const ProgressInputs& in)
+{
+    ProgressUpdate update;
+    const bool byTime = in.totalFrameCount <= 0 && in.durationSeconds > 0;
+
+    float percent = 0;
+    if (byTime) {
+        if (reading.timeSeconds)
+            percent = static_cast<float>(*reading.timeSeconds / in.durationSeconds * 100.0);
+    } else if (in.totalFrameCount > 0) {
+        percent = static_cast<float>(reading.frames) / in.totalFrameCount * 100.0f;
+    }
+    int whole = std::isfinite(percent) ? static_cast<int>(percent) : 0;
+    whole = std::clamp(whole, 0, 97);
+    update.progressValue = whole + (in.secondPass ? 100 : 0);
+
+    std::optional<float> minutes;
+    if (byTime) {
+        if (reading.timeSeconds && reading.speed && *reading.speed > 0)
+            minutes = static_cast<float>((in.durationSeconds - *reading.timeSeconds) / *reading.speed / 60.0);
+    } else if (reading.fps && *reading.fps > 0) {
+        minutes = (in.totalFrameCount - static_cast<float>(reading.frames)) / static_cast<float>(*reading.fps) / 60.0f;
+    }
+
+    if (in.audioConvert) {
+        update.statusText = "Converting audio...";
+    } else if (!minutes || !std::isfinite(*minutes) || *minutes < 0) {
+        update.statusText = "Calculating...";
+    } else {
+        const auto n = static_cast<long long>(*minutes);
+        const long long estimate = in.secondPassTime ? 2 * n + 3 : n + 1;
+        update.statusText = estimate == 0 ? timeRemainingText(1) : timeRemainingText(estimate);
+    }
+    return update;
+}
+
+std::vector<std::string> engineErrorLines(std::string_view log, std::size_t count)
+{
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos <= log.size()) {
+        const auto end = log.find_first_of("\r\n", pos);
+        std::string_view line = log.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+        pos = end == std::string_view::npos ? log.size() + 1 : end + 1;
+        while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+        if (line.empty() || line.front() == ' ' || isProgressLine(line)) continue;
+        if (line.starts_with("ffmpeg version") || line.starts_with("Input #") || line.starts_with("Output #") ||
+            line.starts_with("Stream mapping") ||
+            (line.starts_with("[out#") && line.find("video:") != std::string_view::npos))
+            continue;
+        lines.emplace_back(line);
+    }
+    if (lines.size() > count) lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(count));
+    return lines;
+}
+
+} // namespace ondrel

@@ -1,0 +1,37 @@
+// Where Ondrel's folders are on a Linux desktop: the support folder with the
+// engine, the resources folder beside the executable, the private temporary
+// folder, and the user's videos and download folders.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace ondrel {
+
+struct TempFolderResult {
+    std::optional<std::string> path;
+    std::string reason;  // why there is none, in the product's words
+};
+
+class AppPaths {
+public:
+    static std::string homeFolder();
+    // $XDG_DATA_HOME/Ondrel, default ~/.local/share/Ondrel.
+    static std::string supportFolder();
+    static std::string enginePath();           // <support>/ffmpeg
+    static std::string earlierEnginePath();    // <support>/mencoder
+    // $ONDREL_RESOURCES, else share/ondrel beside the executable's bin folder.
+    static std::string resourcesFolder();
+    // A folder of our own with mode 0700, never /tmp itself; made when missing
+    // and refused when it is a link or belongs to someone else.
+    static TempFolderResult privateTempFolder();
+    static std::string videosFolder();
+    static std::string downloadsFolder();
+    static std::string executablePath();
+};
+
+// The directory named NAME in ~/.config/user-dirs.dirs, expanded; empty when
+// not set.
+std::string xdgUserDir(const std::string& name);
+
+} // namespace ondrel

@@ -1,0 +1,210 @@
+#include "families/device_family.h"
+
+#include "core/command_template.h"
+#include "families/option_fragments.h"
+#include "options/bit_rate.h"
+#include "options/picture_size.h"
+#include "settings/field_formatters.h"
+
+#include <array>
+#include <optional>
+
+namespace ondrel {
+namespace {
+
+struct DevicePreset {
+    std::string_view format;
+    std::string_view extension;
+    std::string_view normalCodec, normalBitRate, normalScale;
+    std::string_view highCodec, highBitRate, highScale;
+    int normalCap, highCap;  // 0: no cap and no upscale test
+    bool isDevice;           // the containers have no "-vf " of their own
+};
+
+constexpr std::array<DevicePreset, 12> kPresets{{
+    {"All Devices", ".m4v", "mpeg4", "-b 1500k ", "scale=640:-1 ", "libx264", "-b 1500k ", "scale=640:-1 ", 480, 480, true},
+    {"iPhone/iPod", ".m4v", "mpeg4", "-b 1200k ", "scale=480:-1 ", "libx264", "-b 1200k ", "scale=480:-1 ", 320, 320, true},
+    {"Retina", ".m4v", "mpeg4", "-b 1500k ", "scale=640:-1 ", "libx264", "-b 2000k ", "scale=1280:-1 ", 480, 720, true},
+    {"iPod nano", ".m4v", "mpeg4", "-b 800k ", "scale=368:-1 ", "libx264", "-b 800k ", "scale=368:-1 ", 240, 240, true},
+    {"iPod classic", ".m4v", "mpeg4", "-b 800k ", "scale=320:-1 ", "libx264", "-b 800k ", "scale=320:-1 ", 240, 240, true},
+    {"iPad", ".m4v", "mpeg4", "-b 1500k ", "scale=640:-1 ", "libx264", "-b 1800k ", "scale=1024:-1 ", 480, 768, true},
+    {"iPad Retina", ".m4v", "mpeg4", "-b 2000k ", "scale=1280:-1 ", "libx264", "-b 2000k ", "", 720, 0, true},
+    {"Apple TV", ".m4v", "mpeg4", "-b 1800k ", "scale=720:-1 ", "libx264", "-b 2000k ", "scale=1280:-1 ", 432, 720, true},
+    {"ATV 1080p", ".m4v", "mpeg4", "-b 2000k ", "scale=1280:-1 ", "libx264", "-b 2000k ", "", 720, 0, true},
+    {"QuickTime", ".mov", "mpeg4", "-b 2000k ", "", "libx264", "-b 2000k ", "", 0, 0, false},
+    {"MPEG-4", ".mp4", "mpeg4", "-b 2000k ", "", "libx264", "-b 2000k ", "", 0, 0, false},
+    {"Matroska", ".mkv", "libx264", "-b 2000k ", "", "libx264", "-b 2000k ", "", 0, 0, false},
+}};
+
+const DevicePreset* presetFor(std::string_view format)
+{
+    for (const auto& p : kPresets)
+        if (p.format == format) return &p;
+    return nullptr;
+}
+
+// The shell must see plain double quotes around the substitution, so that
+// the date it prints stays one argument.
+const std::string kMetadata = "-metadata creation_time=\"$(date +'%F %T')\" ";
+
+constexpr std::string_view kHead = "'%@' -i '%@' -vcodec %@ -acodec %@%@ %@-y ";
+constexpr std::string_view kFourteen = "%@%@%@%@%@%@%@%@%@%@%@%@%@%@";
+constexpr std::string_view kLog = " 2>> '%@'/OD.log";
+
+bool isH264Layout(const CommandFragments& f) { return f.vCodec == "libx264"; }
+
+void appendFourteen(std::vector<TemplateValue>& v, const CommandFragments& f)
+{
+    for (const std::string* s : {&f.aVidBitRate, &f.aBitRate, &f.channels, &f.aSampleRate, &f.aFrameRate,
+                                 &f.trimStart, &f.trimEnd, &f.vfString, &f.cropString, &f.vfScale,
+                                 &f.rotateString, &f.deinterlaceString, &f.audioSync, &f.volume})
+        v.emplace_back(*s);
+}
+
+enum class Pass { One, First, Second };
+
+std::string buildCommand(const FileContext& ctx, Pass pass)
+{
+    const CommandFragments& f = ctx.fragments;
+    const CommandPaths p = CommandPaths::of(ctx);
+    const bool h264 = isH264Layout(f);
+
+    std::string tmpl{kHead};
+    tmpl += h264 ? DeviceFamily::x264Settings() + " " : std::string{"-threads 8 -mbd 2%@ "};
+    if (pass == Pass::First) tmpl += "-pass 1 -passlogfile '%@'/ODpass -an -f rawvideo ";
+    if (pass == Pass::Second) tmpl += "-pass 2 -passlogfile '%@'/ODpass ";
+    tmpl += kFourteen;
+    if (h264 && pass != Pass::First) tmpl += "%@";
+    tmpl += pass == Pass::First ? "/dev/null" : "'%@'";
+    tmpl += kLog;
+
+    std::vector<TemplateValue> v{p.engine, p.source, f.vCodec, f.aCodec, f.sCodec, f.mapString};
+    if (!h264) v.emplace_back(f.mpeg4Special);
+    if (pass != Pass::One) v.emplace_back(p.passFolder);
+    appendFourteen(v, f);
+    if (h264 && pass != Pass::First) v.emplace_back(kMetadata);
+    if (pass != Pass::First) v.emplace_back(p.output);
+    v.emplace_back(p.temp);
+    return fillTemplate(tmpl, v);
+}
+
+int widthOfScale(const std::string& scale)
+{
+    const auto at = scale.find("scale=");
+    return at == std::string::npos ? 0 : leadingInteger(std::string_view{scale}.substr(at + 6));
+}
+
+} // namespace
+
+const std::string& DeviceFamily::x264Settings()
+{
+    static const std::string kX264 =
+        "-threads 0 -pix_fmt yuv420p -coder 1 -psy 0 -flags +loop -partitions "
+        "-parti8x8-parti4x4-partp8x8-partp4x4-partb8x8 -me_method dia -subq 2 -me_range 16 -g 250 "
+        "-keyint_min 25 -sc_threshold 40 -i_qfactor 0.71 -b_strategy 1 -qcomp 0.6 -qmin 10 -qmax 51 "
+        "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 "
+        "-8x8dct 0 -fast-pskip 1 -mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0";
+    return kX264;
+}
+
+void DeviceFamily::presetAndOptions(const RunRequest& request, CommandFragments& f) const
+{
+    const ConversionSettings& s = request.settings;
+    const bool high = s.isHigh();
+    f.aFrameRate = "-r 30000/1001 ";
+    f.aCodec = "aac -strict experimental";
+    f.aBitRate = "-ab 192k ";
+    f.aSampleRate = "-ar 48000 ";
+    if (const DevicePreset* p = presetFor(s.format)) {
+        f.fileExtension = p->extension;
+        f.vCodec = high ? p->highCodec : p->normalCodec;
+        f.aVidBitRate = high ? p->highBitRate : p->normalBitRate;
+        f.vfScale = high ? p->highScale : p->normalScale;
+        if (p->isDevice) f.vfString = "-vf ";
+    }
+    if (s.format == "Matroska") f.aCodec = "ac3";
+    if ((s.format == "Apple TV" || s.format == "ATV 1080p") && s.audioCodec == "AC3") f.aCodec = "ac3";
+    if (s.format == "MPEG-4" && s.audioCodec == "MP3") {
+        f.aCodec = "libmp3lame";
+        f.channels = "-ac 2 ";
+    }
+
+    if (s.channels != kAuto) f.channels = channelsFragment(s.channels);
+    if (s.audioBitRate != kAuto) f.aBitRate = audioBitRateFragment(s.audioBitRate);
+    if (s.audioSampleRate != kAuto) f.aSampleRate = sampleRateFragment(s.audioSampleRate);
+    f.aVidCodec = s.videoCodec;
+    if (s.videoCodec == "H.264") {
+        f.vCodec = "libx264";
+    } else if (s.videoCodec == "H.265") {
+        f.vCodec = "libx265";
+    } else if (s.videoCodec == "MPEG-4") {
+        f.vCodec = "mpeg4";
+    } else if (s.videoCodec == kPassthrough) {
+        f.vCodec = "copy";
+        f.aVidBitRate.clear();
+        f.aFrameRate.clear();
+    }
+    if (s.audioCodec == kPassthrough) {
+        f.aCodec = "copy";
+        f.aBitRate.clear();
+        f.aSampleRate.clear();
+    }
+    if (s.videoFrameRate != kAuto) f.aFrameRate = frameRateFragment(s.videoFrameRate);
+    if (!s.videoBitRate.empty()) f.aVidBitRate = videoBitRateFragment(s.videoBitRate);
+    readPictureSize(s, f);
+    readCommonOptions(s, f);
+
+    if (f.vCodec == "libx264")
+        f.mpeg4Special.clear();
+    else if (f.vCodec == "libx265")
+        f.mpeg4Special = high ? " -preset medium -x265-params crf=25" : " -preset fast -x265-params crf=28";
+    else
+        f.mpeg4Special = high ? " -flags +mv4+aic -trellis 2 -cmp 2 -subcmp 2 -qmax 20" : "";
+}
+
+void DeviceFamily::perFile(FileContext& ctx) const
+{
+    const ConversionSettings& s = ctx.request.settings;
+    CommandFragments& f = ctx.fragments;
+    PictureMeasures& m = ctx.measures;
+    const DevicePreset* preset = presetFor(s.format);
+    const bool high = s.isHigh();
+    const bool gaveSize = userGaveSize(s);
+
+    measureAndSettleSize(ctx);
+
+    const int cap = preset ? (high ? preset->highCap : preset->normalCap) : 0;
+    if (!gaveSize && cap > 0 && m.myNewHeight > cap) {
+        m.myNewWidth = static_cast<int>(static_cast<float>(cap) / static_cast<float>(m.myNewHeight) *
+                                        static_cast<float>(m.myNewWidth));
+        m.myNewHeight = cap;
+        if (m.myNewWidth & 1) m.myNewWidth += 1;
+        f.vfScale = "scale=" + std::to_string(m.myNewWidth) + ":" + std::to_string(m.myNewHeight) +
+                    (m.spacerCheck ? " " : "");
+    }
+
+    if (preset && preset->isDevice && cap > 0) {
+        f.vfString = "-vf ";
+        if (!gaveSize && widthOfScale(f.vfScale) > m.widthCheck) {
+            f.vfScale.clear();
+            if (!f.cropCheck) f.vfString.clear();
+        }
+    }
+    settleCropSeparator(f);
+
+    if (s.deinterlace) applyDeinterlace(f);
+    applyBitRateStep(ctx);
+    ctx.held = audioBitRateAdjust(ctx.source, f);
+    clearScale(f);
+    divisibleByTwo(f);
+}
+
+std::string DeviceFamily::onePassCommand(const FileContext& ctx) const { return buildCommand(ctx, Pass::One); }
+std::string DeviceFamily::passOneCommand(const FileContext& ctx) const { return buildCommand(ctx, Pass::First); }
+std::string DeviceFamily::passTwoCommand(const FileContext& ctx) const { return buildCommand(ctx, Pass::Second); }
+
+void DeviceFamily::afterCommands(FileContext& ctx) const { restoreAudioBitRate(ctx.source, ctx.held, ctx.fragments); }
+
+std::vector<std::string> DeviceFamily::twoPassLeftovers() const { return {"x264_2pass.log", "x264_2pass.log.mbtree"}; }
+
+} // namespace ondrel

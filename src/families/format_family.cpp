@@ -1,0 +1,25 @@
+#include "families/format_family.h"
+
+#include "core/command_template.h"
+#include "families/device_family.h"
+
+namespace ondrel {
+
+CommandPaths CommandPaths::of(const FileContext& ctx)
+{
+    return {quoted(ctx.request.enginePath), quoted(ctx.source), quoted(ctx.output),
+            quoted(ctx.request.tempDirectory), quoted(ctx.request.tempDirectory + "/2pass")};
+}
+
+std::unique_ptr<FormatFamily> makeFamily(FamilyKind kind)
+{
+    switch (kind) {
+    case FamilyKind::Device: return std::make_unique<DeviceFamily>();
+    case FamilyKind::Mpeg:
+    case FamilyKind::Audio:
+    case FamilyKind::Avi: break;
+    }
+    return nullptr;
+}
+
+} // namespace ondrel

@@ -1,0 +1,64 @@
+// What each family of Formats gives the shared run loop: its presets and option
+// reading, its per-file computations and its command templates.
+#pragma once
+
+#include "core/command_fragments.h"
+#include "core/run_types.h"
+#include "external/media_probe.h"
+#include "families/format_table.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ondrel {
+
+// One file as the run loop hands it to its family.
+struct FileContext {
+    const RunRequest& request;
+    const MediaProbe& probe;
+    CommandFragments& fragments;
+    PictureMeasures& measures;
+    std::string source;      // plain path
+    std::string output;      // plain path
+    std::string held;        // what a family keeps across the commands of one file
+};
+
+// The quoted values every engine template starts from.
+struct CommandPaths {
+    std::string engine, source, output, temp, passFolder;
+    static CommandPaths of(const FileContext& ctx);
+};
+
+class FormatFamily {
+public:
+    virtual ~FormatFamily() = default;
+
+    // Preset fragments for the run's Format and Quality, then the advanced options.
+    virtual void presetAndOptions(const RunRequest& request, CommandFragments& f) const = 0;
+
+    // The list the run walks; most families walk the request's items.
+    virtual std::vector<RunItem> itemsToWalk(const RunRequest& request) const { return request.items; }
+
+    // Probes and fragment rewrites for one file, before its commands.
+    virtual void perFile(FileContext& ctx) const = 0;
+
+    virtual std::string onePassCommand(const FileContext& ctx) const = 0;
+    virtual std::string passOneCommand(const FileContext& ctx) const = 0;
+    virtual std::string passTwoCommand(const FileContext& ctx) const = 0;
+    virtual bool allowsTwoPass() const { return true; }
+
+    // Restorations after the commands of one file.
+    virtual void afterCommands(FileContext&) const {}
+    // Work on a converted output (for example authoring a DVD folder); false
+    // when that work failed.
+    virtual bool afterOutput(FileContext&) const { return true; }
+    // Leftovers of a two-pass file to delete from the run's temporary folder.
+    virtual std::vector<std::string> twoPassLeftovers() const { return {}; }
+
+    virtual bool isAudioOnly() const { return false; }
+};
+
+std::unique_ptr<FormatFamily> makeFamily(FamilyKind kind);
+
+} // namespace ondrel

@@ -1,0 +1,110 @@
+#include "families/option_fragments.h"
+
+#include "families/format_family.h"
+#include "options/bit_rate.h"
+#include "options/picture_size.h"
+#include "options/trim_volume.h"
+#include "settings/field_formatters.h"
+#include "settings/vocabulary.h"
+
+namespace ondrel {
+namespace {
+
+void eraseAll(std::string& text, std::string_view what)
+{
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what)) text.erase(at, what.size());
+}
+
+std::string withoutPixels(std::string text)
+{
+    eraseAll(text, " pixels");
+    return text;
+}
+
+} // namespace
+
+std::string channelsFragment(const std::string& title) { return "-ac " + title.substr(0, 1) + " "; }
+
+std::string audioBitRateFragment(const std::string& title)
+{
+    std::string value = title;
+    eraseAll(value, " Kbps");
+    return "-ab " + value + "k ";
+}
+
+std::string sampleRateFragment(const std::string& title)
+{
+    std::string value = title;
+    eraseAll(value, " Hz");
+    return "-ar " + value + " ";
+}
+
+std::string frameRateFragment(const std::string& title)
+{
+    switch (popUpPosition("videoFrameRate", title)) {
+    case 1: return "-r 24000/1001 ";
+    case 4: return "-r 30000/1001 ";
+    case 7: return "-r 60000/1001 ";
+    default: break;
+    }
+    std::string value = title;
+    eraseAll(value, " (PAL)");
+    eraseAll(value, " (NTSC)");
+    eraseAll(value, " fps");
+    return "-r " + value + " ";
+}
+
+std::string videoBitRateFragment(const std::string& text)
+{
+    std::string value = text;
+    eraseAll(value, " Kbps");
+    return "-b " + value + "k ";
+}
+
+bool userGaveSize(const ConversionSettings& s) { return !s.sizeWidth.empty() || !s.sizeHeight.empty(); }
+
+bool readPictureSize(const ConversionSettings& s, CommandFragments& f)
+{
+    f.sizeWidth = withoutPixels(s.sizeWidth);
+    f.sizeHeight = withoutPixels(s.sizeHeight);
+    if (f.sizeWidth.empty() && f.sizeHeight.empty()) return false;
+    f.vfString = "-vf ";
+    if (f.sizeWidth.empty())
+        f.vfScale = "scale=-1:" + f.sizeHeight + " ";
+    else if (f.sizeHeight.empty())
+        f.vfScale = "scale=" + f.sizeWidth + ":-1 ";
+    else
+        f.vfScale = "scale=" + f.sizeWidth + ":" + f.sizeHeight + " ";
+    return true;
+}
+
+void readCommonOptions(const ConversionSettings& s, CommandFragments& f)
+{
+    trimSetup(s, f);
+    if (s.fixAudioSync) f.audioSync = "-async 1 ";
+    if (s.copySubtitles) f.sCodec = " -scodec copy";
+    if (s.allStreams) f.mapString = s.copySubtitles ? "-map 0:v:0 -map 0:a -map 0:s:0 " : "-map 0:v:0 -map 0:a ";
+    if (s.volume != kAuto) setVolumeAdjustment(s, f);
+}
+
+void applyBitRateStep(FileContext& ctx)
+{
+    const auto& s = ctx.request.settings;
+    std::optional<int> rate;
+    if (!s.fileSize.empty())
+        rate = fileSizeBitRate(leadingInteger(s.fileSize), ctx.probe.durationMs(ctx.source));
+    else if (s.videoBitRate.empty())
+        rate = densityBitRate(ctx.probe.bitsPerPixel(ctx.source), ctx.fragments, ctx.measures.totalDimension,
+                              s.format, s.quality);
+    if (rate) ctx.fragments.aVidBitRate = "-b " + std::to_string(*rate) + "k ";
+}
+
+void measureAndSettleSize(FileContext& ctx)
+{
+    cropRun(ctx.request.settings, ctx.fragments);
+    const int w = static_cast<int>(ctx.probe.width(ctx.source));
+    const int h = static_cast<int>(ctx.probe.height(ctx.source));
+    settleOutputSize(w, h, ctx.request.settings.format, ctx.request.joinStepOne, ctx.fragments, ctx.measures);
+}
+
+} // namespace ondrel

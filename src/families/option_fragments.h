@@ -1,0 +1,37 @@
+// The option readings the families share: one pop-up title or text field to
+// one engine option, in the forms the settings record guarantees.
+#pragma once
+
+#include "core/command_fragments.h"
+#include "settings/conversion_settings.h"
+
+#include <string>
+
+namespace ondrel {
+
+std::string channelsFragment(const std::string& title);        // "2 (Stereo)" -> "-ac 2 "
+std::string audioBitRateFragment(const std::string& title);    // "128 Kbps" -> "-ab 128k "
+std::string sampleRateFragment(const std::string& title);      // "44100 Hz" -> "-ar 44100 "
+std::string frameRateFragment(const std::string& title);       // "25 fps (PAL)" -> "-r 25 "
+std::string videoBitRateFragment(const std::string& text);     // "1500 Kbps" -> "-b 1500k "
+
+// The size fields into sizeWidth, sizeHeight and, when a size was given,
+// vfString and vfScale. Returns whether the user gave a size.
+bool readPictureSize(const ConversionSettings& s, CommandFragments& f);
+
+// Trim start and end, audio sync, subtitles, all streams and volume: the
+// options every family reads the same way.
+void readCommonOptions(const ConversionSettings& s, CommandFragments& f);
+
+bool userGaveSize(const ConversionSettings& s);
+
+// The bit-rate step: a target file size, else the source's density unless a
+// bit rate was typed. Writes aVidBitRate when there is a result.
+struct FileContext;
+void applyBitRateStep(FileContext& ctx);
+
+// Measures the source and settles crop and scale: the common start of the
+// video families' per-file steps.
+void measureAndSettleSize(FileContext& ctx);
+
+} // namespace ondrel

@@ -1,0 +1,100 @@
+#include "options/bit_rate.h"
+
+#include "settings/conversion_settings.h"
+#include "settings/field_formatters.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <fmt/format.h>
+
+namespace ondrel {
+
+std::optional<int> fileSizeBitRate(int sizeMegabytes, long long durationMs)
+{
+    if (durationMs <= 0) return std::nullopt;
+    const int kilobytes = sizeMegabytes * 1024;
+    const double rate = kilobytes / (static_cast<double>(durationMs) * 0.001) * 8.0 * 0.85;
+    return static_cast<int>(std::trunc(rate));
+}
+
+std::optional<int> densityBitRate(const std::optional<std::string>& bitsPerPixel,
+                                  const CommandFragments& f, int totalDimension,
+                                  const std::string& formatName, const std::string& quality)
+{
+    if (!bitsPerPixel || bitsPerPixel->empty()) return std::nullopt;
+    const float bpp = std::strtof(bitsPerPixel->c_str(), nullptr);
+
+    float frameRate = 0.0f;
+    if (f.aFrameRate.find("30000/1001") != std::string::npos) {
+        frameRate = 29.97f;
+    } else if (f.aFrameRate.find("24000/1001") != std::string::npos) {
+        frameRate = 23.976f;
+    } else if (f.aFrameRate.find("60000/1001") != std::string::npos) {
+        frameRate = 59.94f;
+    } else {
+        std::string text = f.aFrameRate;
+        if (auto at = text.find("-r"); at != std::string::npos) text.erase(at, 2);
+        std::erase(text, ' ');
+        frameRate = std::strtof(text.c_str(), nullptr);
+        if (frameRate == 0.0f) {
+            if (formatName.find("DVD-NTSC") != std::string::npos) frameRate = 29.97f;
+            else if (formatName.find("DVD-PAL") != std::string::npos) frameRate = 25.0f;
+        }
+    }
+
+    float pictureRate = 0.0f;
+    if (f.vfScale.empty()) {
+        if (formatName.find("DVD-NTSC") != std::string::npos) pictureRate = frameRate * 720 * 480;
+        else if (formatName.find("DVD-PAL") != std::string::npos) pictureRate = frameRate * 720 * 576;
+        else pictureRate = frameRate * static_cast<float>(totalDimension);
+    } else {
+        const auto colon = f.vfScale.find(':');
+        const std::string first = f.vfScale.substr(0, colon);
+        const auto equals = first.find('=');
+        const int width = leadingInteger(equals == std::string::npos ? first : first.substr(equals + 1));
+        std::string second = colon == std::string::npos ? std::string{} : f.vfScale.substr(colon + 1);
+        std::erase(second, ' ');
+        const int height = leadingInteger(second);
+        pictureRate = frameRate * static_cast<float>(height) * static_cast<float>(width);
+    }
+    const auto pixelsPerSecond = static_cast<std::int32_t>(pictureRate);
+
+    int kbps = 250;
+    if (quality == kNormal || quality == kHigh) {
+        double raw = static_cast<double>(bpp * static_cast<float>(pixelsPerSecond));
+        if (quality == kHigh) raw *= 1.1;
+        kbps = static_cast<int>(raw * 0.001);
+    }
+    return std::clamp(kbps, 250, 35000);
+}
+
+bool hasExtensionIgnoringCase(const std::string& path, std::string_view extension)
+{
+    const auto dot = path.find_last_of('.');
+    const auto slash = path.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+    std::string ext = path.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == extension;
+}
+
+std::string audioBitRateAdjust(const std::string& sourcePath, CommandFragments& f)
+{
+    if (!hasExtensionIgnoringCase(sourcePath, "mkv") || f.aBitRate.empty()) return {};
+    std::string held = f.aBitRate;
+    std::string digits;
+    std::copy_if(held.begin(), held.end(), std::back_inserter(digits),
+                 [](unsigned char c) { return std::isdigit(c); });
+    f.aBitRate = fmt::format("-ab {}k ", 2 * leadingInteger(digits));
+    return held;
+}
+
+void restoreAudioBitRate(const std::string& sourcePath, const std::string& held, CommandFragments& f)
+{
+    if (hasExtensionIgnoringCase(sourcePath, "mkv") && !held.empty() && held != f.aBitRate)
+        f.aBitRate = held;
+}
+
+} // namespace ondrel

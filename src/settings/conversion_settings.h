@@ -1,0 +1,72 @@
+// The record of the user's choices for the next conversion: Format, Quality and
+// the 27 advanced options, each held in the form the window shows it.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace ondrel {
+
+inline constexpr std::string_view kAuto = "Auto";
+inline constexpr std::string_view kNoFormat = "Format";
+inline constexpr std::string_view kNoQuality = "Quality";
+inline constexpr std::string_view kNormal = "Normal";
+inline constexpr std::string_view kHigh = "High";
+inline constexpr std::string_view kPassthrough = "Passthrough";
+
+struct ConversionSettings {
+    std::string quality{kNoQuality};
+    std::string format{kNoFormat};
+    std::string videoCodec{kAuto};
+    std::string videoFrameRate{kAuto};
+    std::string channels{kAuto};
+    std::string audioBitRate{kAuto};
+    std::string audioSampleRate{kAuto};
+    std::string audioCodec{kAuto};
+    bool deinterlace = false;
+    bool twoPass = false;
+    std::string videoBitRate;
+    std::string sizeWidth;
+    std::string sizeHeight;
+    std::string cropTop;
+    std::string cropBottom;
+    std::string cropLeft;
+    std::string cropRight;
+    std::string trimStartMin;
+    std::string trimEndMin;
+    std::string trimStartSec;
+    std::string trimEndSec;
+    std::string fileSize;
+    bool joinVideos = false;
+    std::string volume{kAuto};
+    bool fixAudioSync = false;
+    bool copySubtitles = false;
+    bool allStreams = false;
+    bool keepOriginalDate = false;
+    bool createDVD = false;
+
+    // Pop-ups back to "Auto", check boxes off, text fields empty; Format and
+    // Quality stay.
+    void resetToAuto();
+    bool isIncomplete() const { return format == kNoFormat || quality == kNoQuality; }
+    bool isHigh() const { return quality == kHigh; }
+
+    bool operator==(const ConversionSettings&) const = default;
+};
+
+enum class FieldKind { Segment, PopUp, CheckBox, TextField };
+
+// One row per field, in the order settings documents store them.
+struct FieldInfo {
+    std::string_view name;
+    FieldKind kind;
+    std::string ConversionSettings::*text = nullptr;
+    bool ConversionSettings::*flag = nullptr;
+};
+
+inline constexpr std::size_t kFieldCount = 29;
+const std::array<FieldInfo, kFieldCount>& settingsFields();
+const FieldInfo* findField(std::string_view name);
+
+} // namespace ondrel

@@ -1,0 +1,73 @@
+#include "settings/field_formatters.h"
+
+#include <fmt/format.h>
+
+#include <cctype>
+#include <climits>
+
+namespace ondrel {
+
+int leadingInteger(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1) break;
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+std::string bitRateFormatter(std::string_view typed)
+{
+    const int v = leadingInteger(typed);
+    if (v == 0) return {};
+    if (v < 250) return "250 Kbps";
+    if (v > 35000) return "35000 Kbps";
+    return fmt::format("{} Kbps", v);
+}
+
+std::string pixelsFormatter(std::string_view typed)
+{
+    const int v = leadingInteger(typed);
+    return v == 0 ? std::string{} : fmt::format("{} pixels", v);
+}
+
+std::string fileSizeFormatter(std::string_view typed)
+{
+    const int v = leadingInteger(typed);
+    return v == 0 ? std::string{} : fmt::format("{} MB", v);
+}
+
+std::string trimMinutesFormatter(std::string_view typed)
+{
+    const int v = leadingInteger(typed);
+    if (v == 0) return {};
+    return v < 1000 ? fmt::format("{}m", v) : std::string{"999m"};
+}
+
+std::string trimSecondsFormatter(std::string_view typed)
+{
+    const int v = leadingInteger(typed);
+    if (v == 0) return {};
+    return v < 60 ? fmt::format("{}s", v) : std::string{"59s"};
+}
+
+std::string formatField(std::string_view field, std::string_view typed)
+{
+    if (field == "videoBitRate") return bitRateFormatter(typed);
+    if (field == "sizeWidth" || field == "sizeHeight" || field.starts_with("crop"))
+        return pixelsFormatter(typed);
+    if (field == "fileSize") return fileSizeFormatter(typed);
+    if (field == "trimStartMin" || field == "trimEndMin") return trimMinutesFormatter(typed);
+    if (field == "trimStartSec" || field == "trimEndSec") return trimSecondsFormatter(typed);
+    return std::string{typed};
+}
+
+} // namespace ondrel
