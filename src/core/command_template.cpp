@@ -36,7 +36,7 @@ std::string fillTemplate(std::string_view tmpl, const std::vector<TemplateValue>
     return out;
 }
 
-std::string quoted(std::string_view path)
+std::string shellQuoted(std::string_view path)
 {
     std::string out;
     out.reserve(path.size() + 8);

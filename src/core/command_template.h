@@ -16,6 +16,6 @@ std::string fillTemplate(std::string_view tmpl, const std::vector<TemplateValue>
 
 // The plain shell rule: every ' becomes '\'' so that the value can sit between
 // single quotes and reach the program unchanged.
-std::string quoted(std::string_view path);
+std::string shellQuoted(std::string_view path);
 
 } // namespace ondrel

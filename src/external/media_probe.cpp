@@ -16,7 +16,7 @@ std::string MediaProbe::commandFor(const std::string& inform, const std::string&
         if (c == '%') escaped += '%';
     }
     const std::string tmpl = "'%@'/mediainfo --Inform='" + escaped + "' '%@'";
-    return fillTemplate(tmpl, {quoted(m_resources), quoted(sourcePath)});
+    return fillTemplate(tmpl, {shellQuoted(m_resources), shellQuoted(sourcePath)});
 }
 
 std::optional<std::string> MediaProbe::query(const std::string& inform, const std::string& sourcePath) const

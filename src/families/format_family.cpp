@@ -7,8 +7,8 @@ namespace ondrel {
 
 CommandPaths CommandPaths::of(const FileContext& ctx)
 {
-    return {quoted(ctx.request.enginePath), quoted(ctx.source), quoted(ctx.output),
-            quoted(ctx.request.tempDirectory), quoted(ctx.request.tempDirectory + "/2pass")};
+    return {shellQuoted(ctx.request.enginePath), shellQuoted(ctx.source), shellQuoted(ctx.output),
+            shellQuoted(ctx.request.tempDirectory), shellQuoted(ctx.request.tempDirectory + "/2pass")};
 }
 
 std::unique_ptr<FormatFamily> makeFamily(FamilyKind kind)

@@ -1,0 +1,220 @@
+#include "support/test_support.h"
+
+#include "core/shell_runner.h"
+#include "core/command_template.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace ondrel::test {
+namespace {
+
+void saveAndSet(std::map<std::string, std::optional<std::string>>& saved, const std::string& name,
+                const std::optional<std::string>& value)
+{
+    if (!saved.contains(name)) {
+        const char* old = std::getenv(name.c_str());
+        saved[name] = old ? std::optional<std::string>{old} : std::nullopt;
+    }
+    if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+    else
+        unsetenv(name.c_str());
+}
+
+std::string readFd(int fd)
+{
+    std::string out;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n > 0) out.append(buffer, static_cast<std::size_t>(n));
+        else if (n < 0 && errno == EINTR) continue;
+        else break;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string TempHome::defaultEngine()
+{
+    if (const char* engine = std::getenv("ONDREL_TEST_ENGINE"); engine && *engine) return engine;
+    return "/usr/bin/ffmpeg";
+}
+
+TempHome::TempHome(bool installEngine, const std::string& engine)
+{
+    std::string pattern = (fs::temp_directory_path() / "ondrel-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    m_path = pattern;
+    fs::create_directories(m_path + "/tmp");
+    fs::create_directories(m_path + "/Videos");
+    saveAndSet(m_savedEnv, "HOME", m_path);
+    saveAndSet(m_savedEnv, "XDG_DATA_HOME", m_path + "/.local/share");
+    saveAndSet(m_savedEnv, "XDG_CONFIG_HOME", m_path + "/.config");
+    saveAndSet(m_savedEnv, "XDG_RUNTIME_DIR", std::nullopt);
+    saveAndSet(m_savedEnv, "TMPDIR", m_path + "/tmp");
+    if (installEngine) {
+        fs::create_directories(m_path + "/.local/share/Ondrel");
+        fs::create_symlink(engine, m_path + "/.local/share/Ondrel/ffmpeg");
+    }
+}
+
+TempHome::~TempHome()
+{
+    for (const auto& [name, value] : m_savedEnv) {
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+    std::error_code ignored;
+    fs::remove_all(m_path, ignored);
+}
+
+std::string TempHome::dir(const std::string& name) const
+{
+    const std::string folder = m_path + "/" + name;
+    fs::create_directories(folder);
+    return folder;
+}
+
+std::string makeClip(const std::string& path, const ClipSpec& spec)
+{
+    std::string cmd = "'" + shellQuoted(TempHome::defaultEngine()) + "' -hide_banner -loglevel error -y ";
+    const std::string duration = std::to_string(spec.seconds);
+    if (spec.video)
+        cmd += "-f lavfi -i testsrc=size=" + std::to_string(spec.width) + "x" + std::to_string(spec.height) +
+               ":rate=" + std::to_string(spec.rate) + ":duration=" + duration + " ";
+    for (int i = 0; spec.audio && i < spec.audioStreams; ++i)
+        cmd += "-f lavfi -i sine=frequency=" + std::to_string(440 + 220 * i) + ":duration=" + duration + " ";
+    int input = 0;
+    if (spec.video) cmd += "-map " + std::to_string(input++) + ":v ";
+    for (int i = 0; spec.audio && i < spec.audioStreams; ++i) cmd += "-map " + std::to_string(input++) + ":a ";
+    if (spec.video) cmd += "-c:v " + spec.videoCodec + " ";
+    if (spec.audio) cmd += "-c:a " + spec.audioCodec + " ";
+    cmd += "'" + shellQuoted(path) + "'";
+    const ShellResult result = ShellRunner::run(cmd);
+    if (!result.succeeded()) throw std::runtime_error("could not make clip " + path);
+    return path;
+}
+
+const StreamInfo* ProbedMedia::first(const std::string& type) const
+{
+    for (const auto& s : streams)
+        if (s.type == type) return &s;
+    return nullptr;
+}
+
+ProbedMedia probeMedia(const std::string& path)
+{
+    ProbedMedia media;
+    const std::string probe = "ffprobe -v error -show_entries format=format_name,duration:stream=codec_type,codec_name,"
+                              "width,height -of default=noprint_wrappers=0 '" + shellQuoted(path) + "'";
+    const ShellResult result = ShellRunner::run(probe);
+    if (!result.succeeded()) return media;
+    media.ok = true;
+    std::istringstream lines{result.output};
+    StreamInfo* current = nullptr;
+    for (std::string line; std::getline(lines, line);) {
+        if (line == "[STREAM]") {
+            media.streams.emplace_back();
+            current = &media.streams.back();
+            continue;
+        }
+        if (line == "[/STREAM]") {
+            current = nullptr;
+            continue;
+        }
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+        if (current) {
+            if (key == "codec_type") current->type = value;
+            else if (key == "codec_name") current->codec = value;
+            else if (key == "width") current->width = std::atoi(value.c_str());
+            else if (key == "height") current->height = std::atoi(value.c_str());
+        } else if (key == "format_name") {
+            media.formatName = value;
+        } else if (key == "duration") {
+            media.duration = std::atof(value.c_str());
+        }
+    }
+    return media;
+}
+
+CliResult runCli(const std::vector<std::string>& args)
+{
+    int out[2], err[2];
+    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return {};
+    std::vector<char*> argv;
+    std::string program = ONDREL_CLI_PATH;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = args;
+    for (auto& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        const int devNull = open("/dev/null", O_RDONLY);
+        dup2(devNull, STDIN_FILENO);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    CliResult result;
+    std::thread errReader([&] { result.err = readFd(err[0]); });
+    result.out = readFd(out[0]);
+    errReader.join();
+    close(out[0]);
+    close(err[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+std::vector<std::string> filesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in{path, std::ios::binary};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeText(const std::string& path, const std::string& text)
+{
+    std::ofstream out{path, std::ios::binary};
+    out << text;
+}
+
+bool exists(const std::string& path)
+{
+    std::error_code error;
+    return fs::symlink_status(path, error).type() != fs::file_type::not_found;
+}
+
+} // namespace ondrel::test

@@ -1,0 +1,77 @@
+// Shared helpers for tests: a private home folder per test, clips made by the
+// real engine, probing outputs with ffprobe, and running ondrel-cli.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ondrel::test {
+
+// A fresh home folder for one test: HOME, the XDG folders and TMPDIR point
+// into it, and the engine is linked into its support folder when asked.
+class TempHome {
+public:
+    explicit TempHome(bool installEngine = true, const std::string& engine = defaultEngine());
+    ~TempHome();
+    TempHome(const TempHome&) = delete;
+    TempHome& operator=(const TempHome&) = delete;
+
+    const std::string& path() const { return m_path; }
+    std::string videos() const { return m_path + "/Videos"; }
+    std::string dir(const std::string& name) const;  // made on first use
+    static std::string defaultEngine();
+
+private:
+    std::string m_path;
+    std::map<std::string, std::optional<std::string>> m_savedEnv;
+};
+
+struct ClipSpec {
+    double seconds = 1.0;
+    int width = 320;
+    int height = 240;
+    int rate = 25;
+    bool video = true;
+    bool audio = true;
+    int audioStreams = 1;
+    std::string videoCodec = "mpeg4";
+    std::string audioCodec = "aac";
+};
+
+// Makes a clip with the engine's own test sources; returns its path.
+std::string makeClip(const std::string& path, const ClipSpec& spec = {});
+
+struct StreamInfo {
+    std::string type;   // "video", "audio", "subtitle"
+    std::string codec;  // "h264", "aac", ...
+    int width = 0;
+    int height = 0;
+};
+
+struct ProbedMedia {
+    bool ok = false;
+    std::string formatName;
+    double duration = 0;
+    std::vector<StreamInfo> streams;
+    const StreamInfo* first(const std::string& type) const;
+};
+
+ProbedMedia probeMedia(const std::string& path);
+
+struct CliResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs ondrel-cli with the arguments as given (no shell in between).
+CliResult runCli(const std::vector<std::string>& args);
+
+std::vector<std::string> filesIn(const std::string& folder);
+std::string readText(const std::string& path);
+void writeText(const std::string& path, const std::string& text);
+bool exists(const std::string& path);
+
+} // namespace ondrel::test
