@@ -1,0 +1,163 @@
+// The run loop end to end through ondrel-cli with the real engine.
+#include "support/test_support.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace ondrel {
+namespace {
+
+using test::TempHome;
+namespace fs = std::filesystem;
+
+TEST(ConversionRunTest, TakenNamesGetTheNextFreeNumber)
+{
+    TempHome home;
+    const std::string source = test::makeClip(home.dir("src") + "/name.mov", {.seconds = 0.3});
+    for (int i = 0; i < 3; ++i) {
+        const auto result = test::runCli({"--format", "iPad", "--quality", "Normal", "--output", home.videos(), source});
+        ASSERT_EQ(result.status, 0) << result.err;
+    }
+    EXPECT_EQ(test::filesIn(home.videos()), (std::vector<std::string>{"name-OD01.m4v", "name-OD02.m4v", "name.m4v"}));
+}
+
+TEST(ConversionRunTest, BrokenMiddleFileFailsAloneAndLeavesNoOutput)
+{
+    TempHome home;
+    const std::string folder = home.dir("src");
+    const std::string first = test::makeClip(folder + "/first.mov", {.seconds = 0.3});
+    const std::string broken = folder + "/broken.avi";
+    test::writeText(broken, "this is not a video");
+    const std::string third = test::makeClip(folder + "/third.mov", {.seconds = 0.3});
+
+    const auto result =
+        test::runCli({"--format", "MPEG-4", "--quality", "Normal", "--output", home.videos(), first, broken, third});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("There were some errors..."), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("broken.avi"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("All files finished!"), std::string::npos) << result.err;
+    EXPECT_EQ(test::filesIn(home.videos()), (std::vector<std::string>{"first.mp4", "third.mp4"}));
+}
+
+TEST(ConversionRunTest, FailedEngineLeavesNoHalfWrittenOutput)
+{
+    TempHome home;
+    const std::string source = test::makeClip(home.dir("src") + "/clip.mov", {.seconds = 0.3});
+    // A crop larger than the picture: the engine opens the output, then refuses.
+    const auto result = test::runCli({"--format", "MPEG-4", "--quality", "Normal", "--crop-top", "5000",
+                                      "--output", home.videos(), source});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(test::filesIn(home.videos()).empty());
+}
+
+TEST(ConversionRunTest, AwkwardNamesConvertAndRunNothing)
+{
+    TempHome home;
+    const std::string folder = home.dir("src");
+    const std::vector<std::string> names{
+        "Bob's Movie",           "say \"cheese\"",     "back\\slash", "cost $HOME",
+        "tick `touch canary` tock", "$(touch canary)", "two\nlines", "caf\xc3\xa9 cr\xc3\xa8me",
+        "-leading dash",         "bad\xff byte",
+    };
+    const std::string clip = test::makeClip(folder + "/plain.mov", {.seconds = 0.3});
+    std::vector<std::string> args{"--format", "MPEG-4", "--quality", "Normal", "--output", home.videos(), "--"};
+    for (const auto& name : names) {
+        fs::copy_file(clip, folder + "/" + name + ".mov");
+        args.push_back(folder + "/" + name + ".mov");
+    }
+    const auto result = test::runCli(args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    for (const auto& name : names) EXPECT_TRUE(test::exists(home.videos() + "/" + name + ".mp4")) << name;
+    for (const auto& entry : fs::recursive_directory_iterator(home.path()))
+        EXPECT_NE(entry.path().filename(), "canary") << entry.path();
+}
+
+TEST(ConversionRunTest, SameFolderPutsEachOutputBesideItsSource)
+{
+    TempHome home;
+    const std::string a = test::makeClip(home.dir("a") + "/one.mov", {.seconds = 0.3});
+    const std::string b = test::makeClip(home.dir("b") + "/two.mov", {.seconds = 0.3});
+    const auto result = test::runCli({"--format", "QuickTime", "--quality", "Normal", "--same-folder", a, b});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(test::exists(home.path() + "/a/one-OD01.mov"));
+    EXPECT_TRUE(test::exists(home.path() + "/b/two-OD01.mov"));
+}
+
+bool processAlive(pid_t pid) { return kill(pid, 0) == 0; }
+
+pid_t parentOf(pid_t pid)
+{
+    const std::string stat = test::readText("/proc/" + std::to_string(pid) + "/stat");
+    const auto close = stat.rfind(')');
+    int parent = 0;
+    if (close != std::string::npos) std::sscanf(stat.c_str() + close + 2, "%*c %d", &parent);
+    return parent;
+}
+
+// The engines started, directly or through a shell, by the given process.
+std::vector<pid_t> enginesUnder(pid_t ancestor)
+{
+    std::vector<pid_t> pids;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string pidText = entry.path().filename().string();
+        if (pidText.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (test::readText(entry.path().string() + "/comm") != "ffmpeg\n") continue;
+        const pid_t pid = std::stoi(pidText);
+        for (pid_t p = parentOf(pid); p > 1; p = parentOf(p))
+            if (p == ancestor) pids.push_back(pid);
+    }
+    return pids;
+}
+
+TEST(ConversionRunTest, InterruptStopsOnlyOurEngineAndPassesOverTheRest)
+{
+    TempHome home;
+    const std::string folder = home.dir("src");
+    // Cheap to make, slow to convert: a still picture blown up to a large size.
+    const std::string slow = test::makeClip(folder + "/slow.mov", {.seconds = 60, .width = 160, .height = 120, .audio = false});
+    const std::string next = test::makeClip(folder + "/next.mov", {.seconds = 0.3});
+
+    const pid_t bystander = fork();
+    if (bystander == 0) {
+        execl("/bin/sh", "sh", "-c",
+              "exec ffmpeg -hide_banner -loglevel quiet -re -f lavfi -i nullsrc=s=16x16 -f null -", nullptr);
+        _exit(127);
+    }
+
+    const pid_t cli = fork();
+    if (cli == 0) {
+        const int devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, STDOUT_FILENO);
+        dup2(devNull, STDERR_FILENO);
+        execl(ONDREL_CLI_PATH, "ondrel-cli", "--format", "Matroska", "--quality", "High", "--size-width", "1920",
+              "--output", home.videos().c_str(), slow.c_str(), next.c_str(), nullptr);
+        _exit(127);
+    }
+    // Wait until our engine is converting.
+    std::vector<pid_t> engines;
+    for (int i = 0; i < 300 && engines.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds{50});
+        engines = enginesUnder(cli);
+    }
+    ASSERT_FALSE(engines.empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds{500});
+    kill(cli, SIGINT);
+    int status = 0;
+    waitpid(cli, &status, 0);
+
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_TRUE(test::filesIn(home.videos()).empty()) << "no half-written or passed-over output";
+    EXPECT_TRUE(processAlive(bystander)) << "another ffmpeg must keep running";
+    for (pid_t engine : engines) EXPECT_FALSE(processAlive(engine) && parentOf(engine) != 1) << "our engine ended";
+    kill(bystander, SIGKILL);
+    waitpid(bystander, nullptr, 0);
+}
+
+} // namespace
+} // namespace ondrel
