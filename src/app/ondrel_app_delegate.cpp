@@ -1,10 +1,15 @@
 #include "app/ondrel_app_delegate.h"
 
+#include "app/debug_log.h"
+#include "app/engine_check.h"
 #include "app/engine_installer.h"
+#include "app/settings_files.h"
 #include "core/conversion_run.h"
 #include "core/output_naming.h"
 #include "external/app_paths.h"
 #include "families/format_table.h"
+#include "settings/remembered_settings.h"
+#include "settings/settings_document.h"
 
 #include <filesystem>
 #include <fmt/format.h>
@@ -114,6 +119,7 @@ public:
     void commandFinished(const std::string& tempDirectory) override
     {
         if (m_owner.m_listener) m_owner.m_listener->commandFinished(tempDirectory);
+        DebugLog::runDebugLog(tempDirectory, AppPaths::supportFolder(), m_owner.m_debugMode, m_owner.m_debugTwoPass);
     }
 
     void fileFinished(const FileResult& result) override
@@ -135,7 +141,8 @@ private:
 };
 
 OndrelAppDelegate::OndrelAppDelegate(Platform& platform, Defaults& defaults)
-    : m_platform(platform), m_defaults(defaults), m_outputFolder(defaults), m_observer(std::make_unique<Observer>(*this))
+    : m_platform(platform), m_defaults(defaults), m_preferences(defaults), m_outputFolder(defaults),
+      m_observer(std::make_unique<Observer>(*this))
 {
 }
 
@@ -167,7 +174,7 @@ void OndrelAppDelegate::killConversion()
 bool OndrelAppDelegate::checkRequestComplete(bool& diskConflict) const
 {
     diskConflict = false;
-    bool complete = !m_settings.isIncomplete() && !m_sources.empty();
+    bool complete = !settings().isIncomplete() && !m_sources.empty();
     for (std::size_t i = 0; i < m_sources.size(); ++i) {
         if (isVolume(m_sources.at(i).path) && m_sources.size() > 1) {
             diskConflict = true;
@@ -211,6 +218,16 @@ void OndrelAppDelegate::convertToolbar(ConvertSender sender, int selectedRow)
         return;
     }
 
+    // Asked once per engine file; an engine that does not answer keeps the
+    // commands as the templates give them.
+    const auto engine = EngineIdentityCache::of(AppPaths::enginePath());
+    if (engine) {
+        if (const auto refusal = missingEncoderAlert(settings(), *engine)) {
+            m_platform.showAlert(*refusal);
+            return;
+        }
+    }
+
     if (m_tempDirectory.empty()) {
         const TempFolderResult temp = AppPaths::privateTempFolder();
         if (!temp.path) {
@@ -221,9 +238,10 @@ void OndrelAppDelegate::convertToolbar(ConvertSender sender, int selectedRow)
     }
 
     RunRequest request;
-    request.settings = m_settings;
-    request.routingFormat = m_settings.format;
+    request.settings = settings();
+    request.routingFormat = settings().format;
     request.enginePath = AppPaths::enginePath();
+    if (engine) request.engineOptions = EngineOptionSupport::of(*engine);
     request.resourcesFolder = AppPaths::resourcesFolder();
     request.tempDirectory = m_tempDirectory;
     request.dryRun = m_dryRun;
@@ -262,7 +280,13 @@ void OndrelAppDelegate::convertToolbar(ConvertSender sender, int selectedRow)
         m_pleaseWait = false;
         return;
     }
-    if (!m_previewOn) m_window.converting = true;
+    if (!m_previewOn) {
+        m_window.converting = true;
+        m_runFormat = request.settings.format;
+        m_panel.pleaseWaitDisable();
+    }
+    m_debugMode = m_preferences.debugMode();
+    m_debugTwoPass = request.settings.twoPass;
     m_platform.windowChanged();
     startRun(std::move(request));
 }
@@ -331,6 +355,7 @@ void OndrelAppDelegate::finishRun(RunReport report)
             m_platform.windowChanged();
         });
     }
+    if (m_panel.isFrozen()) m_panel.pleaseWaitEnable(m_runFormat);
     m_pleaseWait = false;
     m_platform.windowChanged();
     if (report.hadErrors && !preview) {
@@ -344,6 +369,41 @@ void OndrelAppDelegate::finishRun(RunReport report)
     if (m_runEnded) m_runEnded(report);
     if (m_defaults.boolean("QuitsAfterConversion"))
         m_platform.startTimer(3.0, false, [this] { m_platform.quit(); });
+}
+
+void OndrelAppDelegate::chooseQuality(std::string_view quality)
+{
+    if (m_panel.chooseQuality(quality) == ChoiceOutcome::WaitForRun) m_platform.showAlert(waitAlert());
+}
+
+void OndrelAppDelegate::restoreRememberedSettings()
+{
+    if (!m_preferences.keepSettings()) return;
+    const auto refused = RememberedSettings::restore(m_panel, m_defaults);
+    if (!refused.empty()) m_platform.showAlert(refusedTitlesAlert(refused));
+}
+
+void OndrelAppDelegate::rememberSettings() { RememberedSettings::write(settings(), m_defaults); }
+
+bool OndrelAppDelegate::loadSettingsFile(const std::string& path)
+{
+    if (m_panel.isFrozen()) {
+        m_platform.showAlert(waitAlert());
+        return false;
+    }
+    const DocumentRead document = SettingsFiles::read(path);
+    if (!document.text) {
+        m_platform.showAlert({"Cannot load settings...", document.reason, {"OK"}});
+        return false;
+    }
+    const LoadOutcome outcome = loadSettings(m_panel, *document.text);
+    if (outcome.alert) m_platform.showAlert(*outcome.alert);
+    return outcome.applied;
+}
+
+bool OndrelAppDelegate::saveSettingsFile(const std::string& path)
+{
+    return SettingsFiles::write(path, saveSettingsString(settings()));
 }
 
 } // namespace ondrel

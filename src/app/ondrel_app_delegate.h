@@ -3,11 +3,13 @@
 #pragma once
 
 #include "app/output_folder.h"
+#include "app/preferences.h"
 #include "app/source_list.h"
 #include "app/window_model.h"
 #include "core/run_types.h"
 #include "platform/platform.h"
 #include "settings/conversion_settings.h"
+#include "settings/settings_model.h"
 
 #include <functional>
 #include <memory>
@@ -34,7 +36,21 @@ public:
     void killConversion();
 
     SourceList& sources() { return m_sources; }
-    ConversionSettings& settings() { return m_settings; }
+    // The record the next run converts with; the panel is where it is edited.
+    const ConversionSettings& settings() const { return m_panel.values(); }
+    SettingsModel& panel() { return m_panel; }
+    Preferences& preferences() { return m_preferences; }
+
+    // The Quality menu's actions: a change during a run gets the wait alert.
+    void chooseQuality(std::string_view quality);
+    // Window set-up: the settings remembered at the last quit, when the user keeps them.
+    void restoreRememberedSettings();
+    // At every quit.
+    void rememberSettings();
+    // Load Settings, or a ".ondr" file opened or dropped: false when nothing was applied.
+    bool loadSettingsFile(const std::string& path);
+    // Save Settings: the current settings as a document at path.
+    bool saveSettingsFile(const std::string& path);
     OutputFolder& outputFolder() { return m_outputFolder; }
     const WindowModel& window() const { return m_window; }
     const RunState& runState() const { return m_state; }
@@ -68,7 +84,8 @@ private:
     Platform& m_platform;
     Defaults& m_defaults;
     SourceList m_sources;
-    ConversionSettings m_settings;
+    SettingsModel m_panel;
+    Preferences m_preferences;
     OutputFolder m_outputFolder;
     WindowModel m_window;
     RunState m_state;
@@ -82,6 +99,9 @@ private:
     double m_progressInterval = 5.0;
     int m_progressTimer = -1;
     std::string m_tempDirectory;
+    std::string m_runFormat;        // the Format of the run that froze the panel
+    bool m_debugMode = false;       // read by the run thread after each engine command
+    bool m_debugTwoPass = false;
 
     std::mutex m_myLock;    // held by the run thread from start to end
     std::mutex m_myLock4;   // the kill lock

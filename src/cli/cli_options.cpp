@@ -48,8 +48,19 @@ void addOptions(CLI::App& app, CliOptions& options)
     app.add_option("--output", options.outputFolder, "Folder for the converted files")->type_name("DIR");
     app.add_flag("--same-folder", options.sameFolder, "Put each converted file beside its source");
     app.add_flag("--dry-run", options.dryRun, "Print each engine command line instead of running it");
+    app.add_flag("--check-engine", options.checkEngine,
+                 "Convert a short generated clip into every Format at both Qualities with the installed engine "
+                 "and print a table of the results");
     app.add_option("--install-engine", options.installEngine, "Install PATH as the conversion engine")
         ->type_name("PATH");
+    app.add_option("--settings", options.settingsDocument,
+                   "Start from a saved settings document; a --format or --quality other than the document's "
+                   "starts the advanced options afresh, as choosing it in the window does")
+        ->type_name("FILE.ondr");
+    app.add_option("--save-settings", options.saveSettings,
+                   "Save the settings the other options give as a settings document (with no files named, that "
+                   "is all it does)")
+        ->type_name("FILE.ondr");
 
     const auto names = formatNames();
     for (const FieldInfo& field : settingsFields()) {
@@ -97,16 +108,45 @@ void addOptions(CLI::App& app, CliOptions& options)
     }
 }
 
-void applyOptions(const CliOptions& options, ConversionSettings& settings)
+std::optional<std::string> applyOptions(const CliOptions& options, SettingsModel& panel)
 {
+    auto given = [&](std::string_view field) -> const std::string* {
+        const auto it = options.texts.find(std::string{field});
+        return it == options.texts.end() ? nullptr : &it->second;
+    };
+    auto refusal = [&](std::string_view field, const std::string* value) {
+        const std::string option = "--" + kebabCase(field);
+        const std::string what = value ? option + " \"" + *value + "\"" : option;
+        return what + " is not available for the Format \"" + panel.values().format + "\".";
+    };
+
+    if (const auto* format = given("format")) panel.chooseFormat(*format);
+    if (const auto* quality = given("quality")) panel.chooseQuality(*quality);
+    // The audio codec comes first: picking one opens up channels, rates and bit rates.
+    if (const auto* codec = given("audioCodec")) {
+        const ChoiceOutcome outcome = panel.choosePopUpItem("audioCodec", *codec);
+        if (outcome != ChoiceOutcome::Applied) return refusal("audioCodec", codec);
+    }
     for (const FieldInfo& field : settingsFields()) {
         const std::string key{field.name};
-        if (field.flag) {
-            if (const auto it = options.flags.find(key); it != options.flags.end()) settings.*field.flag = it->second;
-        } else if (const auto it = options.texts.find(key); it != options.texts.end()) {
-            settings.*field.text = field.kind == FieldKind::TextField ? formatField(key, it->second) : it->second;
+        ChoiceOutcome outcome = ChoiceOutcome::Applied;
+        const std::string* value = given(key);
+        switch (field.kind) {
+        case FieldKind::Segment: continue;
+        case FieldKind::CheckBox:
+            if (const auto it = options.flags.find(key); it != options.flags.end())
+                outcome = panel.setCheckBox(key, it->second);
+            break;
+        case FieldKind::PopUp:
+            if (value && key != "audioCodec") outcome = panel.choosePopUpItem(key, *value);
+            break;
+        case FieldKind::TextField:
+            if (value) outcome = panel.setText(key, *value);
+            break;
         }
+        if (outcome != ChoiceOutcome::Applied) return refusal(key, field.kind == FieldKind::CheckBox ? nullptr : value);
     }
+    return std::nullopt;
 }
 
 } // namespace ondrel::cli

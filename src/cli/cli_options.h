@@ -3,6 +3,7 @@
 #pragma once
 
 #include "settings/conversion_settings.h"
+#include "settings/settings_model.h"
 
 #include <CLI/CLI.hpp>
 #include <map>
@@ -17,7 +18,10 @@ struct CliOptions {
     std::optional<std::string> outputFolder;
     bool sameFolder = false;
     bool dryRun = false;
+    bool checkEngine = false;
     std::optional<std::string> installEngine;
+    std::optional<std::string> settingsDocument;  // start from this ".ondr" document
+    std::optional<std::string> saveSettings;      // write the resulting settings here
     // Field name to the text given for it, for the fields given at all.
     std::map<std::string, std::string> texts;
     std::map<std::string, bool> flags;
@@ -29,8 +33,9 @@ std::string kebabCase(std::string_view camel);
 // Declares every option on app; their values land in options.
 void addOptions(CLI::App& app, CliOptions& options);
 
-// Writes the given values into the settings: pop-up titles as they are,
-// text fields through their formatters, flags on.
-void applyOptions(const CliOptions& options, ConversionSettings& settings);
+// Chooses the given Format and Quality with the window's own actions, then
+// sets the other given values through the panel, so what the Format does not
+// offer is refused as the window would refuse it. Returns the refusal, if any.
+std::optional<std::string> applyOptions(const CliOptions& options, SettingsModel& panel);
 
 } // namespace ondrel::cli

@@ -1,12 +1,16 @@
 // ondrel-cli: converts files with the window's presets, options and run loop.
 #include "app/engine_installer.h"
+#include "app/preferences.h"
+#include "app/settings_files.h"
 #include "app/ondrel_app_delegate.h"
 #include "cli/cli_options.h"
 #include "cli/progress_bar.h"
 #include "core/output_naming.h"
+#include "families/format_table.h"
 #include "platform/memory_defaults.h"
 #include "platform/qt_settings_defaults.h"
 #include "platform/terminal_platform.h"
+#include "settings/settings_document.h"
 
 #include <atomic>
 #include <csignal>
@@ -72,6 +76,32 @@ int noEngine()
     return kNoEngine;
 }
 
+// The settings a run starts from: the document, if one is named, then the
+// options on top of it.
+int settingsFromOptions(const cli::CliOptions& options, SettingsModel& panel)
+{
+    if (options.settingsDocument) {
+        const DocumentRead document = SettingsFiles::read(*options.settingsDocument);
+        if (!document.text) {
+            fmt::print(stderr, "{}\n", document.reason);
+            return kUsage;
+        }
+        const LoadOutcome outcome = loadSettings(panel, *document.text);
+        if (outcome.alert) fmt::print(stderr, "{}\n{}\n", outcome.alert->title, outcome.alert->message);
+        if (!outcome.applied) return kUsage;
+    }
+    if (const auto refused = cli::applyOptions(options, panel)) {
+        fmt::print(stderr, "{}\n", *refused);
+        return kUsage;
+    }
+    const std::string& format = panel.values().format;
+    if (format != kNoFormat && !familyOf(format)) {
+        fmt::print(stderr, "\"{}\" is not a Format. Run with --help for the Formats.\n", format);
+        return kUsage;
+    }
+    return kOk;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -96,7 +126,16 @@ int main(int argc, char** argv)
 
     if (options.installEngine) {
         const int status = installEngine(*options.installEngine);
-        if (status != kOk || options.files.empty()) return status;
+        if (status != kOk || (options.files.empty() && !options.saveSettings)) return status;
+    }
+    SettingsModel panel;
+    if (const int status = settingsFromOptions(options, panel); status != kOk) return status;
+    if (options.saveSettings) {
+        if (!SettingsFiles::write(*options.saveSettings, saveSettingsString(panel.values()))) {
+            fmt::print(stderr, "The settings could not be saved to {}.\n", *options.saveSettings);
+            return kFailed;
+        }
+        if (options.files.empty()) return kOk;
     }
     if (options.files.empty()) {
         fmt::print(stderr, "{}\nRun with --help for more information.\n", "No files to convert: name at least one file.");
@@ -107,6 +146,8 @@ int main(int argc, char** argv)
     QtSettingsDefaults stored;
     MemoryDefaults defaults;
     if (stored.contains("OutputDirectory")) defaults.setString("OutputDirectory", stored.string("OutputDirectory"));
+    const std::string debugMode{Preferences::kDebugMode};
+    defaults.setBoolean(debugMode, stored.boolean(debugMode));
 
     TerminalPlatform platform;
     OndrelAppDelegate delegate{platform, defaults};
@@ -124,7 +165,7 @@ int main(int argc, char** argv)
         }
     }
 
-    cli::applyOptions(options, delegate.settings());
+    delegate.panel() = panel;
     for (const auto& file : options.files) delegate.sources().add(absolutePath(file));
 
     DryRunPrinter printer;

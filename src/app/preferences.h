@@ -1,0 +1,43 @@
+// The four on/off preferences and the automatic update check, read with their
+// registered defaults so an unset key means what a fresh install means.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <string_view>
+
+namespace ondrel {
+
+class Preferences {
+public:
+    static constexpr std::string_view kAddToiTunes = "AddToiTunes";
+    static constexpr std::string_view kDebugMode = "DebugMode";
+    static constexpr std::string_view kKeepSettings = "KeepSettings";
+    static constexpr std::string_view kQuitsAfterConversion = "QuitsAfterConversion";
+    // No update framework here: distribution packages update Ondrel, but the
+    // setting is kept and shown.
+    static constexpr std::string_view kAutomaticUpdateChecks = "AutomaticUpdateChecks";
+
+    explicit Preferences(Defaults& defaults) : m_defaults(defaults) {}
+
+    // The value a key has until the user changes it.
+    static bool registeredDefault(std::string_view key);
+
+    bool value(std::string_view key) const;
+    // The preference check boxes write their state at once.
+    void setValue(std::string_view key, bool on);
+
+    bool addToiTunes() const { return value(kAddToiTunes); }
+    bool debugMode() const { return value(kDebugMode); }
+    bool keepSettings() const { return value(kKeepSettings); }
+    bool quitsAfterConversion() const { return value(kQuitsAfterConversion); }
+    bool automaticUpdateChecks() const { return value(kAutomaticUpdateChecks); }
+
+    // The Restore Defaults button: every preference off, update checks on.
+    void restoreDefaults();
+
+private:
+    Defaults& m_defaults;
+};
+
+} // namespace ondrel

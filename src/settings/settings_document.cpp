@@ -1,0 +1,102 @@
+#include "settings/settings_document.h"
+
+#include "settings/field_formatters.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+
+namespace ondrel {
+namespace {
+
+std::string_view popUpLabel(std::string_view field)
+{
+    if (field == "videoCodec") return "Video Codec";
+    if (field == "videoFrameRate") return "Frame Rate";
+    if (field == "channels") return "Channels";
+    if (field == "audioBitRate") return "Audio Bit Rate";
+    if (field == "audioSampleRate") return "Sample Rate";
+    if (field == "audioCodec") return "Audio Codec";
+    if (field == "volume") return "Volume";
+    return field;
+}
+
+bool isAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The lines of a document; a final line feed ends the last line rather than
+// starting an empty one.
+std::vector<std::string_view> documentLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        lines.push_back(text.substr(0, end));
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+Alert cannotLoad(std::string message)
+{
+    return {"Cannot load settings...", std::move(message), {"OK"}};
+}
+
+} // namespace
+
+std::string saveSettingsString(const ConversionSettings& settings)
+{
+    std::string text;
+    for (const FieldInfo& field : settingsFields()) {
+        if (field.flag)
+            text += settings.*field.flag ? "1\n" : "0\n";
+        else
+            text += settings.*field.text + "\n";
+    }
+    return text;
+}
+
+Alert refusedTitlesAlert(const std::vector<std::string>& fields)
+{
+    std::string names;
+    for (const auto& field : fields) {
+        if (!names.empty()) names += ", ";
+        names += popUpLabel(field);
+    }
+    return {"Some settings were not used...",
+            fmt::format("These settings hold values that Ondrel does not offer, so they were set to Auto: {}.", names),
+            {"OK"}};
+}
+
+LoadOutcome loadSettings(SettingsModel& model, std::string_view text)
+{
+    LoadOutcome outcome;
+    if (!isAscii(text)) {
+        outcome.alert = cannotLoad("This settings document is not plain ASCII text. No settings were changed.");
+        return outcome;
+    }
+    const auto lines = documentLines(text);
+    if (lines.size() < kFieldCount) {
+        outcome.alert = cannotLoad(fmt::format(
+            "This settings document has {} of its {} lines. No settings were changed.", lines.size(), kFieldCount));
+        return outcome;
+    }
+
+    SettingsModel::ChangeBatch batch{model};
+    const auto& fields = settingsFields();
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+        const FieldInfo& field = fields[i];
+        if (field.flag) {
+            model.applyFlag(field.name, leadingInteger(lines[i]) != 0);
+        } else if (!model.applyValue(field.name, lines[i])) {
+            outcome.refused.emplace_back(field.name);
+        }
+    }
+    outcome.applied = true;
+    if (!outcome.refused.empty()) outcome.alert = refusedTitlesAlert(outcome.refused);
+    return outcome;
+}
+
+} // namespace ondrel
