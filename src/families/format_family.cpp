@@ -1,6 +1,8 @@
 #include "families/format_family.h"
 
 #include "core/command_template.h"
+#include "families/audio_family.h"
+#include "families/avi_family.h"
 #include "families/device_family.h"
 
 namespace ondrel {
@@ -15,9 +17,9 @@ std::unique_ptr<FormatFamily> makeFamily(FamilyKind kind)
 {
     switch (kind) {
     case FamilyKind::Device: return std::make_unique<DeviceFamily>();
-    case FamilyKind::Mpeg:
-    case FamilyKind::Audio:
-    case FamilyKind::Avi: break;
+    case FamilyKind::Mpeg: break;
+    case FamilyKind::Audio: return std::make_unique<AudioFamily>();
+    case FamilyKind::Avi: return std::make_unique<AviFamily>();
     }
     return nullptr;
 }

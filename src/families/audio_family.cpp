@@ -1,0 +1,97 @@
+#include "families/audio_family.h"
+
+#include "core/command_template.h"
+#include "families/option_fragments.h"
+#include "options/bit_rate.h"
+#include "options/trim_volume.h"
+
+#include <array>
+
+namespace ondrel {
+namespace {
+
+// Empty columns leave the fragment empty, so the engine keeps the source's
+// value or its own default.
+struct AudioPreset {
+    std::string_view format;
+    std::string_view aCodec, extension;
+    std::string_view normalSampleRate, highSampleRate;
+    std::string_view channels;
+    std::string_view normalBitRate, highBitRate;
+};
+
+constexpr std::array<AudioPreset, 7> kPresets{{
+    {"AAC", "aac -strict experimental", ".m4a", "-ar 48000 ", "-ar 48000 ", "", "-ab 192k ", "-ab 320k "},
+    {"ALAC", "alac", ".m4a", "", "-ar 48000 ", "", "", ""},
+    {"MP3", "libmp3lame", ".mp3", "-ar 48000 ", "-ar 48000 ", "-ac 2 ", "-ab 192k ", "-ab 320k "},
+    {"WAV", "pcm_s16le", ".wav", "", "-ar 48000 ", "", "", ""},
+    // No codec name: the engine picks its default for .aiff.
+    {"AIFF", "", ".aiff", "", "-ar 48000 ", "", "", ""},
+    {"WMA", "wmav1", ".wma", "-ar 48000 ", "-ar 48000 ", "-ac 2 ", "-ab 192k ", "-ab 320k "},
+    // High leaves rate and bit rate to the source and the engine.
+    {"AC3", "ac3", ".ac3", "-ar 48000 ", "", "", "-ab 192k ", ""},
+}};
+
+const AudioPreset* presetFor(std::string_view format)
+{
+    for (const auto& p : kPresets)
+        if (p.format == format) return &p;
+    return nullptr;
+}
+
+bool isAiff(const ConversionSettings& s) { return s.format == "AIFF"; }
+
+constexpr std::string_view kCodecLayout =
+    "'%@' -i '%@' -acodec %@ -y -threads 8 %@-vn %@%@%@%@%@%@%@'%@' 2>> '%@'/OD.log";
+constexpr std::string_view kAiffLayout = "'%@' -i '%@' -y -threads 8 %@-vn %@%@%@%@%@%@%@%@'%@' 2>> '%@'/OD.log";
+
+} // namespace
+
+void AudioFamily::presetAndOptions(const RunRequest& request, CommandFragments& f) const
+{
+    const ConversionSettings& s = request.settings;
+    const bool high = s.isHigh();
+    if (const AudioPreset* p = presetFor(s.format)) {
+        f.aCodec = p->aCodec;
+        f.fileExtension = p->extension;
+        f.aSampleRate = high ? p->highSampleRate : p->normalSampleRate;
+        f.channels = p->channels;
+        f.aBitRate = high ? p->highBitRate : p->normalBitRate;
+    }
+
+    if (s.audioCodec == kPassthrough) {
+        if (isAiff(s))
+            f.aiffCodec = "-acodec copy ";
+        else
+            f.aCodec = "copy";
+        f.aBitRate.clear();
+        f.aSampleRate.clear();
+    }
+    if (s.channels != kAuto) f.channels = channelsFragment(s.channels);
+    if (s.audioBitRate != kAuto) f.aBitRate = audioBitRateFragment(s.audioBitRate);
+    if (s.audioSampleRate != kAuto) f.aSampleRate = sampleRateFragment(s.audioSampleRate);
+    trimSetup(s, f);
+    if (s.fixAudioSync) f.audioSync = "-async 1 ";
+    if (s.volume != kAuto) setVolumeAdjustment(s, f);
+    if (s.allStreams) f.mapString = s.copySubtitles ? "-map 0:v:0 -map 0:a -map 0:s:0 " : "-map 0:v:0 -map 0:a ";
+}
+
+void AudioFamily::perFile(FileContext& ctx) const { ctx.held = audioBitRateAdjust(ctx.source, ctx.fragments); }
+
+std::string AudioFamily::onePassCommand(const FileContext& ctx) const
+{
+    const CommandFragments& f = ctx.fragments;
+    const CommandPaths p = CommandPaths::of(ctx);
+    const bool aiff = isAiff(ctx.request.settings);
+    std::vector<TemplateValue> v{p.engine, p.source, aiff ? f.aiffCodec : f.aCodec, f.mapString};
+    for (const std::string* s : {&f.aBitRate, &f.channels, &f.aSampleRate, &f.trimStart, &f.trimEnd, &f.audioSync,
+                                 &f.volume})
+        v.emplace_back(*s);
+    v.emplace_back(p.output);
+    v.emplace_back(p.temp);
+    return fillTemplate(aiff ? kAiffLayout : kCodecLayout, v);
+}
+
+void AudioFamily::afterCommands(FileContext& ctx) const { restoreAudioBitRate(ctx.source, ctx.held, ctx.fragments); }
+
+} // namespace ondrel

@@ -1,0 +1,163 @@
+#include "families/avi_family.h"
+
+#include "core/command_template.h"
+#include "families/option_fragments.h"
+#include "options/bit_rate.h"
+#include "options/picture_size.h"
+
+#include <array>
+
+namespace ondrel {
+namespace {
+
+struct AviPreset {
+    std::string_view format;
+    std::string_view vCodec, aCodec, fourcc, extension, sampleRate;
+    std::string_view normalBitRate, highBitRate;
+};
+
+constexpr std::array<AviPreset, 7> kPresets{{
+    {"DivX", "mpeg4", "libmp3lame", "-vtag DX50 ", ".avi", "-ar 48000 ", "-b 2000k ", "-b 3000k "},
+    {"Xvid", "mpeg4", "libmp3lame", "-vtag XVID ", ".avi", "-ar 48000 ", "-b 2000k ", "-b 3000k "},
+    {"AVI", "mpeg4", "libmp3lame", "", ".avi", "-ar 48000 ", "-b 2000k ", "-b 3000k "},
+    {"Win Media", "-vcodec wmv2 ", "-acodec wmav2 ", "", ".wmv", "-ar 48000 ", "-b 2000k ", "-b 3000k "},
+    // No codec options: the engine's own defaults for .flv apply.
+    {"Flash", "", "", "", ".flv", "-ar 44100 ", "-b 1500k ", "-b 2500k "},
+    {"Theora", "libtheora", "libvorbis", "", ".ogg", "-ar 48000 ", "-b 2000k ", "-b 3000k "},
+    {"WebM", "libvpx-vp9", "libvorbis", "", ".webm", "-ar 48000 ", "-b 2000k ", "-b 3000k "},
+}};
+
+const AviPreset* presetFor(std::string_view format)
+{
+    for (const auto& p : kPresets)
+        if (p.format == format) return &p;
+    return nullptr;
+}
+
+// The fourteen filter and option values, in the order every template takes them.
+constexpr std::string_view kFourteen = "%@%@%@%@%@%@%@%@%@%@%@%@%@%@";
+
+const std::string kPlainOnePass = std::string{"'%@' -i '%@' %@%@%@-y %@-mbd 2%@ "} + std::string{kFourteen} +
+                                  "'%@' 2>> '%@'/OD.log";
+const std::string kCodecOnePass = std::string{"'%@' -i '%@' -vcodec %@ -acodec %@%@ %@-y -threads 8 -mbd 2%@ %@"} +
+                                  std::string{kFourteen} + "'%@' 2>> '%@'/OD.log";
+const std::string kPlainPassOne =
+    std::string{"'%@' -i '%@' %@%@%@-y %@-mbd 2%@ -pass 1 -passlogfile '%@'/ODpass -an -f rawvideo "} +
+    std::string{kFourteen} + "/dev/null 2>> '%@'/OD.log";
+const std::string kCodecPassOne =
+    std::string{"'%@' -i '%@' -vcodec %@ -acodec %@%@ %@-y -threads 8 -mbd 2%@ %@-pass 1 -passlogfile '%@'/ODpass "
+                "-an -f rawvideo "} +
+    std::string{kFourteen} + "/dev/null 2>> '%@'/OD.log";
+const std::string kPlainPassTwo =
+    std::string{"'%@' -i '%@' %@%@%@-y %@-mbd 2%@ -pass 2 -passlogfile '%@'/ODpass "} + std::string{kFourteen} +
+    "'%@' 2>> '%@'/OD.log";
+const std::string kCodecPassTwo =
+    std::string{"'%@' -i '%@' -vcodec %@ -acodec %@%@ %@-y -threads 8 -mbd 2%@ %@-pass 2 -passlogfile '%@'/ODpass "} +
+    std::string{kFourteen} + "'%@' 2>> '%@'/OD.log";
+
+enum class Pass { One, First, Second };
+
+std::string buildCommand(const FileContext& ctx, Pass pass)
+{
+    const CommandFragments& f = ctx.fragments;
+    const CommandPaths p = CommandPaths::of(ctx);
+    const bool plain = AviFamily::usesPlainLayout(ctx.request.settings.format);
+
+    std::vector<TemplateValue> v{p.engine, p.source};
+    if (plain)
+        v.insert(v.end(), {f.vCodec, f.sCodec, f.aCodec});
+    else
+        v.insert(v.end(), {f.vCodec, f.aCodec, f.sCodec});
+    v.insert(v.end(), {f.mapString, f.mpeg4Special});
+    if (!plain) v.emplace_back(f.fourcc);
+    if (pass != Pass::One) v.emplace_back(p.passFolder);
+    for (const std::string* s : {&f.aVidBitRate, &f.aBitRate, &f.channels, &f.aSampleRate, &f.aFrameRate,
+                                 &f.trimStart, &f.trimEnd, &f.vfString, &f.cropString, &f.vfScale,
+                                 &f.rotateString, &f.deinterlaceString, &f.audioSync, &f.volume})
+        v.emplace_back(*s);
+    if (pass != Pass::First) v.emplace_back(p.output);
+    v.emplace_back(p.temp);
+
+    switch (pass) {
+    case Pass::One: return fillTemplate(plain ? kPlainOnePass : kCodecOnePass, v);
+    case Pass::First: return fillTemplate(plain ? kPlainPassOne : kCodecPassOne, v);
+    case Pass::Second: return fillTemplate(plain ? kPlainPassTwo : kCodecPassTwo, v);
+    }
+    return {};
+}
+
+} // namespace
+
+bool AviFamily::usesPlainLayout(std::string_view format) { return format == "Win Media" || format == "Flash"; }
+
+void AviFamily::presetAndOptions(const RunRequest& request, CommandFragments& f) const
+{
+    const ConversionSettings& s = request.settings;
+    const bool high = s.isHigh();
+    const bool plain = usesPlainLayout(s.format);
+
+    f.aFrameRate = "-r 30000/1001 ";
+    f.aBitRate = "-ab 192k ";
+    f.channels = "-ac 2 ";
+    if (const AviPreset* p = presetFor(s.format)) {
+        f.vCodec = p->vCodec;
+        f.aCodec = p->aCodec;
+        f.fourcc = p->fourcc;
+        f.fileExtension = p->extension;
+        f.aSampleRate = p->sampleRate;
+        f.aVidBitRate = high ? p->highBitRate : p->normalBitRate;
+    }
+    if (s.format == "AVI" && s.videoCodec == "M-JPEG") f.vCodec = "mjpeg";
+    if (s.format == "AVI" && s.audioCodec == "PCM") f.aCodec = "pcm_s16le";
+
+    if (s.audioCodec == "AC3") {
+        f.aCodec = "ac3";
+        f.channels.clear();
+    }
+    if (s.channels != kAuto) f.channels = channelsFragment(s.channels);
+    if (s.audioBitRate != kAuto) f.aBitRate = audioBitRateFragment(s.audioBitRate);
+    if (s.audioSampleRate != kAuto) f.aSampleRate = sampleRateFragment(s.audioSampleRate);
+    // The scale steps drop their filter for a copied stream only when they
+    // know the stream is copied; the engine refuses to filter a copy.
+    f.aVidCodec = s.videoCodec;
+    if (s.videoCodec == kPassthrough) {
+        f.vCodec = plain ? "-vcodec copy " : "copy";
+        f.aVidBitRate.clear();
+        f.aFrameRate.clear();
+    }
+    if (s.audioCodec == kPassthrough) {
+        f.aCodec = plain ? "-acodec copy " : "copy";
+        f.aBitRate.clear();
+        f.aSampleRate.clear();
+    }
+    if (s.videoFrameRate != kAuto) f.aFrameRate = frameRateFragment(s.videoFrameRate);
+    if (!s.videoBitRate.empty()) f.aVidBitRate = videoBitRateFragment(s.videoBitRate);
+    readPictureSize(s, f);
+    readCommonOptions(s, f);
+    // In the plain layout the subtitle option stands alone between the codec options.
+    if (s.copySubtitles && plain) f.sCodec = "-scodec copy ";
+    if (high)
+        f.mpeg4Special = plain ? " -trellis 2 -cmp 2 -subcmp 2 -qmax 20"
+                               : " -flags +mv4+aic -trellis 2 -cmp 2 -subcmp 2 -qmax 20";
+    if (s.format == "WebM" && s.videoCodec == "VP8") f.vCodec = "libvpx";
+}
+
+void AviFamily::perFile(FileContext& ctx) const
+{
+    const ConversionSettings& s = ctx.request.settings;
+    CommandFragments& f = ctx.fragments;
+    measureAndSettleSize(ctx);
+    settleCropSeparator(f);
+    if (s.deinterlace) applyDeinterlace(f);
+    applyBitRateStep(ctx);
+    ctx.held = audioBitRateAdjust(ctx.source, f);
+    clearScale(f);
+}
+
+std::string AviFamily::onePassCommand(const FileContext& ctx) const { return buildCommand(ctx, Pass::One); }
+std::string AviFamily::passOneCommand(const FileContext& ctx) const { return buildCommand(ctx, Pass::First); }
+std::string AviFamily::passTwoCommand(const FileContext& ctx) const { return buildCommand(ctx, Pass::Second); }
+
+void AviFamily::afterCommands(FileContext& ctx) const { restoreAudioBitRate(ctx.source, ctx.held, ctx.fragments); }
+
+} // namespace ondrel
