@@ -1,4 +1,5 @@
 // ondrel-cli: converts files with the window's presets, options and run loop.
+#include "app/engine_check.h"
 #include "app/engine_installer.h"
 #include "app/preferences.h"
 #include "app/settings_files.h"
@@ -6,6 +7,8 @@
 #include "cli/cli_options.h"
 #include "cli/progress_bar.h"
 #include "core/output_naming.h"
+#include "external/app_paths.h"
+#include "external/engine_identity.h"
 #include "families/format_table.h"
 #include "platform/memory_defaults.h"
 #include "platform/qt_settings_defaults.h"
@@ -76,6 +79,28 @@ int noEngine()
     return kNoEngine;
 }
 
+// Converts a generated clip into every Format at both Qualities and prints
+// each result as it comes.
+int checkEngine()
+{
+    if (!EngineInstaller::isPresent()) return noEngine();
+    const TempFolderResult temp = AppPaths::privateTempFolder();
+    if (!temp.path) {
+        fmt::print(stderr, "{}\n", temp.reason);
+        return kFailed;
+    }
+    if (const auto engine = EngineIdentityCache::of(AppPaths::enginePath()))
+        fmt::print("Conversion Engine: {}\n{}", engine->summary(), EngineCheckReport::header());
+    std::fflush(stdout);
+    const EngineCheck check{AppPaths::enginePath(), AppPaths::resourcesFolder(), *temp.path};
+    const EngineCheckReport report = check.run([](const EngineCheckRow& row) {
+        fmt::print("{}", EngineCheckReport::line(row));
+        std::fflush(stdout);
+    });
+    fmt::print("{}", report.summary());
+    return report.allPassed() ? kOk : kFailed;
+}
+
 // The settings a run starts from: the document, if one is named, then the
 // options on top of it.
 int settingsFromOptions(const cli::CliOptions& options, SettingsModel& panel)
@@ -126,8 +151,9 @@ int main(int argc, char** argv)
 
     if (options.installEngine) {
         const int status = installEngine(*options.installEngine);
-        if (status != kOk || (options.files.empty() && !options.saveSettings)) return status;
+        if (status != kOk || (options.files.empty() && !options.saveSettings && !options.checkEngine)) return status;
     }
+    if (options.checkEngine) return checkEngine();
     SettingsModel panel;
     if (const int status = settingsFromOptions(options, panel); status != kOk) return status;
     if (options.saveSettings) {
@@ -142,6 +168,13 @@ int main(int argc, char** argv)
         return kUsage;
     }
     if (!EngineInstaller::isPresent()) return noEngine();
+    // A Format whose encoder the engine lacks would only fail file by file.
+    if (const auto engine = EngineIdentityCache::of(AppPaths::enginePath())) {
+        if (const auto refusal = missingEncoderAlert(panel.values(), *engine)) {
+            fmt::print(stderr, "{}\n{}\n", refusal->title, refusal->message);
+            return kUsage;
+        }
+    }
 
     QtSettingsDefaults stored;
     MemoryDefaults defaults;

@@ -1,5 +1,6 @@
 #include "core/conversion_run.h"
 
+#include "core/engine_rewrites.h"
 #include "core/output_naming.h"
 #include "core/progress.h"
 #include "output/file_dates.h"
@@ -38,6 +39,7 @@ RunReport ConversionRun::execute()
     RunReport report;
     CommandFragments fragments;
     m_family.presetAndOptions(m_request, fragments);
+    adaptToEngine(fragments, m_request.engineOptions);
     const std::vector<RunItem> items = m_family.itemsToWalk(m_request);
     fragments.vfScaleOrig = fragments.vfScale;
     if (m_request.preview) fragments.trimEnd = "-t 30 ";
@@ -89,8 +91,10 @@ FileResult ConversionRun::convertOne(const RunItem& item, int listIndex, int lis
     result.output = output;
 
     m_state.totalFrameCount = static_cast<float>(m_probe.frameCount(item.path));
-    m_state.durationSeconds =
-        m_state.totalFrameCount <= 0 ? static_cast<double>(m_probe.durationMs(item.path)) / 1000.0 : 0.0;
+    // A sound-only conversion reports no frames even from a video source; its
+    // progress is the position reached against the source's duration.
+    const bool byTime = m_state.totalFrameCount <= 0 || m_family.isAudioOnly();
+    m_state.durationSeconds = byTime ? static_cast<double>(m_probe.durationMs(item.path)) / 1000.0 : 0.0;
     m_state.progressValue = 0;
 
     PictureMeasures measures;

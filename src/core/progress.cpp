@@ -88,7 +88,8 @@ std::string timeRemainingText(long long minutes)
 ProgressUpdate updateListNew(const ProgressReading& reading, const ProgressInputs& in)
 {
     ProgressUpdate update;
-    const bool byTime = in.totalFrameCount <= 0 && in.durationSeconds > 0;
+    // Sound-only runs print no "frame=", whatever the source holds.
+    const bool byTime = (in.totalFrameCount <= 0 || in.audioConvert) && in.durationSeconds > 0;
 
     float percent = 0;
     if (byTime) {

@@ -2,6 +2,7 @@
 // it works, and what it reports.
 #pragma once
 
+#include "core/engine_rewrites.h"
 #include "core/shell_runner.h"
 #include "settings/conversion_settings.h"
 
@@ -22,6 +23,7 @@ struct RunRequest {
     std::string routingFormat;     // the Format whose family converts (a join's first step: "DVD-NTSC")
     std::vector<RunItem> items;
     std::string enginePath;
+    EngineOptionSupport engineOptions;  // the old options the engine still knows
     std::string resourcesFolder;
     std::string tempDirectory;
     std::string outputFolder;      // used unless sameFolder or preview

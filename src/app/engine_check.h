@@ -1,0 +1,60 @@
+// The engine self-check: one short generated clip converted into every
+// Format at both Qualities with the installed engine, reported as a table.
+// Also the refusal shown when a conversion needs an encoder the engine lacks.
+#pragma once
+
+#include "external/engine_identity.h"
+#include "platform/platform.h"
+#include "settings/conversion_settings.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ondrel {
+
+struct EngineCheckRow {
+    std::string format;
+    std::string quality;
+    bool ok = false;
+    std::string result;     // "ok", or the engine's own words about the failure
+    double seconds = 0;
+};
+
+struct EngineCheckReport {
+    std::string engine;                 // what the engine says it is
+    std::string problem;                // set when the check could not run at all
+    std::vector<EngineCheckRow> rows;
+
+    int passed() const;
+    bool allPassed() const { return problem.empty() && passed() == static_cast<int>(rows.size()); }
+    // Format, Quality, seconds and result in aligned columns, then a summary.
+    std::string table() const;
+    static std::string header();
+    static std::string line(const EngineCheckRow& row);
+    std::string summary() const;
+};
+
+class EngineCheck {
+public:
+    EngineCheck(std::string enginePath, std::string resourcesFolder, std::string workFolder);
+
+    // Runs every row on the calling thread; onRow hears of each as it ends.
+    EngineCheckReport run(const std::function<void(const EngineCheckRow&)>& onRow = {}) const;
+
+    // The settings every row converts with besides its Format and Quality:
+    // the options whose form differs between engines.
+    static ConversionSettings rowSettings(const std::string& format, const std::string& quality);
+
+private:
+    std::string m_enginePath;
+    std::string m_resourcesFolder;
+    std::string m_workFolder;
+};
+
+// The alert for settings whose conversion needs an encoder this engine lacks;
+// nothing when every encoder is there.
+std::optional<Alert> missingEncoderAlert(const ConversionSettings& settings, const EngineIdentity& engine);
+
+} // namespace ondrel

@@ -1,0 +1,227 @@
+#include "external/engine_identity.h"
+
+#include "core/command_template.h"
+#include "core/shell_runner.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <fmt/format.h>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
+
+namespace ondrel {
+namespace {
+
+bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// Reads a run of digits at pos; nothing when there is none or it is absurd.
+std::optional<int> digitsAt(std::string_view text, std::size_t& pos)
+{
+    const std::size_t start = pos;
+    long value = 0;
+    while (pos < text.size() && isDigit(text[pos]) && pos - start < 6) value = value * 10 + (text[pos++] - '0');
+    if (pos == start || (pos < text.size() && isDigit(text[pos]))) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+std::string_view firstLineOf(std::string_view text)
+{
+    const auto end = text.find_first_of("\r\n");
+    return text.substr(0, end);
+}
+
+template <typename Fn> void forEachLine(std::string_view text, Fn&& fn)
+{
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const auto end = text.find('\n', pos);
+        std::string_view line = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        fn(line);
+        if (end == std::string_view::npos) break;
+        pos = end + 1;
+    }
+}
+
+std::string runForOutput(const std::string& enginePath, std::string_view arguments)
+{
+    // The engine's own chatter on standard error is of no use here.
+    const std::string command = "'" + shellQuoted(enginePath) + "' " + std::string{arguments} + " 2>/dev/null";
+    return ShellRunner::run(command).output;
+}
+
+struct FileKey {
+    std::string resolvedPath;
+    long long size = 0;
+    long long mtimeSeconds = 0;
+    long long mtimeNanoseconds = 0;
+
+    bool operator==(const FileKey&) const = default;
+};
+
+std::optional<FileKey> keyOf(const std::string& enginePath)
+{
+    char resolved[PATH_MAX];
+    if (!realpath(enginePath.c_str(), resolved)) return std::nullopt;
+    struct stat info{};
+    if (stat(resolved, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return FileKey{resolved, static_cast<long long>(info.st_size), static_cast<long long>(info.st_mtim.tv_sec),
+                   static_cast<long long>(info.st_mtim.tv_nsec)};
+}
+
+struct CacheEntry {
+    FileKey key;
+    std::optional<EngineIdentity> identity;
+};
+
+std::mutex& cacheLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::map<std::string, CacheEntry>& cache()
+{
+    static std::map<std::string, CacheEntry> entries;
+    return entries;
+}
+
+} // namespace
+
+std::string EngineIdentity::summary() const
+{
+    std::string text = version.text.empty() ? std::string{"unknown version"} : version.text;
+    if (libavcodecMajor > 0) text += fmt::format(" (libavcodec {})", libavcodecMajor);
+    return text;
+}
+
+EngineVersion parseVersionLine(std::string_view firstLine)
+{
+    EngineVersion version;
+    constexpr std::string_view kKey = "version ";
+    const auto at = firstLine.find(kKey);
+    if (at == std::string_view::npos) return version;
+    std::string_view rest = firstLine.substr(at + kKey.size());
+    while (!rest.empty() && isBlank(rest.front())) rest.remove_prefix(1);
+    const auto end = rest.find_first_of(" \t\r\n");
+    const std::string_view text = rest.substr(0, end);
+    version.text = std::string{text};
+    if (text.empty()) return version;
+
+    // Builds from the source tree: "N-47683-g0e8eb07980-static" (main line),
+    // "git-2024-01-02-…" (dated snapshots), "n7.1.1-3-g…" (a release branch).
+    std::size_t pos = 0;
+    if (text.starts_with("N-") || text.starts_with("git")) {
+        version.gitBuild = true;
+        return version;
+    }
+    if (text.front() == 'n' && text.size() > 1 && isDigit(text[1])) {
+        version.gitBuild = true;
+        pos = 1;
+    }
+    const auto major = digitsAt(text, pos);
+    if (!major || pos >= text.size() || text[pos] != '.') return version;
+    ++pos;
+    const auto minor = digitsAt(text, pos);
+    if (!minor) return version;
+    version.major = major;
+    version.minor = minor;
+    if (pos < text.size() && text[pos] == '.') {
+        ++pos;
+        version.patch = digitsAt(text, pos);
+    }
+    // "7.1.1-3-g0e8eb07980": commits on top of a release.
+    if (text.find("-g", pos) != std::string_view::npos) version.gitBuild = true;
+    return version;
+}
+
+int parseLibavcodecMajor(std::string_view versionOutput)
+{
+    int major = 0;
+    forEachLine(versionOutput, [&](std::string_view line) {
+        while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
+        if (major != 0 || !line.starts_with("libavcodec")) return;
+        std::size_t pos = 10;
+        while (pos < line.size() && isBlank(line[pos])) ++pos;
+        if (const auto value = digitsAt(line, pos); value && pos < line.size() && line[pos] == '.') major = *value;
+    });
+    return major;
+}
+
+std::set<std::string, std::less<>> parseEncoderList(std::string_view encodersOutput)
+{
+    std::set<std::string, std::less<>> names;
+    bool listing = false;
+    forEachLine(encodersOutput, [&](std::string_view line) {
+        while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
+        if (!listing) {
+            listing = line.starts_with("------");
+            return;
+        }
+        // " V..... libx264   libx264 H.264 / AVC ..." : flags, name, description.
+        const auto flagsEnd = line.find_first_of(" \t");
+        if (flagsEnd == std::string_view::npos || flagsEnd != 6) return;
+        std::string_view rest = line.substr(flagsEnd);
+        while (!rest.empty() && isBlank(rest.front())) rest.remove_prefix(1);
+        const std::string_view name = rest.substr(0, rest.find_first_of(" \t"));
+        if (!name.empty()) names.emplace(name);
+    });
+    return names;
+}
+
+bool optionListHas(std::string_view helpOutput, std::string_view option)
+{
+    bool found = false;
+    forEachLine(helpOutput, [&](std::string_view line) {
+        if (found || !line.starts_with(option)) return;
+        found = line.size() == option.size() || isBlank(line[option.size()]);
+    });
+    return found;
+}
+
+std::optional<EngineIdentity> identityFromOutputs(std::string_view versionOutput, std::string_view encodersOutput,
+                                                  std::string_view helpOutput)
+{
+    const std::string_view firstLine = firstLineOf(versionOutput);
+    if (firstLine.find("version") == std::string_view::npos) return std::nullopt;
+    EngineIdentity identity;
+    identity.versionLine = std::string{firstLine};
+    identity.version = parseVersionLine(firstLine);
+    identity.libavcodecMajor = parseLibavcodecMajor(versionOutput);
+    identity.encoders = parseEncoderList(encodersOutput);
+    identity.hasVolumeOption = optionListHas(helpOutput, "-vol");
+    identity.hasAudioSyncOption = optionListHas(helpOutput, "-async");
+    return identity;
+}
+
+std::optional<EngineIdentity> EngineIdentityCache::of(const std::string& enginePath)
+{
+    const auto key = keyOf(enginePath);
+    if (!key) return std::nullopt;
+    {
+        std::lock_guard lock{cacheLock()};
+        const auto found = cache().find(key->resolvedPath);
+        if (found != cache().end() && found->second.key == *key) return found->second.identity;
+    }
+    // Read outside the lock: the engine takes a moment to answer, and two
+    // threads asking at once only repeat the same harmless questions.
+    const std::string versionOutput = runForOutput(key->resolvedPath, "-version");
+    std::optional<EngineIdentity> identity;
+    if (!versionOutput.empty())
+        identity = identityFromOutputs(versionOutput, runForOutput(key->resolvedPath, "-hide_banner -encoders"),
+                                       runForOutput(key->resolvedPath, "-hide_banner -h long"));
+    std::lock_guard lock{cacheLock()};
+    cache()[key->resolvedPath] = CacheEntry{*key, identity};
+    return identity;
+}
+
+void EngineIdentityCache::forget()
+{
+    std::lock_guard lock{cacheLock()};
+    cache().clear();
+}
+
+} // namespace ondrel
