@@ -23,6 +23,14 @@ std::string withoutBlanks(std::string text)
     return text;
 }
 
+// A source that could not be measured has no proportions to keep: rather
+// than a size computed from nothing, no scale at all.
+void dropScale(CommandFragments& f)
+{
+    f.vfScale.clear();
+    if (f.cropString.empty()) f.vfString.clear();
+}
+
 } // namespace
 
 void cropRun(const ConversionSettings& settings, CommandFragments& f)
@@ -85,14 +93,12 @@ void settleOutputSize(int w, int h, const std::string& formatName, bool joinStep
         m.myNewHeight = even(leadingInteger(b));
         m.myNewWidth = even(leadingInteger(a));
     } else if (b == "-1") {
-        // A source that could not be measured has no proportions to keep, so
-        // the requested scale stays as it was asked for.
-        if (w == 0) return;
+        if (w == 0) return dropScale(f);
         const float ratio = static_cast<float>(leadingInteger(a)) / static_cast<float>(w) * static_cast<float>(h);
         m.myNewHeight = even(static_cast<int>(ratio));
         m.myNewWidth = even(leadingInteger(a));
     } else if (a == "-1") {
-        if (h == 0) return;
+        if (h == 0) return dropScale(f);
         const float ratio = static_cast<float>(leadingInteger(b)) / static_cast<float>(h) * static_cast<float>(w);
         m.myNewWidth = even(static_cast<int>(ratio));
         m.myNewHeight = even(leadingInteger(b));

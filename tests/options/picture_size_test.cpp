@@ -39,9 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"BothOdd", 1920, 1080, "scale=641:361 ", "iPad", "-vf ", "scale=642:362 "},
                       SizeCase{"NoBlankKeepsNoBlank", 1920, 1080, "scale=640:-1", "iPad", "-vf ", "scale=640:360"},
                       SizeCase{"DvdKeepsFamilyScale", 1280, 720, "", "DVD-NTSC", "", ""},
-                      // An unmeasurable source has no proportions: the request stays.
-                      SizeCase{"UnmeasuredSourceKeepsRequest", 0, 0, "scale=640:-1 ", "iPad", "-vf ",
-                               "scale=640:-1 "}),
+                      // An unmeasurable source has no proportions to keep.
+                      SizeCase{"UnmeasuredSourceWritesNoScale", 0, 0, "scale=640:-1 ", "iPad", "", ""},
+                      SizeCase{"UnmeasuredHeightWritesNoScale", 0, 0, "scale=-1:480 ", "iPad", "", ""}),
     [](const auto& info) { return info.param.name; });
 
 TEST(CropTest, BuildsTheFilterWithItsSeparator)
