@@ -31,9 +31,14 @@ std::vector<std::string_view> formatNames()
 std::string kebabCase(std::string_view camel)
 {
     std::string out;
+    bool previousUpper = false;
     for (char c : camel) {
-        if (std::isupper(static_cast<unsigned char>(c))) {
-            out += '-';
+        const bool upper = std::isupper(static_cast<unsigned char>(c));
+        // An abbreviation is one word: "createDVD" -> "create-dvd".
+        const bool startsWord = upper && !previousUpper;
+        previousUpper = upper;
+        if (upper) {
+            if (startsWord) out += '-';
             out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         } else {
             out += c;

@@ -98,11 +98,12 @@ FileResult ConversionRun::convertOne(const RunItem& item, int listIndex, int lis
     m_state.progressValue = 0;
 
     PictureMeasures measures;
-    FileContext ctx{m_request, m_probe, f, measures, item.path, output, {}};
+    FileContext ctx{m_request, m_probe, f, measures, item.path, output, {}, {}};
     m_family.perFile(ctx);
 
     PassOutcome outcome;
-    if (!(m_request.settings.twoPass && m_family.allowsTwoPass())) {
+    // A join's intermediates are made in one pass whatever the two-pass choice.
+    if (!(m_request.settings.twoPass && m_family.allowsTwoPass() && !m_request.joinStepOne)) {
         m_observer.passStarting(item, false);
         outcome = runCommand(m_family.onePassCommand(ctx), item, 100);
     } else {
@@ -129,10 +130,16 @@ FileResult ConversionRun::convertOne(const RunItem& item, int listIndex, int lis
     result.exitStatus = outcome.exitStatus;
     result.engineErrors = std::move(outcome.errors);
     bool converted = outcome.ok && (m_request.dryRun || pathExists(output));
-    if (converted && !m_request.dryRun) converted = m_family.afterOutput(ctx);
+    // A finished conversion whose follow-up work failed is still a good file.
+    bool keepOutput = false;
+    if (converted && !m_request.dryRun && !m_family.afterOutput(ctx)) {
+        converted = false;
+        keepOutput = true;
+        if (!ctx.failure.empty()) result.engineErrors = {ctx.failure};
+    }
     if (!converted && !m_request.dryRun) {
         // Whatever the engine left at a name this run picked is not a result.
-        if (!existedBefore) {
+        if (!existedBefore && !keepOutput) {
             std::error_code ignored;
             std::filesystem::remove(output, ignored);
         }

@@ -4,6 +4,7 @@
 #include "families/audio_family.h"
 #include "families/avi_family.h"
 #include "families/device_family.h"
+#include "families/mpeg_family.h"
 
 namespace ondrel {
 
@@ -17,7 +18,7 @@ std::unique_ptr<FormatFamily> makeFamily(FamilyKind kind)
 {
     switch (kind) {
     case FamilyKind::Device: return std::make_unique<DeviceFamily>();
-    case FamilyKind::Mpeg: break;
+    case FamilyKind::Mpeg: return std::make_unique<MpegFamily>();
     case FamilyKind::Audio: return std::make_unique<AudioFamily>();
     case FamilyKind::Avi: return std::make_unique<AviFamily>();
     }

@@ -22,6 +22,7 @@ struct FileContext {
     std::string source;      // plain path
     std::string output;      // plain path
     std::string held;        // what a family keeps across the commands of one file
+    std::string failure;     // why afterOutput failed, in the product's words
 };
 
 // The quoted values every engine template starts from.

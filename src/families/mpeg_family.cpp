@@ -1,0 +1,223 @@
+#include "families/mpeg_family.h"
+
+#include "core/command_template.h"
+#include "families/option_fragments.h"
+#include "options/bit_rate.h"
+#include "options/picture_size.h"
+#include "output/disk_items.h"
+#include "output/dvd_authoring.h"
+
+#include <array>
+#include <string_view>
+
+namespace ondrel {
+namespace {
+
+struct MpegPreset {
+    std::string_view format;
+    std::string_view vCodec, aCodec, extension, frameRate, audioBitRate, sampleRate, channels;
+    std::string_view normalBitRate, highBitRate;
+    std::string_view normalTarget, highTarget;
+};
+
+constexpr std::array<MpegPreset, 4> kPresets{{
+    {"MPEG-1", "mpeg1video", "mp2", ".mpg", "-r 30000/1001 ", "-ab 192k ", "-ar 48000 ", "-ac 2 ", "-b 2500k ",
+     "-b 5000k ", "", ""},
+    {"MPEG-2", "mpeg2video -f vob", "mp2", ".mpg", "-r 30000/1001 ", "-ab 192k ", "-ar 48000 ", "-ac 2 ",
+     "-b 2500k ", "-b 5000k ", "", ""},
+    {"DVD-NTSC", "", "", ".vob", "", "", "", "", "", "", "ntsc-dvd", "ntsc-dvd -qscale 0"},
+    {"DVD-PAL", "", "", ".vob", "", "", "", "", "", "", "pal-dvd", "pal-dvd -qscale 0"},
+}};
+
+const MpegPreset* presetFor(std::string_view format)
+{
+    for (const auto& p : kPresets)
+        if (p.format == format) return &p;
+    return nullptr;
+}
+
+bool isDvdFormat(std::string_view format) { return format.find("DVD") != std::string_view::npos; }
+
+constexpr std::string_view kJoinTarget = "ntsc-dvd -qscale 5";
+
+constexpr std::string_view kCodecOnePass =
+    "'%@' -i '%@' -vcodec %@ -acodec %@%@ %@-y -threads 8 -mbd 2%@ -bf 2 -g 15 "
+    "%@%@%@%@%@%@%@%@%@%@%@%@%@%@'%@' 2>> '%@'/OD.log";
+constexpr std::string_view kTargetOnePass =
+    "'%@' -i '%@' %@-y -threads 8 -target %@ %@%@%@%@%@%@%@%@%@%@%@%@%@%@%@'%@' 2>> '%@'/OD.log";
+constexpr std::string_view kJoin =
+    "'%@' -i '%@' -y -threads 8 %@-target %@ %@%@%@%@%@%@%@%@%@%@%@%@%@%@%@'%@' 2>> '%@'/OD.log";
+constexpr std::string_view kCodecPassOne =
+    "'%@' -i '%@' -vcodec %@ -acodec %@%@ %@-y -threads 8 -mbd 2%@ -bf 2 -g 15 -pass 1 -passlogfile '%@'/ODpass "
+    "-an -f rawvideo %@%@%@%@%@%@%@%@%@%@%@%@%@%@/dev/null 2>> '%@'/OD.log";
+constexpr std::string_view kTargetPassOne =
+    "'%@' -i '%@' %@-y -threads 8 -target %@ -pass 1 -passlogfile '%@'/ODpass -an -f rawvideo "
+    "%@%@%@%@%@%@%@%@%@%@%@%@%@%@%@/dev/null 2>> '%@'/OD.log";
+constexpr std::string_view kCodecPassTwo =
+    "'%@' -i '%@' -vcodec %@ -acodec %@%@ %@-y -threads 8 -mbd 2%@ -bf 2 -g 15 -pass 2 -passlogfile '%@'/ODpass "
+    "%@%@%@%@%@%@%@%@%@%@%@%@%@%@'%@' 2>> '%@'/OD.log";
+constexpr std::string_view kTargetPassTwo =
+    "'%@' -i '%@' %@-y -threads 8 -target %@ -pass 2 -passlogfile '%@'/ODpass "
+    "%@%@%@%@%@%@%@%@%@%@%@%@%@%@%@'%@' 2>> '%@'/OD.log";
+
+void appendOptions(std::vector<TemplateValue>& v, const CommandFragments& f)
+{
+    for (const std::string* s : {&f.aVidBitRate, &f.aBitRate, &f.channels, &f.aSampleRate, &f.aFrameRate,
+                                 &f.trimStart, &f.trimEnd, &f.vfString, &f.cropString, &f.vfScale,
+                                 &f.rotateString, &f.deinterlaceString, &f.audioSync, &f.volume})
+        v.emplace_back(*s);
+}
+
+enum class Pass { One, First, Second };
+
+std::string codecCommand(const FileContext& ctx, Pass pass)
+{
+    const CommandFragments& f = ctx.fragments;
+    const CommandPaths p = CommandPaths::of(ctx);
+    std::vector<TemplateValue> v{p.engine, p.source, f.vCodec, f.aCodec, f.sCodec, f.mapString, f.mpeg4Special};
+    if (pass != Pass::One) v.emplace_back(p.passFolder);
+    appendOptions(v, f);
+    if (pass != Pass::First) v.emplace_back(p.output);
+    v.emplace_back(p.temp);
+    const std::string_view tmpl = pass == Pass::One ? kCodecOnePass : pass == Pass::First ? kCodecPassOne : kCodecPassTwo;
+    return fillTemplate(tmpl, v);
+}
+
+std::string targetCommand(const FileContext& ctx, Pass pass)
+{
+    const CommandFragments& f = ctx.fragments;
+    const CommandPaths p = CommandPaths::of(ctx);
+    std::vector<TemplateValue> v{p.engine, p.source, f.mapString, f.targetType};
+    if (pass != Pass::One) v.emplace_back(p.passFolder);
+    v.emplace_back(f.dvdCodecs);
+    appendOptions(v, f);
+    if (pass != Pass::First) v.emplace_back(p.output);
+    v.emplace_back(p.temp);
+    const std::string_view tmpl =
+        pass == Pass::One ? kTargetOnePass : pass == Pass::First ? kTargetPassOne : kTargetPassTwo;
+    return fillTemplate(tmpl, v);
+}
+
+std::string joinCommand(const FileContext& ctx)
+{
+    const CommandFragments& f = ctx.fragments;
+    const CommandPaths p = CommandPaths::of(ctx);
+    std::vector<TemplateValue> v{p.engine, p.source, joinAspectFix(true, ctx.measures), f.targetType, f.dvdCodecs};
+    appendOptions(v, f);
+    v.emplace_back(p.output);
+    v.emplace_back(p.temp);
+    return fillTemplate(kJoin, v);
+}
+
+std::string command(const FileContext& ctx, Pass pass)
+{
+    if (ctx.request.joinStepOne) return joinCommand(ctx);
+    return isDvdFormat(ctx.request.settings.format) ? targetCommand(ctx, pass) : codecCommand(ctx, pass);
+}
+
+} // namespace
+
+void MpegFamily::presetAndOptions(const RunRequest& request, CommandFragments& f) const
+{
+    const ConversionSettings& s = request.settings;
+    const bool high = s.isHigh();
+    if (const MpegPreset* p = presetFor(s.format)) {
+        f.vCodec = p->vCodec;
+        f.aCodec = p->aCodec;
+        f.fileExtension = p->extension;
+        f.aFrameRate = p->frameRate;
+        f.aBitRate = p->audioBitRate;
+        f.aSampleRate = p->sampleRate;
+        f.channels = p->channels;
+        f.aVidBitRate = high ? p->highBitRate : p->normalBitRate;
+        f.targetType = high ? p->highTarget : p->normalTarget;
+    }
+    // Every source of a join becomes the same kind of intermediate, whatever
+    // Format the joined file will be converted to.
+    if (request.joinStepOne) {
+        f.fileExtension = ".vob";
+        f.targetType = kJoinTarget;
+        return;
+    }
+
+    const bool dvd = isDvdFormat(s.format);
+    if (s.channels != kAuto) f.channels = channelsFragment(s.channels);
+    if (s.audioBitRate != kAuto) f.aBitRate = audioBitRateFragment(s.audioBitRate);
+    if (s.audioSampleRate != kAuto) f.aSampleRate = sampleRateFragment(s.audioSampleRate);
+    // Remembered so that a copied video stream loses its scale filter, which
+    // the engine refuses together with stream copy.
+    f.aVidCodec = s.videoCodec;
+    if (s.videoCodec == kPassthrough) {
+        if (dvd) {
+            f.dvdCodecs = "-vcodec copy ";
+        } else {
+            f.vCodec = "copy";
+            f.aVidBitRate.clear();
+            f.aFrameRate.clear();
+        }
+    }
+    if (s.audioCodec == kPassthrough) {
+        if (dvd) {
+            f.dvdCodecs = f.dvdCodecs == "-vcodec copy " ? "-vcodec copy -acodec copy " : "-acodec copy ";
+        } else {
+            f.aCodec = "copy";
+            f.aBitRate.clear();
+            f.aSampleRate.clear();
+        }
+    }
+    if (s.videoFrameRate != kAuto) f.aFrameRate = frameRateFragment(s.videoFrameRate);
+    if (!s.videoBitRate.empty()) f.aVidBitRate = videoBitRateFragment(s.videoBitRate);
+    readPictureSize(s, f);
+    readCommonOptions(s, f);
+    if (high && !dvd && presetFor(s.format)) f.mpeg4Special = " -trellis 2 -cmp 2 -subcmp 2 -qmax 20";
+}
+
+std::vector<RunItem> MpegFamily::itemsToWalk(const RunRequest& request) const
+{
+    if (!request.joinStepOne || !request.diskJoin || request.items.empty()) return request.items;
+    // Every title file shows its progress on the volume's row.
+    const RunItem& volume = request.items.front();
+    std::vector<RunItem> titles;
+    for (auto& path : getDiskItems(volume.path)) titles.push_back({std::move(path), volume.row, volume.passOver});
+    return titles;
+}
+
+void MpegFamily::perFile(FileContext& ctx) const
+{
+    CommandFragments& f = ctx.fragments;
+    if (ctx.request.joinStepOne) {
+        // Only the source's measures are needed, for the aspect of the intermediate.
+        const int w = static_cast<int>(ctx.probe.width(ctx.source));
+        const int h = static_cast<int>(ctx.probe.height(ctx.source));
+        settleOutputSize(w, h, ctx.request.settings.format, true, f, ctx.measures);
+        ctx.held = audioBitRateAdjust(ctx.source, f);
+        return;
+    }
+    measureAndSettleSize(ctx);
+    settleCropSeparator(f);
+    if (ctx.request.settings.deinterlace) applyDeinterlace(f);
+    applyBitRateStep(ctx);
+    ctx.held = audioBitRateAdjust(ctx.source, f);
+    clearScale(f);
+}
+
+std::string MpegFamily::onePassCommand(const FileContext& ctx) const { return command(ctx, Pass::One); }
+std::string MpegFamily::passOneCommand(const FileContext& ctx) const { return command(ctx, Pass::First); }
+std::string MpegFamily::passTwoCommand(const FileContext& ctx) const { return command(ctx, Pass::Second); }
+
+void MpegFamily::afterCommands(FileContext& ctx) const { restoreAudioBitRate(ctx.source, ctx.held, ctx.fragments); }
+
+bool MpegFamily::afterOutput(FileContext& ctx) const
+{
+    const RunRequest& r = ctx.request;
+    if (!r.settings.createDVD || r.joinStepOne || r.preview) return true;
+    const DvdAuthoringResult authored = createDVD(ctx.output, r.settings.format, r.resourcesFolder);
+    if (!authored.dvdFolder) {
+        ctx.failure = authored.failure;
+        return false;
+    }
+    ctx.output = *authored.dvdFolder;
+    return true;
+}
+
+} // namespace ondrel

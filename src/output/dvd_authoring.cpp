@@ -1,0 +1,81 @@
+#include "output/dvd_authoring.h"
+
+#include "core/command_template.h"
+#include "core/shell_runner.h"
+
+#include <filesystem>
+#include <string_view>
+
+namespace ondrel {
+namespace {
+
+constexpr std::string_view kAuthorTemplate =
+    "mkdir '%@' 2> /dev/null && export VIDEO_FORMAT=%@ 2> /dev/null && '%@' -o '%@' --title%@ -f '%@' 2> /dev/null "
+    "&& '%@' -o '%@' -T 2> /dev/null";
+
+constexpr std::string_view kChapters =
+    " -c 0,5:00,10:00,15:00,20:00,25:00,30:00,35:00,40:00,45:00,50:00,55:00,60:00,65:00,70:00,75:00,80:00,85:00,"
+    "90:00,95:00,100:00,105:00,110:00,115:00,120:00,125:00,130:00,135:00,140:00,145:00,150:00,155:00,160:00,165:00,"
+    "170:00,175:00,180:00";
+
+std::string nextDvdName(const std::string& name)
+{
+    std::string digits;
+    for (char c : name)
+        if (c >= '0' && c <= '9') digits += c;
+    const std::string next = std::to_string(std::stoll(digits.empty() ? "0" : digits) + 1);
+    return "DVD-OD" + (next.size() == 2 ? next : "0" + next);
+}
+
+} // namespace
+
+std::string dvdFolderFor(const std::string& folder, const ExistsFn& exists)
+{
+    std::string candidate = folder + "/DVD";
+    if (!exists(candidate)) return candidate;
+    candidate = folder + "/DVD-OD01";
+    while (exists(candidate)) candidate = folder + "/" + nextDvdName(lastComponent(candidate));
+    return candidate;
+}
+
+std::string videoStandardFor(const std::string& formatName)
+{
+    return formatName.find("NTSC") != std::string::npos ? "NTSC" : "PAL";
+}
+
+std::string dvdAuthorCommand(const std::string& dvdauthorPath, const std::string& dvdFolder,
+                             const std::string& standard, const std::string& convertedFile)
+{
+    const std::string tool = shellQuoted(dvdauthorPath);
+    const std::string folder = shellQuoted(dvdFolder);
+    return fillTemplate(kAuthorTemplate, {folder, standard, tool, folder, std::string{kChapters},
+                                          shellQuoted(convertedFile), tool, folder});
+}
+
+DvdAuthoringResult createDVD(const std::string& convertedFile, const std::string& formatName,
+                             const std::string& resourcesFolder)
+{
+    DvdAuthoringResult result;
+    const std::string dvdFolder = dvdFolderFor(folderOf(convertedFile));
+    const ShellResult shell = ShellRunner::run(
+        dvdAuthorCommand(resourcesFolder + "/dvdauthor", dvdFolder, videoStandardFor(formatName), convertedFile));
+    // The tool's messages are thrown away, so the folder it wrote is the
+    // evidence besides its status.
+    if (shell.succeeded() && pathExists(dvdFolder + "/VIDEO_TS/VIDEO_TS.IFO")) {
+        std::error_code ignored;
+        std::filesystem::remove(convertedFile, ignored);
+        result.dvdFolder = dvdFolder;
+        return result;
+    }
+    // The folder was free when chosen; take back only what the tool writes,
+    // so that a folder someone else made meanwhile keeps its contents.
+    std::error_code ignored;
+    std::filesystem::remove_all(dvdFolder + "/VIDEO_TS", ignored);
+    std::filesystem::remove_all(dvdFolder + "/AUDIO_TS", ignored);
+    std::filesystem::remove(dvdFolder, ignored);
+    result.failure = "The DVD folder could not be made from " + lastComponent(convertedFile) +
+                     "; the converted file was kept.";
+    return result;
+}
+
+} // namespace ondrel

@@ -1,0 +1,69 @@
+#include "external/app_paths.h"
+#include "output/dvd_authoring.h"
+#include "support/test_support.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace ondrel {
+namespace {
+
+using test::TempHome;
+
+struct FolderCase {
+    std::string name;
+    std::vector<std::string> taken;
+    std::string expected;
+};
+
+class DvdFolderNameTest : public ::testing::TestWithParam<FolderCase> {};
+
+std::vector<std::string> numbered(int from, int to)
+{
+    std::vector<std::string> names{"DVD"};
+    for (int n = from; n <= to; ++n) names.push_back(fmt::format("DVD-OD{:02}", n));
+    return names;
+}
+
+TEST_P(DvdFolderNameTest, FirstFreeName)
+{
+    const auto& c = GetParam();
+    const std::set<std::string> taken(c.taken.begin(), c.taken.end());
+    const auto exists = [&](const std::string& path) { return taken.contains(lastComponent(path)); };
+    EXPECT_EQ(dvdFolderFor("/out", exists), "/out/" + c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DvdFolderNameTest,
+    ::testing::Values(FolderCase{"Empty", {}, "DVD"}, FolderCase{"DvdTaken", {"DVD"}, "DVD-OD01"},
+                      FolderCase{"GapAfterDvdIsNotFilled", {"DVD-OD01"}, "DVD"},
+                      FolderCase{"NineTaken", numbered(1, 9), "DVD-OD10"},
+                      FolderCase{"AfterNinetyNine", numbered(1, 99), "DVD-OD0100"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(DvdAuthoringTest, CommandQuotesEveryPathAndNamesTheStandard)
+{
+    const std::string command = dvdAuthorCommand("/res/dvd'author", "/out/DVD", "PAL", "/out/it's.vob");
+    EXPECT_TRUE(command.starts_with("mkdir '/out/DVD' 2> /dev/null && export VIDEO_FORMAT=PAL 2> /dev/null && "))
+        << command;
+    EXPECT_NE(command.find("'/res/dvd'\\''author' -o '/out/DVD' --title -c 0,5:00,10:00,"), std::string::npos);
+    EXPECT_NE(command.find(",180:00 -f '/out/it'\\''s.vob' 2> /dev/null && '/res/dvd'\\''author' -o '/out/DVD' -T 2> /dev/null"),
+              std::string::npos);
+    EXPECT_EQ(videoStandardFor("DVD-NTSC"), "NTSC");
+    EXPECT_EQ(videoStandardFor("DVD-PAL"), "PAL");
+}
+
+TEST(DvdAuthoringTest, FileTheToolRefusesIsKeptAndLeavesNoFolder)
+{
+    TempHome home;
+    const std::string converted = home.videos() + "/not mpeg.vob";
+    test::writeText(converted, "not an MPEG program stream");
+    const DvdAuthoringResult result = createDVD(converted, "DVD-NTSC", AppPaths::resourcesFolder());
+    EXPECT_FALSE(result.dvdFolder);
+    EXPECT_NE(result.failure.find("not mpeg.vob"), std::string::npos);
+    EXPECT_EQ(test::filesIn(home.videos()), std::vector<std::string>{"not mpeg.vob"});
+}
+
+} // namespace
+} // namespace ondrel
