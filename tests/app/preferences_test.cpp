@@ -1,0 +1,153 @@
+// Preferences, the debug log and the remembered settings, through the
+// controller with the real engine.
+#include "app/debug_log.h"
+#include "app/ondrel_app_delegate.h"
+#include "app/preferences.h"
+#include "external/app_paths.h"
+#include "platform/memory_defaults.h"
+#include "platform/terminal_platform.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace ondrel {
+namespace {
+
+using test::TempHome;
+
+TEST(PreferencesTest, RegisteredDefaultsAndRestoreDefaults)
+{
+    MemoryDefaults defaults;
+    Preferences preferences{defaults};
+    EXPECT_FALSE(preferences.debugMode());
+    EXPECT_FALSE(preferences.keepSettings());
+    EXPECT_TRUE(preferences.automaticUpdateChecks());
+
+    for (auto key : {Preferences::kAddToiTunes, Preferences::kDebugMode, Preferences::kKeepSettings,
+                     Preferences::kQuitsAfterConversion})
+        preferences.setValue(key, true);
+    preferences.setValue(Preferences::kAutomaticUpdateChecks, false);
+    preferences.restoreDefaults();
+    EXPECT_FALSE(preferences.addToiTunes());
+    EXPECT_FALSE(preferences.debugMode());
+    EXPECT_FALSE(preferences.keepSettings());
+    EXPECT_FALSE(preferences.quitsAfterConversion());
+    EXPECT_TRUE(preferences.automaticUpdateChecks());
+}
+
+// Converts the files with the controller as the window would, and waits.
+void convert(OndrelAppDelegate& app, TerminalPlatform& platform)
+{
+    bool ended = false;
+    app.setRunEndedHandler([&](const RunReport&) { ended = true; });
+    app.convertToolbar(ConvertSender::ConvertButton);
+    ASSERT_TRUE(app.pleaseWait());
+    EXPECT_FALSE(app.panel().isEnabled("format"));
+    platform.runUntil([&] { return ended; }, [] {});
+    ASSERT_TRUE(app.lastReport() && app.lastReport()->allConverted());
+    EXPECT_TRUE(app.panel().isEnabled("format"));
+}
+
+class DebugLogTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(DebugLogTest, KeepsThePassLogsOfTheLastFileOnlyInDebugMode)
+{
+    const bool debugMode = GetParam();
+    TempHome home;
+    const std::string support = AppPaths::supportFolder();
+    // Left by an earlier run: the single-pass copy goes whatever the setting.
+    test::writeText(support + "/OD.log", "old");
+    const std::string first = test::makeClip(home.dir("src") + "/first.mov", {.seconds = 0.5});
+    const std::string second = test::makeClip(home.dir("src") + "/second.mov", {.seconds = 0.5, .width = 176});
+
+    MemoryDefaults defaults;
+    defaults.setBoolean(std::string{Preferences::kDebugMode}, debugMode);
+    TerminalPlatform platform;
+    OndrelAppDelegate app{platform, defaults};
+    app.setTempDirectory(home.dir("tmp"));
+    app.outputFolder().launch();
+    app.sources().add(first);
+    app.sources().add(second);
+    app.panel().chooseFormat("MPEG-4");
+    app.panel().chooseQuality("Normal");
+    ASSERT_EQ(app.panel().setCheckBox("twoPass", true), ChoiceOutcome::Applied);
+    convert(app, platform);
+
+    EXPECT_FALSE(test::exists(support + "/OD.log"));
+    EXPECT_EQ(test::exists(support + "/ODpass1.log"), debugMode);
+    EXPECT_EQ(test::exists(support + "/ODpass2.log"), debugMode);
+    if (debugMode) {
+        // The engine names its input in the log: these are the second file's passes.
+        for (const auto* log : {"/ODpass1.log", "/ODpass2.log"}) {
+            const std::string text = test::readText(support + log);
+            EXPECT_NE(text.find("second.mov"), std::string::npos) << log;
+            EXPECT_EQ(text.find("first.mov"), std::string::npos) << log;
+        }
+        EXPECT_EQ(DebugLog::logToShow(support), support);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DebugMode, DebugLogTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "On" : "Off"; });
+
+TEST(DebugLogCopyTest, SinglePassLeavesOneLogAndReplacesBothPassLogs)
+{
+    TempHome home;
+    const std::string support = AppPaths::supportFolder();
+    const std::string temp = home.dir("tmp");
+    test::writeText(temp + "/OD.log", "one pass");
+    test::writeText(support + "/ODpass1.log", "old first");
+    test::writeText(support + "/ODpass2.log", "old second");
+    DebugLog::runDebugLog(temp, support, true, false);
+    EXPECT_EQ(test::readText(support + "/OD.log"), "one pass");
+    EXPECT_FALSE(test::exists(support + "/ODpass1.log"));
+    EXPECT_FALSE(test::exists(support + "/ODpass2.log"));
+    EXPECT_EQ(DebugLog::logToShow(support), support + "/OD.log");
+}
+
+TEST(RememberedSettingsTest, StartRestoresOnlyWhenKeepSettingsIsOn)
+{
+    TempHome home{false};
+    MemoryDefaults defaults;
+    TerminalPlatform platform;
+    {
+        OndrelAppDelegate before{platform, defaults};
+        before.panel().chooseFormat("WebM");
+        before.panel().chooseQuality("High");
+        before.panel().setText("fileSize", "700");
+        before.rememberSettings();
+    }
+    OndrelAppDelegate notKept{platform, defaults};
+    notKept.restoreRememberedSettings();
+    EXPECT_EQ(notKept.settings().format, "Format");
+    EXPECT_EQ(notKept.settings().quality, "Quality");
+
+    Preferences{defaults}.setValue(Preferences::kKeepSettings, true);
+    OndrelAppDelegate kept{platform, defaults};
+    kept.restoreRememberedSettings();
+    EXPECT_EQ(kept.settings().format, "WebM");
+    EXPECT_EQ(kept.settings().fileSize, "700 MB");
+    EXPECT_TRUE(kept.panel().isFormatChecked("WebM"));
+}
+
+TEST(SettingsFilesTest, SavedDocumentLoadsBackThroughTheController)
+{
+    TempHome home{false};
+    MemoryDefaults defaults;
+    TerminalPlatform platform;
+    OndrelAppDelegate app{platform, defaults};
+    app.panel().chooseFormat("Theora");
+    app.panel().chooseQuality("Normal");
+    app.panel().setText("sizeWidth", "320");
+    const std::string path = home.dir("docs") + "/mine.ondr";
+    ASSERT_TRUE(app.saveSettingsFile(path));
+
+    OndrelAppDelegate other{platform, defaults};
+    EXPECT_TRUE(other.loadSettingsFile(path));
+    EXPECT_EQ(other.settings(), app.settings());
+    EXPECT_FALSE(other.loadSettingsFile(home.path() + "/missing.ondr"));
+    EXPECT_FALSE(other.loadSettingsFile("/dev/zero"));
+}
+
+} // namespace
+} // namespace ondrel

@@ -1,0 +1,355 @@
+#include "families/format_table.h"
+#include "settings/format_presets.h"
+#include "settings/settings_model.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace ondrel {
+namespace {
+
+using Titles = std::set<std::string>;
+
+const Titles kDeviceVideo{"MPEG-4", "H.264"};
+const Titles kFourChannels{"1 (Mono)", "2 (Stereo)", "4 (Surround)", "6 (5.1 Surround)"};
+const Titles kAllChannels{"1 (Mono)", "2 (Stereo)", "4 (Surround)", "6 (5.1 Surround)", "8 (7.1 Surround)"};
+const Titles kTwoChannels{"1 (Mono)", "2 (Stereo)"};
+const Titles kCommonRates{"32000 Hz", "44100 Hz", "48000 Hz"};
+const Titles kAllRates{"32000 Hz", "44100 Hz", "48000 Hz", "96000 Hz", "192000 Hz"};
+const Titles kHighRates{"96000 Hz", "192000 Hz"};
+const Titles kUpTo384{"128 Kbps", "160 Kbps", "192 Kbps", "256 Kbps", "320 Kbps", "384 Kbps"};
+const Titles kUpTo320{"128 Kbps", "160 Kbps", "192 Kbps", "256 Kbps", "320 Kbps"};
+const Titles kAllBitRates{"128 Kbps", "160 Kbps", "192 Kbps", "256 Kbps", "320 Kbps", "384 Kbps", "640 Kbps"};
+
+// One row of "what each Format allows": the enabled items of each pop-up, and
+// the items whose state the previous Format decides.
+struct AllowedCase {
+    std::string format;
+    bool audioOnly;
+    std::map<std::string, Titles> enabled;
+    std::map<std::string, Titles> kept{};
+};
+
+std::ostream& operator<<(std::ostream& out, const AllowedCase& c) { return out << c.format; }
+
+std::vector<AllowedCase> allowedCases()
+{
+    std::vector<AllowedCase> cases;
+    auto add = [&](std::vector<std::string> formats, bool audioOnly, std::map<std::string, Titles> enabled,
+                   std::map<std::string, Titles> kept = {}) {
+        for (auto& f : formats) cases.push_back({f, audioOnly, enabled, kept});
+    };
+    add({"All Devices", "iPhone/iPod", "Retina", "iPod nano", "iPod classic", "iPad", "iPad Retina", "QuickTime"}, false,
+        {{"videoCodec", kDeviceVideo}, {"audioCodec", {"AAC"}}, {"channels", kFourChannels},
+         {"audioSampleRate", kCommonRates}, {"audioBitRate", kUpTo384}});
+    add({"Apple TV", "ATV 1080p"}, false,
+        {{"videoCodec", kDeviceVideo}, {"audioCodec", {"AAC", "AC3"}}, {"channels", kFourChannels},
+         {"audioSampleRate", kCommonRates}, {"audioBitRate", kUpTo384}});
+    add({"MPEG-4"}, false,
+        {{"videoCodec", {"MPEG-4", "H.264", "H.265"}}, {"audioCodec", {"AAC", "MP3"}}, {"channels", kFourChannels},
+         {"audioSampleRate", kCommonRates}, {"audioBitRate", kUpTo384}});
+    add({"Matroska"}, false,
+        {{"videoCodec", {"H.264", "H.265"}}, {"audioCodec", {"AC3"}}, {"channels", kAllChannels},
+         {"audioSampleRate", kAllRates}, {"audioBitRate", kAllBitRates}});
+    add({"AVI"}, false,
+        {{"videoCodec", {"MPEG-4", "M-JPEG"}}, {"audioCodec", {"AC3", "MP3", "PCM"}}, {"channels", kTwoChannels},
+         {"audioSampleRate", kCommonRates}, {"audioBitRate", kAllBitRates}});
+    add({"DivX", "Xvid"}, false,
+        {{"videoCodec", {"MPEG-4"}}, {"audioCodec", {"AC3", "MP3"}}, {"channels", kTwoChannels},
+         {"audioSampleRate", kCommonRates}, {"audioBitRate", kAllBitRates}});
+    add({"Win Media"}, false,
+        {{"videoCodec", {"WMV"}}, {"audioCodec", {"WMA"}}, {"channels", kTwoChannels},
+         {"audioSampleRate", kCommonRates}, {"audioBitRate", kAllBitRates}});
+    add({"Flash"}, false,
+        {{"videoCodec", {"H.263"}}, {"audioCodec", {"MP3"}}, {"channels", kTwoChannels},
+         {"audioSampleRate", {"44100 Hz"}}, {"audioBitRate", kAllBitRates}});
+    add({"Theora"}, false,
+        {{"videoCodec", {"Theora"}}, {"audioCodec", {"Vorbis"}}, {"channels", kFourChannels},
+         {"audioSampleRate", kCommonRates}, {"audioBitRate", kUpTo384}});
+    add({"WebM"}, false,
+        {{"videoCodec", {"VP8", "VP9"}}, {"audioCodec", {"Vorbis"}}, {"channels", kFourChannels},
+         {"audioSampleRate", kCommonRates}, {"audioBitRate", kUpTo384}});
+    add({"MPEG-1"}, false,
+        {{"videoCodec", {"MPEG-1"}}, {"audioCodec", {"MP2"}}, {"channels", kTwoChannels},
+         {"audioSampleRate", kHighRates}, {"audioBitRate", {"384 Kbps"}}},
+        {{"videoCodec", {"Theora"}}, {"audioSampleRate", kCommonRates}, {"audioBitRate", kUpTo320}});
+    add({"MPEG-2"}, false,
+        {{"videoCodec", {"MPEG-2"}}, {"audioCodec", {"MP2"}}, {"channels", kTwoChannels},
+         {"audioSampleRate", kHighRates}, {"audioBitRate", {"384 Kbps"}}},
+        {{"videoCodec", {"Theora"}}, {"audioSampleRate", kCommonRates}, {"audioBitRate", kUpTo320}});
+    add({"DVD-NTSC", "DVD-PAL"}, false,
+        {{"videoCodec", {"MPEG-2"}}, {"audioCodec", {"AC3"}}, {"channels", kAllChannels},
+         {"audioSampleRate", kHighRates}, {"audioBitRate", {"384 Kbps", "640 Kbps"}}},
+        {{"videoCodec", {"Theora"}}, {"audioSampleRate", kCommonRates}, {"audioBitRate", kUpTo320}});
+    add({"AAC"}, true,
+        {{"audioCodec", {"AAC"}}, {"channels", kFourChannels}, {"audioSampleRate", kCommonRates},
+         {"audioBitRate", kUpTo384}});
+    add({"ALAC"}, true,
+        {{"audioCodec", {"ALAC"}}, {"channels", kAllChannels}, {"audioSampleRate", kAllRates},
+         {"audioBitRate", kAllBitRates}});
+    add({"MP3"}, true,
+        {{"audioCodec", {"MP3"}}, {"channels", kTwoChannels}, {"audioSampleRate", kCommonRates},
+         {"audioBitRate", kAllBitRates}});
+    add({"WAV", "AIFF"}, true,
+        {{"audioCodec", {"PCM"}}, {"channels", kAllChannels}, {"audioSampleRate", kAllRates},
+         {"audioBitRate", kAllBitRates}});
+    add({"WMA"}, true,
+        {{"audioCodec", {"WMA"}}, {"channels", kTwoChannels}, {"audioSampleRate", kCommonRates},
+         {"audioBitRate", kAllBitRates}});
+    add({"AC3"}, true,
+        {{"audioCodec", {"AC3"}}, {"channels", kAllChannels}, {"audioSampleRate", kAllRates},
+         {"audioBitRate", kAllBitRates}});
+    return cases;
+}
+
+const std::vector<std::string> kVideoControls{
+    "videoCodec", "videoFrameRate", "twoPass",  "deinterlace", "videoBitRate", "sizeWidth",
+    "sizeHeight", "cropTop",        "cropBottom", "cropLeft",  "cropRight",    "fileSize",
+    "joinVideos", "keepOriginalDate", "copySubtitles", "allStreams"};
+const std::vector<std::string> kItemPopUps{"videoCodec", "audioCodec", "channels", "audioSampleRate", "audioBitRate"};
+
+std::map<std::string, std::map<std::string, bool>> itemStates(const SettingsModel& model)
+{
+    std::map<std::string, std::map<std::string, bool>> states;
+    for (const auto& field : kItemPopUps)
+        for (const auto& item : model.items(field)) states[field][item.title] = item.enabled;
+    return states;
+}
+
+class FormatAllowsTest : public ::testing::TestWithParam<AllowedCase> {};
+
+// After any previous Format (or none), the preset leaves exactly the table's
+// items enabled, the kept ones as the previous Format left them, and the
+// whole controls as video or audio-only Formats have them.
+TEST_P(FormatAllowsTest, PresetLeavesTheTablesItemsAndControls)
+{
+    const AllowedCase& row = GetParam();
+    std::vector<std::string> previous{""};
+    for (const auto& entry : allFormats()) previous.emplace_back(entry.name);
+
+    for (const auto& before : previous) {
+        SCOPED_TRACE("after \"" + before + "\"");
+        SettingsModel model;
+        if (!before.empty()) {
+            ASSERT_EQ(model.chooseFormat(before), ChoiceOutcome::Applied);
+        }
+        const auto was = itemStates(model);
+        ASSERT_EQ(model.chooseFormat(row.format), ChoiceOutcome::Applied);
+
+        for (const auto& field : kItemPopUps) {
+            if (field == "videoCodec" && row.audioOnly) continue;
+            const Titles& enabled = row.enabled.at(field);
+            const Titles kept = row.kept.contains(field) ? row.kept.at(field) : Titles{};
+            for (const auto& item : model.items(field)) {
+                bool expected = item.title == "Auto" || item.title == "Passthrough" || enabled.contains(item.title);
+                if (kept.contains(item.title)) expected = was.at(field).at(item.title);
+                EXPECT_EQ(item.enabled, expected) << field << " \"" << item.title << "\"";
+            }
+        }
+        const bool dvd = row.format.find("DVD") != std::string::npos;
+        const bool allStreamsBack = row.format == "AAC" || row.format == "ALAC" || row.format == "WMA";
+        for (const auto& control : kVideoControls) {
+            const bool expected = !row.audioOnly || (control == "allStreams" && allStreamsBack);
+            EXPECT_EQ(model.isEnabled(control), expected) << control;
+        }
+        EXPECT_EQ(model.isEnabled("createDVD"), dvd);
+        for (const auto& untouched : {"channels", "audioCodec", "volume", "fixAudioSync", "trimStartMin"})
+            EXPECT_TRUE(model.isEnabled(untouched)) << untouched;
+        EXPECT_EQ(model.values().format, row.format);
+        for (const auto& entry : allFormats())
+            EXPECT_EQ(model.isFormatChecked(entry.name), entry.name == row.format) << entry.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, FormatAllowsTest, ::testing::ValuesIn(allowedCases()));
+
+TEST(FormatPresetsTest, EveryMenuFormatHasExactlyOnePreset)
+{
+    std::vector<std::string_view> menu, presets;
+    for (const auto& entry : allFormats()) menu.push_back(entry.name);
+    for (const auto& preset : formatPresets()) presets.push_back(preset.format);
+    std::sort(menu.begin(), menu.end());
+    std::sort(presets.begin(), presets.end());
+    EXPECT_EQ(presets, menu);
+}
+
+// Pop-up items by name, so the cases below read like the menus.
+bool enabled(const SettingsModel& m, const std::string& field, const std::string& title)
+{
+    return m.isItemEnabled(field, title);
+}
+
+TEST(SettingsModelTest, SampleRatesAfterFlashOrAviThenMpeg1)
+{
+    SettingsModel afterFlash;
+    afterFlash.chooseFormat("Flash");
+    afterFlash.chooseFormat("MPEG-1");
+    EXPECT_FALSE(enabled(afterFlash, "audioSampleRate", "48000 Hz"));
+    EXPECT_FALSE(enabled(afterFlash, "audioSampleRate", "32000 Hz"));
+
+    SettingsModel afterAvi;
+    afterAvi.chooseFormat("AVI");
+    afterAvi.chooseFormat("MPEG-1");
+    EXPECT_TRUE(enabled(afterAvi, "audioSampleRate", "48000 Hz"));
+    EXPECT_TRUE(enabled(afterAvi, "audioSampleRate", "32000 Hz"));
+}
+
+TEST(SettingsModelTest, AudioCodecPicksAdjustTheItems)
+{
+    SettingsModel avi;
+    avi.chooseFormat("AVI");
+    ASSERT_EQ(avi.choosePopUpItem("audioCodec", "AC3"), ChoiceOutcome::Applied);
+    for (const auto* title : {"4 (Surround)", "6 (5.1 Surround)", "8 (7.1 Surround)"})
+        EXPECT_TRUE(enabled(avi, "channels", title)) << title;
+    avi.choosePopUpItem("audioCodec", "Auto");
+    for (const auto* title : {"4 (Surround)", "6 (5.1 Surround)", "8 (7.1 Surround)"})
+        EXPECT_FALSE(enabled(avi, "channels", title)) << title;
+    EXPECT_FALSE(enabled(avi, "audioSampleRate", "96000 Hz"));
+    EXPECT_FALSE(enabled(avi, "audioSampleRate", "192000 Hz"));
+
+    SettingsModel appleTV;
+    appleTV.chooseFormat("Apple TV");
+    appleTV.choosePopUpItem("audioCodec", "AAC");
+    EXPECT_TRUE(enabled(appleTV, "audioCodec", "AC3"));
+
+    SettingsModel iPad;
+    iPad.chooseFormat("iPad");
+    EXPECT_EQ(iPad.choosePopUpItem("audioCodec", "AC3"), ChoiceOutcome::ItemDisabled);
+    iPad.choosePopUpItem("audioCodec", "AAC");
+    EXPECT_FALSE(enabled(iPad, "audioCodec", "AC3"));
+
+    SettingsModel mpeg4;
+    mpeg4.chooseFormat("MPEG-4");
+    mpeg4.choosePopUpItem("audioCodec", "MP3");
+    mpeg4.choosePopUpItem("audioCodec", "AAC");
+    EXPECT_TRUE(enabled(mpeg4, "audioCodec", "MP3"));
+    EXPECT_EQ(mpeg4.values().audioCodec, "AAC");
+}
+
+TEST(SettingsModelTest, ChoosingTheShownChoiceAgainKeepsTheOptions)
+{
+    SettingsModel model;
+    model.chooseFormat("AVI");
+    model.chooseQuality("High");
+    model.setCheckBox("twoPass", true);
+    model.setText("videoBitRate", "100");
+    ASSERT_EQ(model.values().videoBitRate, "250 Kbps");
+
+    model.chooseQuality("High");
+    model.chooseFormat("AVI");
+    EXPECT_TRUE(model.values().twoPass);
+    EXPECT_EQ(model.values().videoBitRate, "250 Kbps");
+    EXPECT_TRUE(enabled(model, "videoCodec", "M-JPEG"));
+
+    model.chooseQuality("Normal");
+    EXPECT_FALSE(model.values().twoPass);
+    EXPECT_EQ(model.values().videoBitRate, "");
+    EXPECT_EQ(model.values().format, "AVI");
+    EXPECT_TRUE(model.isQualityChecked("Normal"));
+    EXPECT_FALSE(model.isQualityChecked("High"));
+
+    model.setCheckBox("deinterlace", true);
+    model.chooseFormat("DivX");
+    EXPECT_FALSE(model.values().deinterlace);
+    EXPECT_EQ(model.values().quality, "Normal");
+}
+
+TEST(SettingsModelTest, ResetKeepsEnabledFlagsAndAddedTitles)
+{
+    SettingsModel model;
+    model.chooseFormat("MP3");
+    ASSERT_TRUE(model.applyValue("audioBitRate", "96 Kbps"));
+    model.resetButton();
+    EXPECT_EQ(model.values().audioBitRate, "Auto");
+    EXPECT_FALSE(model.isEnabled("twoPass"));
+    EXPECT_TRUE(model.isItemEnabled("audioBitRate", "96 Kbps"));
+}
+
+TEST(SettingsModelTest, AFrozenPanelRefusesChangesAndComesBackWhole)
+{
+    SettingsModel model;
+    model.chooseFormat("MP3");
+    model.chooseQuality("Normal");
+    model.pleaseWaitDisable();
+    EXPECT_EQ(model.chooseQuality("High"), ChoiceOutcome::WaitForRun);
+    EXPECT_EQ(model.chooseQuality("Normal"), ChoiceOutcome::Applied);
+    EXPECT_EQ(model.chooseFormat("AVI"), ChoiceOutcome::ControlDisabled);
+    EXPECT_EQ(model.setCheckBox("fixAudioSync", true), ChoiceOutcome::ControlDisabled);
+    EXPECT_EQ(model.values().quality, "Normal");
+    EXPECT_FALSE(model.resetButtonEnabled());
+    EXPECT_FALSE(model.listEditingEnabled());
+
+    model.pleaseWaitEnable("MP3");
+    // The Format's preset is not applied again: video controls are back too.
+    for (const auto& control : kVideoControls) EXPECT_TRUE(model.isEnabled(control)) << control;
+    EXPECT_FALSE(model.isEnabled("createDVD"));
+    EXPECT_TRUE(model.isEnabled("format"));
+
+    model.chooseFormat("DVD-PAL");
+    model.pleaseWaitDisable();
+    model.pleaseWaitEnable("DVD-PAL");
+    EXPECT_TRUE(model.isEnabled("createDVD"));
+}
+
+TEST(SettingsModelTest, AdvancedPanelNeedsFormatAndQuality)
+{
+    SettingsModel model;
+    model.chooseFormat("iPad");
+    const auto refusal = model.advancedPanelCheck();
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->title, "Select Format and Quality first...");
+    model.chooseQuality("High");
+    EXPECT_FALSE(model.advancedPanelCheck());
+}
+
+TEST(SettingsModelTest, OneActionIsOneChange)
+{
+    SettingsModel model;
+    int changes = 0;
+    model.setChangeHandler([&] { ++changes; });
+    model.chooseFormat("Matroska");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(model.version(), 1u);
+    model.choosePopUpItem("audioCodec", "AC3");
+    EXPECT_EQ(changes, 2);
+}
+
+struct TitleCase {
+    std::string field;
+    std::string title;
+    bool accepted;
+};
+
+class AppliedTitleTest : public ::testing::TestWithParam<TitleCase> {};
+
+// A title from outside is taken only in its field's own form; anything else
+// would end up in an engine command.
+TEST_P(AppliedTitleTest, TakesOnlyTheFieldsOwnForm)
+{
+    const auto& c = GetParam();
+    SettingsModel model;
+    model.applyValue(c.field, "Passthrough");
+    EXPECT_EQ(model.applyValue(c.field, c.title), c.accepted);
+    const auto& items = model.items(c.field);
+    const bool listed = std::any_of(items.begin(), items.end(), [&](const PopUpItem& i) { return i.title == c.title; });
+    EXPECT_EQ(listed, c.accepted);
+    const FieldInfo* info = findField(c.field);
+    EXPECT_EQ(model.values().*info->text, c.accepted ? c.title : "Auto");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, AppliedTitleTest,
+    ::testing::Values(TitleCase{"audioBitRate", "96 Kbps", true}, TitleCase{"audioSampleRate", "22050 Hz", true},
+                      TitleCase{"videoFrameRate", "12.5 fps", true}, TitleCase{"channels", "3 (Surround)", true},
+                      TitleCase{"videoCodec", "H.264", true}, TitleCase{"volume", "- 50%", true},
+                      TitleCase{"videoCodec", "libx264 -y; touch owned", false},
+                      TitleCase{"audioBitRate", "128k $(touch owned)", false},
+                      TitleCase{"audioSampleRate", "44100 Hz`touch owned`", false},
+                      TitleCase{"volume", "+ 25%' ; rm -rf ~ '", false}, TitleCase{"channels", "2\" (Stereo)", false},
+                      TitleCase{"audioCodec", "Opus", false}));
+
+} // namespace
+} // namespace ondrel
