@@ -21,8 +21,7 @@ void DebugLog::runDebugLog(const std::string& tempDirectory, const std::string& 
 
     const char* copyName = kSinglePassLog;
     if (twoPass) copyName = fs::exists(folder / kFirstPassLog, ignored) ? kSecondPassLog : kFirstPassLog;
-    fs::copy_file(fs::path{tempDirectory} / "OD.log", folder / copyName, fs::copy_options::overwrite_existing,
-                  ignored);
+    fs::copy_file(fs::path{tempDirectory} / "OD.log", folder / copyName, fs::copy_options::overwrite_existing, ignored);
 }
 
 std::string DebugLog::logToShow(const std::string& supportFolder)

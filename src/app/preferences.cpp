@@ -4,7 +4,10 @@
 
 namespace ondrel {
 
-bool Preferences::registeredDefault(std::string_view key) { return key == kAutomaticUpdateChecks; }
+bool Preferences::registeredDefault(std::string_view key)
+{
+    return key == kAutomaticUpdateChecks;
+}
 
 bool Preferences::value(std::string_view key) const
 {

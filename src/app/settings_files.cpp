@@ -19,7 +19,10 @@ constexpr std::size_t kLargestDocument = 64 * 1024;
 
 namespace fs = std::filesystem;
 
-std::string SettingsFiles::folder() { return AppPaths::supportFolder() + "/Ondrel Settings"; }
+std::string SettingsFiles::folder()
+{
+    return AppPaths::supportFolder() + "/Ondrel Settings";
+}
 
 bool SettingsFiles::ensureFolder()
 {

@@ -9,7 +9,7 @@ namespace ondrel {
 
 struct DocumentRead {
     std::optional<std::string> text;
-    std::string reason;  // why there is none, in the product's words
+    std::string reason; // why there is none, in the product's words
 };
 
 class SettingsFiles {

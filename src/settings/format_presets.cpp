@@ -5,7 +5,10 @@
 namespace ondrel {
 namespace {
 
-PresetStep run(PanelRule rule) { return {rule, {}, true, {}}; }
+PresetStep run(PanelRule rule)
+{
+    return {rule, {}, true, {}};
+}
 PresetStep enable(std::string_view field, std::vector<std::string_view> titles)
 {
     return {std::nullopt, field, true, std::move(titles)};
@@ -14,7 +17,10 @@ PresetStep disable(std::string_view field, std::vector<std::string_view> titles)
 {
     return {std::nullopt, field, false, std::move(titles)};
 }
-PresetStep enableControl(std::string_view field) { return {std::nullopt, field, true, {}}; }
+PresetStep enableControl(std::string_view field)
+{
+    return {std::nullopt, field, true, {}};
+}
 
 using R = PanelRule;
 
@@ -81,8 +87,8 @@ std::vector<FormatPreset> makePresets()
           enable("videoCodec", {"WMV"})}},
         {"Flash",
          {run(R::ITunesDisableButtons), run(R::Mp3DisableButtons), disable("audioCodec", {"AAC"}),
-          disable("videoCodec", {"H.264", "H.265"}), enable("videoCodec", {"H.263"}),
-          disable("videoCodec", {"MPEG-4"}), disable("audioSampleRate", {"48000 Hz", "32000 Hz"})}},
+          disable("videoCodec", {"H.264", "H.265"}), enable("videoCodec", {"H.263"}), disable("videoCodec", {"MPEG-4"}),
+          disable("audioSampleRate", {"48000 Hz", "32000 Hz"})}},
         {"Theora", openWeb({"Theora"})},
         {"WebM", openWeb({"VP8", "VP9"})},
         {"MPEG-1", mpeg("MPEG-1")},
@@ -93,8 +99,7 @@ std::vector<FormatPreset> makePresets()
         {"ALAC",
          {run(R::ITunesDisableButtons), run(R::FrameRateDisable), enable("audioCodec", {"ALAC"}),
           disable("audioCodec", {"AAC"}), enable("audioSampleRate", {"96000 Hz", "192000 Hz"}),
-          enable("channels", {"8 (7.1 Surround)"}), enable("audioBitRate", {"640 Kbps"}),
-          enableControl("allStreams")}},
+          enable("channels", {"8 (7.1 Surround)"}), enable("audioBitRate", {"640 Kbps"}), enableControl("allStreams")}},
         {"MP3",
          {run(R::ITunesDisableButtons), run(R::Mp3DisableButtons), run(R::FrameRateDisable),
           disable("audioCodec", {"AAC"})}},
@@ -122,7 +127,8 @@ std::span<const FormatPreset> formatPresets()
 const FormatPreset* formatPreset(std::string_view format)
 {
     const auto presets = formatPresets();
-    const auto it = std::find_if(presets.begin(), presets.end(), [&](const FormatPreset& p) { return p.format == format; });
+    const auto it =
+        std::find_if(presets.begin(), presets.end(), [&](const FormatPreset& p) { return p.format == format; });
     return it == presets.end() ? nullptr : &*it;
 }
 

@@ -7,12 +7,12 @@ namespace {
 
 // In record order, as settingsFields() lists the fields.
 constexpr std::array<std::string_view, kFieldCount> kKeys{
-    "ODLastQuality",      "ODLastFormat",        "ODLastVideoCodec",   "ODLastVideoFrameRate", "ODLastChannels",
-    "ODLastAudioBitRate", "ODLastAudioSampleRate", "ODLastAudioCodec", "ODLastDeinterlace",    "ODLast2Pass",
-    "ODLastVideoBitRate", "ODLastSizeWidth",     "ODLastSizeHeight",   "ODLastCropTop",        "ODLastCropBottom",
-    "ODLastCropLeft",     "ODLastCropRight",     "ODLastTrimStartMin", "ODLastTrimEndMin",     "ODLastTrimStartSec",
-    "ODLastTrimEndSec",   "ODLastFileSize",      "ODLastJoinVideos",   "ODLastVolume",         "ODLastFixAudioSync",
-    "ODLastCopySubtitles", "ODLastAllStreams",   "ODKeepOriginalDate", "ODCreateDVD"};
+    "ODLastQuality",       "ODLastFormat",          "ODLastVideoCodec",   "ODLastVideoFrameRate", "ODLastChannels",
+    "ODLastAudioBitRate",  "ODLastAudioSampleRate", "ODLastAudioCodec",   "ODLastDeinterlace",    "ODLast2Pass",
+    "ODLastVideoBitRate",  "ODLastSizeWidth",       "ODLastSizeHeight",   "ODLastCropTop",        "ODLastCropBottom",
+    "ODLastCropLeft",      "ODLastCropRight",       "ODLastTrimStartMin", "ODLastTrimEndMin",     "ODLastTrimStartSec",
+    "ODLastTrimEndSec",    "ODLastFileSize",        "ODLastJoinVideos",   "ODLastVolume",         "ODLastFixAudioSync",
+    "ODLastCopySubtitles", "ODLastAllStreams",      "ODKeepOriginalDate", "ODCreateDVD"};
 
 constexpr std::string_view kAdvancedQuality = "Advanced";
 

@@ -18,16 +18,16 @@ constexpr std::string_view kCh8 = "8 (7.1 Surround)";
 // The controls the video Formats offer and the audio-only Formats take away;
 // createDVD goes with them but also depends on the Format's name.
 constexpr std::array<std::string_view, 16> kVideoControls{
-    "videoCodec", "videoFrameRate", "twoPass",  "deinterlace", "videoBitRate", "sizeWidth",
-    "sizeHeight", "cropTop",        "cropBottom", "cropLeft",  "cropRight",    "fileSize",
+    "videoCodec", "videoFrameRate",   "twoPass",       "deinterlace", "videoBitRate", "sizeWidth",
+    "sizeHeight", "cropTop",          "cropBottom",    "cropLeft",    "cropRight",    "fileSize",
     "joinVideos", "keepOriginalDate", "copySubtitles", "allStreams"};
 
 // Everything a running conversion freezes besides the menus and list buttons.
 constexpr std::array<std::string_view, 27> kAdvancedControls{
-    "videoCodec", "videoFrameRate", "audioSampleRate", "audioBitRate", "audioCodec", "channels",
-    "twoPass", "deinterlace", "videoBitRate", "sizeWidth", "sizeHeight", "cropTop", "cropBottom", "cropLeft",
-    "cropRight", "trimStartMin", "trimEndMin", "trimStartSec", "trimEndSec", "fileSize", "joinVideos",
-    "keepOriginalDate", "createDVD", "copySubtitles", "allStreams", "volume", "fixAudioSync"};
+    "videoCodec",       "videoFrameRate", "audioSampleRate", "audioBitRate", "audioCodec", "channels",    "twoPass",
+    "deinterlace",      "videoBitRate",   "sizeWidth",       "sizeHeight",   "cropTop",    "cropBottom",  "cropLeft",
+    "cropRight",        "trimStartMin",   "trimEndMin",      "trimStartSec", "trimEndSec", "fileSize",    "joinVideos",
+    "keepOriginalDate", "createDVD",      "copySubtitles",   "allStreams",   "volume",     "fixAudioSync"};
 
 struct ItemSetting {
     std::string_view field;
@@ -84,7 +84,10 @@ int fieldIndex(std::string_view field)
     return info ? static_cast<int>(info - settingsFields().data()) : -1;
 }
 
-bool isKnownFormat(std::string_view format) { return formatPreset(format) != nullptr; }
+bool isKnownFormat(std::string_view format)
+{
+    return formatPreset(format) != nullptr;
+}
 
 } // namespace
 
@@ -101,7 +104,8 @@ SettingsModel::SettingsModel()
     for (const FieldInfo& field : settingsFields()) {
         if (field.kind != FieldKind::PopUp) continue;
         auto& items = m_items[static_cast<std::size_t>(fieldIndex(field.name))];
-        for (std::string_view title : popUpItems(field.name)) items.push_back({std::string{title}, true});
+        for (std::string_view title : popUpItems(field.name))
+            items.push_back({std::string{title}, true});
     }
 }
 
@@ -138,10 +142,18 @@ ChoiceOutcome SettingsModel::chooseFormat(std::string_view format)
     for (const PresetStep& step : preset->steps) {
         if (step.rule) {
             switch (*step.rule) {
-            case PanelRule::ITunesDisableButtons: iTunesDisableButtons(); break;
-            case PanelRule::Mp3DisableButtons: mp3DisableButtons(); break;
-            case PanelRule::MpegDisableButtons: mpegDisableButtons(); break;
-            case PanelRule::FrameRateDisable: frameRateDisable(); break;
+            case PanelRule::ITunesDisableButtons:
+                iTunesDisableButtons();
+                break;
+            case PanelRule::Mp3DisableButtons:
+                mp3DisableButtons();
+                break;
+            case PanelRule::MpegDisableButtons:
+                mpegDisableButtons();
+                break;
+            case PanelRule::FrameRateDisable:
+                frameRateDisable();
+                break;
             }
         } else if (step.titles.empty()) {
             setControlEnabled(step.field, step.enabled);
@@ -226,7 +238,8 @@ bool SettingsModel::applyValue(std::string_view field, std::string_view text)
         m_values.*info.text = text;
         return true;
     }
-    case FieldKind::CheckBox: break;
+    case FieldKind::CheckBox:
+        break;
     }
     return false;
 }
@@ -260,7 +273,8 @@ void SettingsModel::myOffState()
 
 void SettingsModel::setVideoControlsEnabled(bool enabled)
 {
-    for (std::string_view field : kVideoControls) setControlEnabled(field, enabled);
+    for (std::string_view field : kVideoControls)
+        setControlEnabled(field, enabled);
 }
 
 void SettingsModel::frameRateEnable()
@@ -281,21 +295,24 @@ void SettingsModel::iTunesDisableButtons()
 {
     ChangeBatch batch{*this};
     frameRateEnable();
-    for (const ItemSetting& s : iTunesItems()) setItemsEnabled(s.field, s.titles, s.enabled);
+    for (const ItemSetting& s : iTunesItems())
+        setItemsEnabled(s.field, s.titles, s.enabled);
 }
 
 void SettingsModel::mp3DisableButtons()
 {
     ChangeBatch batch{*this};
     frameRateEnable();
-    for (const ItemSetting& s : mp3Items()) setItemsEnabled(s.field, s.titles, s.enabled);
+    for (const ItemSetting& s : mp3Items())
+        setItemsEnabled(s.field, s.titles, s.enabled);
 }
 
 void SettingsModel::mpegDisableButtons()
 {
     ChangeBatch batch{*this};
     frameRateEnable();
-    for (const ItemSetting& s : mpegItems()) setItemsEnabled(s.field, s.titles, s.enabled);
+    for (const ItemSetting& s : mpegItems())
+        setItemsEnabled(s.field, s.titles, s.enabled);
 }
 
 void SettingsModel::audioCodecMenuItem(std::string_view title)
@@ -329,7 +346,8 @@ void SettingsModel::setWholeWindowEnabled(bool enabled)
 {
     setControlEnabled("format", enabled);
     setControlEnabled("quality", enabled);
-    for (std::string_view field : kAdvancedControls) setControlEnabled(field, enabled);
+    for (std::string_view field : kAdvancedControls)
+        setControlEnabled(field, enabled);
     m_listEditingEnabled = enabled;
     m_resetButtonEnabled = enabled;
 }

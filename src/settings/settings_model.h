@@ -25,10 +25,10 @@ struct PopUpItem {
 // What became of a choice made in a menu, a pop-up or a control.
 enum class ChoiceOutcome {
     Applied,
-    WaitForRun,       // a conversion is running: the caller shows the wait alert
-    ControlDisabled,  // the control is not available for the current Format
-    ItemDisabled,     // the pop-up has the item but it is not available
-    NotOffered,       // no such Format, Quality or item
+    WaitForRun,      // a conversion is running: the caller shows the wait alert
+    ControlDisabled, // the control is not available for the current Format
+    ItemDisabled,    // the pop-up has the item but it is not available
+    NotOffered,      // no such Format, Quality or item
 };
 
 struct PanelRefusal {
@@ -52,7 +52,6 @@ public:
     private:
         SettingsModel& m_model;
     };
-
 
     const ConversionSettings& values() const { return m_values; }
     // Grows by one with every change, so a view can tell whether to redraw.

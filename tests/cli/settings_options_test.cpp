@@ -30,15 +30,18 @@ TEST_P(RefusedOptionTest, NamesTheOptionAndTheFormat)
 
 INSTANTIATE_TEST_SUITE_P(
     Options, RefusedOptionTest,
-    ::testing::Values(
-        RefusedCase{"VideoOptionForAudioFormat", {"--format", "MP3", "--two-pass"},
-                    "--two-pass is not available for the Format \"MP3\"."},
-        RefusedCase{"CodecTheDeviceLacks", {"--format", "iPad", "--audio-codec", "AC3"},
-                    "--audio-codec \"AC3\" is not available for the Format \"iPad\"."},
-        RefusedCase{"SampleRateFlashLacks", {"--format", "Flash", "--audio-sample-rate", "48000 Hz"},
-                    "--audio-sample-rate \"48000 Hz\" is not available for the Format \"Flash\"."},
-        RefusedCase{"CreateDvdOutsideDvd", {"--format", "MPEG-2", "--create-dvd"},
-                    "--create-dvd is not available for the Format \"MPEG-2\"."}),
+    ::testing::Values(RefusedCase{"VideoOptionForAudioFormat",
+                                  {"--format", "MP3", "--two-pass"},
+                                  "--two-pass is not available for the Format \"MP3\"."},
+                      RefusedCase{"CodecTheDeviceLacks",
+                                  {"--format", "iPad", "--audio-codec", "AC3"},
+                                  "--audio-codec \"AC3\" is not available for the Format \"iPad\"."},
+                      RefusedCase{"SampleRateFlashLacks",
+                                  {"--format", "Flash", "--audio-sample-rate", "48000 Hz"},
+                                  "--audio-sample-rate \"48000 Hz\" is not available for the Format \"Flash\"."},
+                      RefusedCase{"CreateDvdOutsideDvd",
+                                  {"--format", "MPEG-2", "--create-dvd"},
+                                  "--create-dvd is not available for the Format \"MPEG-2\"."}),
     [](const auto& info) { return info.param.name; });
 
 TEST(SettingsOptionsTest, CodecChoiceOpensItsChannelsAsInTheWindow)
@@ -96,18 +99,31 @@ TEST(SettingsOptionsTest, HostileDocumentRunsNothing)
                                    "2 (Stereo)`" + touch + "`",
                                    "128 Kbps' ; " + touch + " ; '",
                                    "44100 Hz\" ; " + touch + " ; \"",
-                                   "AAC\n$(" + touch + ")",  // a line break shifts every later line
+                                   "AAC\n$(" + touch + ")", // a line break shifts every later line
                                    "1",
                                    "0",
                                    "$(" + touch + ")",
                                    "`" + touch + "`",
                                    "'; " + touch + "; '",
-                                   "", "", "", "", "", "", "", "", "",
+                                   "",
+                                   "",
+                                   "",
+                                   "",
+                                   "",
+                                   "",
+                                   "",
+                                   "",
+                                   "",
                                    "0",
                                    "+ 25%; " + touch,
-                                   "0", "0", "0", "0", "0"};
+                                   "0",
+                                   "0",
+                                   "0",
+                                   "0",
+                                   "0"};
     std::string text;
-    for (const auto& line : lines) text += line + "\n";
+    for (const auto& line : lines)
+        text += line + "\n";
     const std::string doc = home.dir("docs") + "/shared.ondr";
     test::writeText(doc, text);
 
@@ -116,7 +132,8 @@ TEST(SettingsOptionsTest, HostileDocumentRunsNothing)
     for (const auto* field : {"Video Codec", "Frame Rate", "Channels", "Audio Bit Rate", "Sample Rate", "Volume"})
         EXPECT_NE(dry.err.find(field), std::string::npos) << field << "\n" << dry.err;
     ASSERT_FALSE(dry.out.empty());
-    for (const auto* bad : {"touch", "owned", "`", "$(", ";"}) EXPECT_EQ(dry.out.find(bad), std::string::npos) << bad;
+    for (const auto* bad : {"touch", "owned", "`", "$(", ";"})
+        EXPECT_EQ(dry.out.find(bad), std::string::npos) << bad;
 
     const auto real = test::runCli({"--settings", doc, "--output", home.videos(), clip});
     EXPECT_EQ(real.status, 0) << real.err;
@@ -129,7 +146,8 @@ TEST(SettingsOptionsTest, DocumentWithAnUnknownFormatConvertsNothing)
     TempHome home;
     const std::string clip = test::makeClip(home.dir("src") + "/clip.mov", {.seconds = 0.3});
     std::string text = "Normal\niPad; touch " + home.path() + "/owned\n";
-    for (int i = 0; i < 27; ++i) text += "0\n";
+    for (int i = 0; i < 27; ++i)
+        text += "0\n";
     const std::string doc = home.dir("docs") + "/odd.ondr";
     test::writeText(doc, text);
     const auto result = test::runCli({"--settings", doc, "--output", home.videos(), clip});

@@ -45,9 +45,12 @@ TEST(SettingsDocumentTest, AutoSettingsWriteAutoZeroAndEmptyLines)
     ASSERT_EQ(lines.size(), 29u);
     EXPECT_EQ(lines[0], "Normal");
     EXPECT_EQ(lines[1], "MPEG-4");
-    for (const auto i : {2, 3, 4, 5, 6, 7, 23}) EXPECT_EQ(lines[i], "Auto") << "line " << i + 1;
-    for (const auto i : {8, 9, 22, 24, 25, 26, 27, 28}) EXPECT_EQ(lines[i], "0") << "line " << i + 1;
-    for (int i = 10; i <= 21; ++i) EXPECT_EQ(lines[i], "") << "line " << i + 1;
+    for (const auto i : {2, 3, 4, 5, 6, 7, 23})
+        EXPECT_EQ(lines[i], "Auto") << "line " << i + 1;
+    for (const auto i : {8, 9, 22, 24, 25, 26, 27, 28})
+        EXPECT_EQ(lines[i], "0") << "line " << i + 1;
+    for (int i = 10; i <= 21; ++i)
+        EXPECT_EQ(lines[i], "") << "line " << i + 1;
 }
 
 TEST(SettingsDocumentTest, SaveLoadSaveGivesTheSameBytes)
@@ -96,12 +99,16 @@ TEST_P(UnusableDocumentTest, AppliesNothingAndSaysSo)
     EXPECT_EQ(model.values(), before);
 }
 
-std::string autoDocument() { return saveSettingsString(ConversionSettings{}); }
+std::string autoDocument()
+{
+    return saveSettingsString(ConversionSettings{});
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Documents, UnusableDocumentTest,
     ::testing::Values(UnusableCase{"Empty", "", "0 of its 29"},
-                      UnusableCase{"TwentyEightLines", autoDocument().substr(0, autoDocument().size() - 2), "28 of its 29"},
+                      UnusableCase{"TwentyEightLines", autoDocument().substr(0, autoDocument().size() - 2),
+                                   "28 of its 29"},
                       UnusableCase{"NotAscii", "H\xc3\xa9gh\n" + autoDocument().substr(5), "not plain ASCII"},
                       UnusableCase{"Binary", std::string("\x89PNG\r\n\x1a\n\0\0", 10), "not plain ASCII"}),
     [](const auto& info) { return info.param.name; });
@@ -123,22 +130,25 @@ TEST(SettingsDocumentTest, HostileLinesAreRefusedOrCanonicalised)
     std::vector<std::string> lines(29);
     lines[0] = "High";
     lines[1] = "iPad";
-    lines[2] = "H.264; touch owned";             // videoCodec
-    lines[3] = "25 fps $(touch owned)";          // videoFrameRate
-    lines[4] = "2 (Stereo)";                     // channels, fine
-    lines[5] = "128 Kbps`touch owned`";          // audioBitRate
-    lines[6] = "44100 Hz' ; touch owned ; '";    // audioSampleRate
-    lines[7] = "\"AAC\"";                        // audioCodec
+    lines[2] = "H.264; touch owned";          // videoCodec
+    lines[3] = "25 fps $(touch owned)";       // videoFrameRate
+    lines[4] = "2 (Stereo)";                  // channels, fine
+    lines[5] = "128 Kbps`touch owned`";       // audioBitRate
+    lines[6] = "44100 Hz' ; touch owned ; '"; // audioSampleRate
+    lines[7] = "\"AAC\"";                     // audioCodec
     lines[8] = "1";
     lines[9] = "$(touch owned)";
     lines[10] = "1500k; touch owned";
     lines[11] = "`touch owned`";
     lines[22] = "2";
     lines[23] = "+ 25%$(touch owned)";
-    for (std::size_t i = 12; i < 22; ++i) lines[i] = "'$(touch owned)'";
-    for (std::size_t i = 24; i < 29; ++i) lines[i] = "0";
+    for (std::size_t i = 12; i < 22; ++i)
+        lines[i] = "'$(touch owned)'";
+    for (std::size_t i = 24; i < 29; ++i)
+        lines[i] = "0";
     std::string text;
-    for (const auto& line : lines) text += line + "\n";
+    for (const auto& line : lines)
+        text += line + "\n";
 
     SettingsModel model;
     const LoadOutcome outcome = loadSettings(model, text);
@@ -160,7 +170,8 @@ TEST(SettingsDocumentTest, HostileLinesAreRefusedOrCanonicalised)
     EXPECT_EQ(s.sizeWidth, "");
     EXPECT_EQ(s.trimEndMin, "");
     const std::string saved = saveSettingsString(s);
-    for (const auto* bad : {"touch", "$", "`", ";", "'", "\""}) EXPECT_EQ(saved.find(bad), std::string::npos) << bad;
+    for (const auto* bad : {"touch", "$", "`", ";", "'", "\""})
+        EXPECT_EQ(saved.find(bad), std::string::npos) << bad;
 }
 
 TEST(RememberedSettingsTest, QuitThenStartPutsTheSettingsBack)

@@ -33,89 +33,146 @@ struct AllowedCase {
     std::map<std::string, Titles> kept{};
 };
 
-std::ostream& operator<<(std::ostream& out, const AllowedCase& c) { return out << c.format; }
+std::ostream& operator<<(std::ostream& out, const AllowedCase& c)
+{
+    return out << c.format;
+}
 
 std::vector<AllowedCase> allowedCases()
 {
     std::vector<AllowedCase> cases;
     auto add = [&](std::vector<std::string> formats, bool audioOnly, std::map<std::string, Titles> enabled,
                    std::map<std::string, Titles> kept = {}) {
-        for (auto& f : formats) cases.push_back({f, audioOnly, enabled, kept});
+        for (auto& f : formats)
+            cases.push_back({f, audioOnly, enabled, kept});
     };
-    add({"All Devices", "iPhone/iPod", "Retina", "iPod nano", "iPod classic", "iPad", "iPad Retina", "QuickTime"}, false,
-        {{"videoCodec", kDeviceVideo}, {"audioCodec", {"AAC"}}, {"channels", kFourChannels},
-         {"audioSampleRate", kCommonRates}, {"audioBitRate", kUpTo384}});
+    add({"All Devices", "iPhone/iPod", "Retina", "iPod nano", "iPod classic", "iPad", "iPad Retina", "QuickTime"},
+        false,
+        {{"videoCodec", kDeviceVideo},
+         {"audioCodec", {"AAC"}},
+         {"channels", kFourChannels},
+         {"audioSampleRate", kCommonRates},
+         {"audioBitRate", kUpTo384}});
     add({"Apple TV", "ATV 1080p"}, false,
-        {{"videoCodec", kDeviceVideo}, {"audioCodec", {"AAC", "AC3"}}, {"channels", kFourChannels},
-         {"audioSampleRate", kCommonRates}, {"audioBitRate", kUpTo384}});
+        {{"videoCodec", kDeviceVideo},
+         {"audioCodec", {"AAC", "AC3"}},
+         {"channels", kFourChannels},
+         {"audioSampleRate", kCommonRates},
+         {"audioBitRate", kUpTo384}});
     add({"MPEG-4"}, false,
-        {{"videoCodec", {"MPEG-4", "H.264", "H.265"}}, {"audioCodec", {"AAC", "MP3"}}, {"channels", kFourChannels},
-         {"audioSampleRate", kCommonRates}, {"audioBitRate", kUpTo384}});
+        {{"videoCodec", {"MPEG-4", "H.264", "H.265"}},
+         {"audioCodec", {"AAC", "MP3"}},
+         {"channels", kFourChannels},
+         {"audioSampleRate", kCommonRates},
+         {"audioBitRate", kUpTo384}});
     add({"Matroska"}, false,
-        {{"videoCodec", {"H.264", "H.265"}}, {"audioCodec", {"AC3"}}, {"channels", kAllChannels},
-         {"audioSampleRate", kAllRates}, {"audioBitRate", kAllBitRates}});
+        {{"videoCodec", {"H.264", "H.265"}},
+         {"audioCodec", {"AC3"}},
+         {"channels", kAllChannels},
+         {"audioSampleRate", kAllRates},
+         {"audioBitRate", kAllBitRates}});
     add({"AVI"}, false,
-        {{"videoCodec", {"MPEG-4", "M-JPEG"}}, {"audioCodec", {"AC3", "MP3", "PCM"}}, {"channels", kTwoChannels},
-         {"audioSampleRate", kCommonRates}, {"audioBitRate", kAllBitRates}});
+        {{"videoCodec", {"MPEG-4", "M-JPEG"}},
+         {"audioCodec", {"AC3", "MP3", "PCM"}},
+         {"channels", kTwoChannels},
+         {"audioSampleRate", kCommonRates},
+         {"audioBitRate", kAllBitRates}});
     add({"DivX", "Xvid"}, false,
-        {{"videoCodec", {"MPEG-4"}}, {"audioCodec", {"AC3", "MP3"}}, {"channels", kTwoChannels},
-         {"audioSampleRate", kCommonRates}, {"audioBitRate", kAllBitRates}});
+        {{"videoCodec", {"MPEG-4"}},
+         {"audioCodec", {"AC3", "MP3"}},
+         {"channels", kTwoChannels},
+         {"audioSampleRate", kCommonRates},
+         {"audioBitRate", kAllBitRates}});
     add({"Win Media"}, false,
-        {{"videoCodec", {"WMV"}}, {"audioCodec", {"WMA"}}, {"channels", kTwoChannels},
-         {"audioSampleRate", kCommonRates}, {"audioBitRate", kAllBitRates}});
+        {{"videoCodec", {"WMV"}},
+         {"audioCodec", {"WMA"}},
+         {"channels", kTwoChannels},
+         {"audioSampleRate", kCommonRates},
+         {"audioBitRate", kAllBitRates}});
     add({"Flash"}, false,
-        {{"videoCodec", {"H.263"}}, {"audioCodec", {"MP3"}}, {"channels", kTwoChannels},
-         {"audioSampleRate", {"44100 Hz"}}, {"audioBitRate", kAllBitRates}});
+        {{"videoCodec", {"H.263"}},
+         {"audioCodec", {"MP3"}},
+         {"channels", kTwoChannels},
+         {"audioSampleRate", {"44100 Hz"}},
+         {"audioBitRate", kAllBitRates}});
     add({"Theora"}, false,
-        {{"videoCodec", {"Theora"}}, {"audioCodec", {"Vorbis"}}, {"channels", kFourChannels},
-         {"audioSampleRate", kCommonRates}, {"audioBitRate", kUpTo384}});
+        {{"videoCodec", {"Theora"}},
+         {"audioCodec", {"Vorbis"}},
+         {"channels", kFourChannels},
+         {"audioSampleRate", kCommonRates},
+         {"audioBitRate", kUpTo384}});
     add({"WebM"}, false,
-        {{"videoCodec", {"VP8", "VP9"}}, {"audioCodec", {"Vorbis"}}, {"channels", kFourChannels},
-         {"audioSampleRate", kCommonRates}, {"audioBitRate", kUpTo384}});
+        {{"videoCodec", {"VP8", "VP9"}},
+         {"audioCodec", {"Vorbis"}},
+         {"channels", kFourChannels},
+         {"audioSampleRate", kCommonRates},
+         {"audioBitRate", kUpTo384}});
     add({"MPEG-1"}, false,
-        {{"videoCodec", {"MPEG-1"}}, {"audioCodec", {"MP2"}}, {"channels", kTwoChannels},
-         {"audioSampleRate", kHighRates}, {"audioBitRate", {"384 Kbps"}}},
+        {{"videoCodec", {"MPEG-1"}},
+         {"audioCodec", {"MP2"}},
+         {"channels", kTwoChannels},
+         {"audioSampleRate", kHighRates},
+         {"audioBitRate", {"384 Kbps"}}},
         {{"videoCodec", {"Theora"}}, {"audioSampleRate", kCommonRates}, {"audioBitRate", kUpTo320}});
     add({"MPEG-2"}, false,
-        {{"videoCodec", {"MPEG-2"}}, {"audioCodec", {"MP2"}}, {"channels", kTwoChannels},
-         {"audioSampleRate", kHighRates}, {"audioBitRate", {"384 Kbps"}}},
+        {{"videoCodec", {"MPEG-2"}},
+         {"audioCodec", {"MP2"}},
+         {"channels", kTwoChannels},
+         {"audioSampleRate", kHighRates},
+         {"audioBitRate", {"384 Kbps"}}},
         {{"videoCodec", {"Theora"}}, {"audioSampleRate", kCommonRates}, {"audioBitRate", kUpTo320}});
     add({"DVD-NTSC", "DVD-PAL"}, false,
-        {{"videoCodec", {"MPEG-2"}}, {"audioCodec", {"AC3"}}, {"channels", kAllChannels},
-         {"audioSampleRate", kHighRates}, {"audioBitRate", {"384 Kbps", "640 Kbps"}}},
+        {{"videoCodec", {"MPEG-2"}},
+         {"audioCodec", {"AC3"}},
+         {"channels", kAllChannels},
+         {"audioSampleRate", kHighRates},
+         {"audioBitRate", {"384 Kbps", "640 Kbps"}}},
         {{"videoCodec", {"Theora"}}, {"audioSampleRate", kCommonRates}, {"audioBitRate", kUpTo320}});
     add({"AAC"}, true,
-        {{"audioCodec", {"AAC"}}, {"channels", kFourChannels}, {"audioSampleRate", kCommonRates},
+        {{"audioCodec", {"AAC"}},
+         {"channels", kFourChannels},
+         {"audioSampleRate", kCommonRates},
          {"audioBitRate", kUpTo384}});
     add({"ALAC"}, true,
-        {{"audioCodec", {"ALAC"}}, {"channels", kAllChannels}, {"audioSampleRate", kAllRates},
+        {{"audioCodec", {"ALAC"}},
+         {"channels", kAllChannels},
+         {"audioSampleRate", kAllRates},
          {"audioBitRate", kAllBitRates}});
     add({"MP3"}, true,
-        {{"audioCodec", {"MP3"}}, {"channels", kTwoChannels}, {"audioSampleRate", kCommonRates},
+        {{"audioCodec", {"MP3"}},
+         {"channels", kTwoChannels},
+         {"audioSampleRate", kCommonRates},
          {"audioBitRate", kAllBitRates}});
     add({"WAV", "AIFF"}, true,
-        {{"audioCodec", {"PCM"}}, {"channels", kAllChannels}, {"audioSampleRate", kAllRates},
+        {{"audioCodec", {"PCM"}},
+         {"channels", kAllChannels},
+         {"audioSampleRate", kAllRates},
          {"audioBitRate", kAllBitRates}});
     add({"WMA"}, true,
-        {{"audioCodec", {"WMA"}}, {"channels", kTwoChannels}, {"audioSampleRate", kCommonRates},
+        {{"audioCodec", {"WMA"}},
+         {"channels", kTwoChannels},
+         {"audioSampleRate", kCommonRates},
          {"audioBitRate", kAllBitRates}});
     add({"AC3"}, true,
-        {{"audioCodec", {"AC3"}}, {"channels", kAllChannels}, {"audioSampleRate", kAllRates},
+        {{"audioCodec", {"AC3"}},
+         {"channels", kAllChannels},
+         {"audioSampleRate", kAllRates},
          {"audioBitRate", kAllBitRates}});
     return cases;
 }
 
-const std::vector<std::string> kVideoControls{
-    "videoCodec", "videoFrameRate", "twoPass",  "deinterlace", "videoBitRate", "sizeWidth",
-    "sizeHeight", "cropTop",        "cropBottom", "cropLeft",  "cropRight",    "fileSize",
-    "joinVideos", "keepOriginalDate", "copySubtitles", "allStreams"};
+const std::vector<std::string> kVideoControls{"videoCodec",   "videoFrameRate",   "twoPass",       "deinterlace",
+                                              "videoBitRate", "sizeWidth",        "sizeHeight",    "cropTop",
+                                              "cropBottom",   "cropLeft",         "cropRight",     "fileSize",
+                                              "joinVideos",   "keepOriginalDate", "copySubtitles", "allStreams"};
 const std::vector<std::string> kItemPopUps{"videoCodec", "audioCodec", "channels", "audioSampleRate", "audioBitRate"};
 
 std::map<std::string, std::map<std::string, bool>> itemStates(const SettingsModel& model)
 {
     std::map<std::string, std::map<std::string, bool>> states;
     for (const auto& field : kItemPopUps)
-        for (const auto& item : model.items(field)) states[field][item.title] = item.enabled;
+        for (const auto& item : model.items(field))
+            states[field][item.title] = item.enabled;
     return states;
 }
 
@@ -128,7 +185,8 @@ TEST_P(FormatAllowsTest, PresetLeavesTheTablesItemsAndControls)
 {
     const AllowedCase& row = GetParam();
     std::vector<std::string> previous{""};
-    for (const auto& entry : allFormats()) previous.emplace_back(entry.name);
+    for (const auto& entry : allFormats())
+        previous.emplace_back(entry.name);
 
     for (const auto& before : previous) {
         SCOPED_TRACE("after \"" + before + "\"");
@@ -169,8 +227,10 @@ INSTANTIATE_TEST_SUITE_P(EveryFormat, FormatAllowsTest, ::testing::ValuesIn(allo
 TEST(FormatPresetsTest, EveryMenuFormatHasExactlyOnePreset)
 {
     std::vector<std::string_view> menu, presets;
-    for (const auto& entry : allFormats()) menu.push_back(entry.name);
-    for (const auto& preset : formatPresets()) presets.push_back(preset.format);
+    for (const auto& entry : allFormats())
+        menu.push_back(entry.name);
+    for (const auto& preset : formatPresets())
+        presets.push_back(preset.format);
     std::sort(menu.begin(), menu.end());
     std::sort(presets.begin(), presets.end());
     EXPECT_EQ(presets, menu);
@@ -284,7 +344,8 @@ TEST(SettingsModelTest, AFrozenPanelRefusesChangesAndComesBackWhole)
 
     model.pleaseWaitEnable("MP3");
     // The Format's preset is not applied again: video controls are back too.
-    for (const auto& control : kVideoControls) EXPECT_TRUE(model.isEnabled(control)) << control;
+    for (const auto& control : kVideoControls)
+        EXPECT_TRUE(model.isEnabled(control)) << control;
     EXPECT_FALSE(model.isEnabled("createDVD"));
     EXPECT_TRUE(model.isEnabled("format"));
 
