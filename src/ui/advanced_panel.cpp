@@ -1,0 +1,207 @@
+#include "ui/advanced_panel.h"
+
+#include "settings/settings_model.h"
+#include "ui/check_box.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+namespace ondrel::ui {
+namespace {
+
+std::string ss(const QString& text) { return text.toStdString(); }
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+QLabel* sectionLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPixelSize(12);
+    label->setFont(font);
+    return label;
+}
+
+} // namespace
+
+AdvancedPanel::AdvancedPanel(SettingsModel& model, QWidget* parent) : FadingPanel(tr("Advanced"), parent), m_model(model)
+{
+    setObjectName("advancedPanel");
+    auto* grid = new QGridLayout(this);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(6);
+    int row = 0;
+    auto labelled = [&](const QString& text, QWidget* control, int column = 0) {
+        grid->addWidget(new QLabel(text, this), row, column, Qt::AlignRight);
+        grid->addWidget(control, row, column + 1);
+    };
+    auto pair = [&](QWidget* first, QWidget* second) {
+        auto* holder = new QWidget(this);
+        auto* line = new QHBoxLayout(holder);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(first);
+        line->addWidget(second);
+        return holder;
+    };
+
+    grid->addWidget(sectionLabel(tr("Video"), this), row++, 0, 1, 4);
+    labelled(tr("Codec:"), makePopUp("videoCodec"));
+    labelled(tr("Frame Rate:"), makePopUp("videoFrameRate"), 2);
+    ++row;
+    labelled(tr("Bit Rate:"), makeTextField("videoBitRate", tr("Kbps")));
+    labelled(tr("File Size:"), makeTextField("fileSize", tr("MB")), 2);
+    ++row;
+    labelled(tr("Width:"), makeTextField("sizeWidth", tr("pixels")));
+    labelled(tr("Height:"), makeTextField("sizeHeight", tr("pixels")), 2);
+    ++row;
+    labelled(tr("Crop Top:"), makeTextField("cropTop", tr("pixels")));
+    labelled(tr("Crop Bottom:"), makeTextField("cropBottom", tr("pixels")), 2);
+    ++row;
+    labelled(tr("Crop Left:"), makeTextField("cropLeft", tr("pixels")));
+    labelled(tr("Crop Right:"), makeTextField("cropRight", tr("pixels")), 2);
+    ++row;
+    labelled(tr("Trim Start:"), pair(makeTextField("trimStartMin", tr("Mins")), makeTextField("trimStartSec", tr("Secs"))));
+    labelled(tr("Trim End:"), pair(makeTextField("trimEndMin", tr("Mins")), makeTextField("trimEndSec", tr("Secs"))), 2);
+    ++row;
+    grid->addWidget(makeCheckBox("deinterlace", tr("Deinterlace")), row, 1);
+    grid->addWidget(makeCheckBox("twoPass", tr("2-Pass Encoding")), row++, 3);
+    grid->addWidget(makeCheckBox("joinVideos", tr("Join Videos")), row, 1);
+    grid->addWidget(makeCheckBox("createDVD", tr("Create DVD")), row++, 3);
+    grid->addWidget(makeCheckBox("copySubtitles", tr("Subtitles")), row, 1);
+    grid->addWidget(makeCheckBox("allStreams", tr("All Streams")), row++, 3);
+    grid->addWidget(makeCheckBox("keepOriginalDate", tr("Keep Original Date")), row++, 1);
+
+    grid->addWidget(sectionLabel(tr("Audio"), this), row++, 0, 1, 4);
+    labelled(tr("Codec:"), makePopUp("audioCodec"));
+    labelled(tr("Channels:"), makePopUp("channels"), 2);
+    ++row;
+    labelled(tr("Bit Rate:"), makePopUp("audioBitRate"));
+    labelled(tr("Sample Rate:"), makePopUp("audioSampleRate"), 2);
+    ++row;
+    labelled(tr("Volume:"), makePopUp("volume"));
+    grid->addWidget(makeCheckBox("fixAudioSync", tr("Fix Audio Sync")), row++, 3);
+
+    m_reset = new QPushButton(tr("Reset"), this);
+    m_reset->setObjectName("resetButton");
+    connect(m_reset, &QPushButton::clicked, this, [this] { m_model.resetButton(); });
+    grid->addWidget(m_reset, row, 3, Qt::AlignRight);
+    refresh();
+}
+
+QComboBox* AdvancedPanel::makePopUp(const QString& field)
+{
+    auto* box = new QComboBox(this);
+    box->setObjectName(field);
+    box->setModel(new QStandardItemModel(box));
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(box, &QComboBox::activated, this, [this, box, field](int index) {
+        if (m_refreshing) return;
+        m_model.choosePopUpItem(ss(field), ss(box->itemText(index)));
+        refresh();
+    });
+    m_popUps.insert(field, box);
+    return box;
+}
+
+CheckBox* AdvancedPanel::makeCheckBox(const QString& field, const QString& label)
+{
+    auto* box = new CheckBox(label, this);
+    box->setObjectName(field);
+    connect(box, &QCheckBox::toggled, this, [this, field](bool on) {
+        if (m_refreshing) return;
+        m_model.setCheckBox(ss(field), on);
+        refresh();
+    });
+    m_checkBoxes.insert(field, box);
+    return box;
+}
+
+QLineEdit* AdvancedPanel::makeTextField(const QString& field, const QString& placeholder)
+{
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(field);
+    edit->setPlaceholderText(placeholder);
+    edit->setMinimumWidth(80);
+    // The formatter runs when editing ends (Return or leaving the field).
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] {
+        if (m_refreshing) return;
+        m_model.setText(ss(field), ss(edit->text()));
+        refresh();
+    });
+    m_textFields.insert(field, edit);
+    return edit;
+}
+
+void AdvancedPanel::commitEditing()
+{
+    for (QLineEdit* edit : m_textFields)
+        if (edit->hasFocus() || edit->isModified()) {
+            edit->setModified(false);
+            m_model.setText(ss(edit->objectName()), ss(edit->text()));
+        }
+    refresh();
+}
+
+QList<QWidget*> AdvancedPanel::controls() const
+{
+    QList<QWidget*> all;
+    for (auto* w : m_popUps) all << w;
+    for (auto* w : m_checkBoxes) all << w;
+    for (auto* w : m_textFields) all << w;
+    return all;
+}
+
+QWidget* AdvancedPanel::control(const QString& field) const
+{
+    if (auto* w = m_popUps.value(field)) return w;
+    if (auto* w = m_checkBoxes.value(field)) return w;
+    return m_textFields.value(field);
+}
+
+void AdvancedPanel::refresh()
+{
+    m_refreshing = true;
+    const ConversionSettings& values = m_model.values();
+    for (auto it = m_popUps.begin(); it != m_popUps.end(); ++it) {
+        const std::string field = ss(it.key());
+        auto* items = static_cast<QStandardItemModel*>(it.value()->model());
+        const auto& wanted = m_model.items(field);
+        if (items->rowCount() != static_cast<int>(wanted.size())) {
+            items->clear();
+            for (std::size_t i = 0; i < wanted.size(); ++i) items->appendRow(new QStandardItem);
+        }
+        for (std::size_t i = 0; i < wanted.size(); ++i) {
+            QStandardItem* item = items->item(static_cast<int>(i));
+            item->setText(qs(wanted[i].title));
+            // A disabled item stays selected if it was.
+            item->setEnabled(wanted[i].enabled);
+        }
+        const FieldInfo* info = findField(field);
+        const QString current = info && info->text ? qs(values.*(info->text)) : QString{};
+        it.value()->setCurrentIndex(it.value()->findText(current));
+        it.value()->setEnabled(m_model.isEnabled(field));
+    }
+    for (auto it = m_checkBoxes.begin(); it != m_checkBoxes.end(); ++it) {
+        const FieldInfo* info = findField(ss(it.key()));
+        if (info && info->flag) it.value()->setChecked(values.*(info->flag));
+        it.value()->setEnabled(m_model.isEnabled(ss(it.key())));
+    }
+    for (auto it = m_textFields.begin(); it != m_textFields.end(); ++it) {
+        const FieldInfo* info = findField(ss(it.key()));
+        const QString text = info && info->text ? qs(values.*(info->text)) : QString{};
+        // A field being typed in keeps the user's text until its edit ends.
+        if (it.value()->hasFocus() && it.value()->isModified()) continue;
+        if (it.value()->text() != text) it.value()->setText(text);
+        it.value()->setModified(false);
+        it.value()->setEnabled(m_model.isEnabled(ss(it.key())));
+    }
+    m_reset->setEnabled(m_model.resetButtonEnabled());
+    m_refreshing = false;
+}
+
+} // namespace ondrel::ui

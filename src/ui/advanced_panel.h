@@ -1,0 +1,52 @@
+// The advanced options: every pop-up, check box and text field bound to the
+// settings model, the model's rules deciding what is available.
+#pragma once
+
+#include "ui/fading_panel.h"
+
+#include <QMap>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace ondrel {
+class SettingsModel;
+}
+
+namespace ondrel::ui {
+
+class CheckBox;
+
+class AdvancedPanel final : public FadingPanel {
+    Q_OBJECT
+public:
+    AdvancedPanel(SettingsModel& model, QWidget* parent);
+
+    // Shows the model's values, enabled flags and pop-up items.
+    void refresh();
+    // Ends an edit in progress so that its formatter runs.
+    void commitEditing();
+
+    QComboBox* popUp(const QString& field) const { return m_popUps.value(field); }
+    CheckBox* checkBox(const QString& field) const { return m_checkBoxes.value(field); }
+    QLineEdit* textField(const QString& field) const { return m_textFields.value(field); }
+    QPushButton* resetButton() const { return m_reset; }
+    // Every control by its field name, for going through them all.
+    QList<QWidget*> controls() const;
+    QWidget* control(const QString& field) const;
+
+private:
+    QComboBox* makePopUp(const QString& field);
+    CheckBox* makeCheckBox(const QString& field, const QString& label);
+    QLineEdit* makeTextField(const QString& field, const QString& placeholder);
+
+    SettingsModel& m_model;
+    QMap<QString, QComboBox*> m_popUps;
+    QMap<QString, CheckBox*> m_checkBoxes;
+    QMap<QString, QLineEdit*> m_textFields;
+    QPushButton* m_reset = nullptr;
+    bool m_refreshing = false;
+};
+
+} // namespace ondrel::ui

@@ -1,0 +1,84 @@
+#include "ui/fading_panel.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace ondrel::ui {
+
+FadingPanel::FadingPanel(const QString& title, QWidget* parent) : QWidget(parent, Qt::Tool)
+{
+    setWindowTitle(title);
+    setAttribute(Qt::WA_StyledBackground, false);
+    m_timer.setInterval(kStepMilliseconds);
+    connect(&m_timer, &QTimer::timeout, this, [this] { m_fadingOut ? fade() : zoom(); });
+}
+
+void FadingPanel::fadeIn()
+{
+    m_fadingOut = false;
+    setWindowOpacity(0.0);
+    show();
+    raise();
+    activateWindow();
+    m_timer.start();
+}
+
+void FadingPanel::fadeOut()
+{
+    if (!isVisible()) return;
+    m_fadingOut = true;
+    emit fadingOut();
+    m_timer.start();
+}
+
+void FadingPanel::zoom()
+{
+    if (windowOpacity() < 1.0) setWindowOpacity(std::min(1.0, windowOpacity() + kStep));
+    else m_timer.stop();
+}
+
+void FadingPanel::fade()
+{
+    if (windowOpacity() > 0.0) {
+        const double next = windowOpacity() - kStep;
+        setWindowOpacity(next < 1e-6 ? 0.0 : next);
+        return;
+    }
+    m_timer.stop();
+    m_closing = true;
+    close();
+    m_closing = false;
+    m_fadingOut = false;
+    setWindowOpacity(1.0);
+}
+
+void FadingPanel::closeEvent(QCloseEvent* event)
+{
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    fadeOut();
+}
+
+void FadingPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter{this};
+    painter.fillRect(rect(), QColor::fromRgbF(0.9f, 0.9f, 0.9f));
+}
+
+// The panels move by dragging their background.
+void FadingPanel::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    setFocus();
+}
+
+void FadingPanel::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() & Qt::LeftButton) move(event->globalPosition().toPoint() - m_dragOffset);
+}
+
+} // namespace ondrel::ui

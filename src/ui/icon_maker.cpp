@@ -1,0 +1,107 @@
+#include "ui/icon_maker.h"
+
+#include "core/command_template.h"
+#include "core/shell_runner.h"
+
+#include <QMimeDatabase>
+#include <chrono>
+#include <sys/stat.h>
+
+namespace ondrel::ui {
+namespace {
+
+// Deliveries are batched so that ten thousand icons do not mean ten thousand
+// table refreshes.
+constexpr auto kDeliveryInterval = std::chrono::milliseconds{250};
+
+bool worthAThumbnail(const std::string& path)
+{
+    struct stat info{};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+}
+
+bool isMatroska(const std::string& path) { return path.size() > 4 && path.ends_with(".mkv"); }
+
+} // namespace
+
+IconMaker::IconMaker(Delivery delivery) : m_delivery(std::move(delivery)), m_thread([this] { work(); }) {}
+
+IconMaker::~IconMaker()
+{
+    {
+        std::lock_guard lock{m_myLock3};
+        m_stopping = true;
+        m_batches.clear();
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+void IconMaker::setEnginePath(std::string engine)
+{
+    std::lock_guard lock{m_myLock3};
+    m_engine = std::move(engine);
+}
+
+void IconMaker::getImages(std::vector<std::string> paths)
+{
+    {
+        std::lock_guard lock{m_myLock3};
+        m_batches.push_back(std::move(paths));
+    }
+    m_wake.notify_one();
+}
+
+IconResult IconMaker::makeIcon(const std::string& path, const std::string& engine)
+{
+    IconResult result;
+    result.path = QString::fromStdString(path);
+    // Matroska files keep their type icon, as the file manager shows them.
+    if (!engine.empty() && !isMatroska(path) && worthAThumbnail(path)) {
+        const std::string command = "timeout 10 '" + shellQuoted(engine) + "' -nostdin -v error -i '" +
+                                    shellQuoted(path) +
+                                    "' -frames:v 1 -vf 'scale=32:32:force_original_aspect_ratio=decrease' "
+                                    "-f image2pipe -c:v png - 2>/dev/null";
+        const ShellResult shell = ShellRunner::run(command);
+        if (shell.succeeded() && !shell.output.empty())
+            result.thumbnail = QImage::fromData(reinterpret_cast<const uchar*>(shell.output.data()),
+                                                static_cast<int>(shell.output.size()), "PNG");
+    }
+    if (result.thumbnail.isNull()) {
+        static const QMimeDatabase database;
+        const QMimeType type = database.mimeTypeForFile(result.path);
+        result.iconName = type.iconName();
+        result.genericIconName = type.genericIconName();
+    }
+    return result;
+}
+
+void IconMaker::work()
+{
+    std::unique_lock lock{m_myLock3};
+    while (true) {
+        m_wake.wait(lock, [this] { return m_stopping || !m_batches.empty(); });
+        if (m_stopping) return;
+        std::vector<std::string> batch = std::move(m_batches.front());
+        m_batches.pop_front();
+        const std::string engine = m_engine;
+        lock.unlock();
+
+        std::vector<IconResult> ready;
+        auto lastDelivery = std::chrono::steady_clock::now();
+        for (const auto& path : batch) {
+            ready.push_back(makeIcon(path, engine));
+            if (std::chrono::steady_clock::now() - lastDelivery >= kDeliveryInterval) {
+                m_delivery(std::move(ready), false);
+                ready.clear();
+                lastDelivery = std::chrono::steady_clock::now();
+            }
+            std::lock_guard check{m_myLock3};
+            if (m_stopping) return;
+        }
+        m_delivery(std::move(ready), true);
+        lock.lock();
+    }
+}
+
+} // namespace ondrel::ui

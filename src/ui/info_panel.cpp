@@ -1,0 +1,109 @@
+#include "ui/info_panel.h"
+
+#include "app/source_list.h"
+#include "external/app_paths.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+namespace ondrel::ui {
+namespace {
+
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// The information labels: dark grey-olive text; section titles underlined.
+QLabel* insetLabel(const QString& text, bool underlined, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(text);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, QColor::fromRgbF(0.2734375f, 0.2734375f, 0.234375f));
+    label->setPalette(colours);
+    QFont font = label->font();
+    font.setUnderline(underlined);
+    font.setBold(underlined);
+    label->setFont(font);
+    return label;
+}
+
+} // namespace
+
+InfoPanel::InfoPanel(QWidget* parent) : FadingPanel(tr("Ondrel Info"), parent)
+{
+    setObjectName("infoPanel");
+    auto* grid = new QGridLayout(this);
+    grid->setVerticalSpacing(3);
+    int row = 0;
+    std::string_view section;
+    for (const auto& entry : informationRows()) {
+        if (entry.section != section) {
+            section = entry.section;
+            if (row > 0) grid->setRowMinimumHeight(row++, 6);
+            grid->addWidget(insetLabel(qs(section), true, this), row++, 0, 1, 2);
+        }
+        grid->addWidget(insetLabel(qs(entry.label), false, this), row, 0, Qt::AlignRight);
+        auto* value = insetLabel(QString{}, false, this);
+        value->setObjectName(qs(entry.section) + '/' + qs(entry.label));
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        value->setMinimumWidth(180);
+        grid->addWidget(value, row++, 1);
+        m_valueLabels.insert(value->objectName(), value);
+    }
+}
+
+InfoPanel::~InfoPanel()
+{
+    {
+        std::lock_guard lock{m_myLock2};
+        m_stopping = true;
+        m_pending.clear();
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable()) m_thread.join();
+}
+
+void InfoPanel::work()
+{
+    const std::string resources = AppPaths::resourcesFolder();
+    std::unique_lock lock{m_myLock2};
+    while (true) {
+        m_wake.wait(lock, [this] { return m_stopping || !m_pending.empty(); });
+        if (m_stopping) return;
+        const std::string path = std::move(m_pending.front());
+        m_pending.pop_front();
+        lock.unlock();
+        MediaInformation values = infoRun(resources, path);
+        QMetaObject::invokeMethod(this, [this, values = std::move(values)] { show(values); }, Qt::QueuedConnection);
+        lock.lock();
+    }
+}
+
+void InfoPanel::showFile(int row, const SourceList& sources)
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= sources.size()) return;
+    m_selectedRow = row;
+    if (!m_thread.joinable()) m_thread = std::thread([this] { work(); });
+    {
+        std::lock_guard lock{m_myLock2};
+        m_pending.push_back(sources.at(static_cast<std::size_t>(row)).path);
+    }
+    m_wake.notify_one();
+}
+
+QString InfoPanel::valueText(const QString& section, const QString& label) const
+{
+    const QLabel* value = m_valueLabels.value(section + '/' + label);
+    return value ? value->text() : QString{};
+}
+
+void InfoPanel::show(const MediaInformation& values)
+{
+    m_values = values;
+    for (const auto& entry : informationRows())
+        if (QLabel* label = m_valueLabels.value(qs(entry.section) + '/' + qs(entry.label)))
+            label->setText(QString::fromStdString(values.*(entry.field)));
+    if (!isShown()) fadeIn();
+    emit valuesShown();
+}
+
+} // namespace ondrel::ui

@@ -1,0 +1,54 @@
+// "Ondrel Info": the container, video and audio properties of the selected
+// file, asked of the media probe on a background thread.
+#pragma once
+
+#include "media/media_information.h"
+#include "ui/fading_panel.h"
+
+#include <QMap>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class QLabel;
+
+namespace ondrel {
+class SourceList;
+}
+
+namespace ondrel::ui {
+
+class InfoPanel final : public FadingPanel {
+    Q_OBJECT
+public:
+    explicit InfoPanel(QWidget* parent);
+    ~InfoPanel() override;
+
+    // Asks about the row's file and shows the panel when the answer is in.
+    void showFile(int row, const SourceList& sources);
+    int shownRow() const { return m_selectedRow; }
+    const MediaInformation& values() const { return m_values; }
+    // The value label of a row of the panel, by its label ("Format:", ...).
+    QString valueText(const QString& section, const QString& label) const;
+
+signals:
+    void valuesShown();
+
+private:
+    void show(const MediaInformation& values);
+    void work();
+
+    QMap<QString, QLabel*> m_valueLabels;  // "Section/Label"
+    MediaInformation m_values;
+    int m_selectedRow = -1;
+    // Queries run one after another on their own thread, in the order asked.
+    std::mutex m_myLock2;
+    std::condition_variable m_wake;
+    std::deque<std::string> m_pending;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+} // namespace ondrel::ui

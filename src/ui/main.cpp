@@ -1,0 +1,75 @@
+// ondrel: the desktop window. Files named on the command line, or opened from
+// the file manager while Ondrel runs, go to the one running window.
+#include "platform/qt_settings_defaults.h"
+#include "ui/alert_presenter.h"
+#include "ui/desktop_notifier.h"
+#include "ui/file_chooser.h"
+#include "ui/main_window.h"
+#include "ui/qt_platform.h"
+#include "ui/single_instance.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+bool hasDisplay()
+{
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!hasDisplay()) {
+        std::fputs("Ondrel needs a graphical desktop, and none was found (DISPLAY and WAYLAND_DISPLAY are not set).\n"
+                   "To convert from a terminal, use ondrel-cli (ondrel-cli --help).\n"
+                   "To run the window without a screen, start it with QT_QPA_PLATFORM=offscreen or under xvfb-run.\n",
+                   stderr);
+        return 1;
+    }
+    QApplication app{argc, argv};
+    QApplication::setOrganizationName(QStringLiteral("Ondrel"));
+    QApplication::setApplicationName(QStringLiteral("Ondrel"));
+    QApplication::setApplicationVersion(QStringLiteral(ONDREL_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("ondrel"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("ondrel")));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Converts video and audio files for devices and common formats."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Files, folders or a settings document to open."),
+                                 QStringLiteral("[FILE...]"));
+    parser.process(app);
+    QStringList files;
+    for (const QString& file : parser.positionalArguments()) files << QDir::current().absoluteFilePath(file);
+
+    ondrel::ui::SingleInstance instance{ondrel::ui::SingleInstance::defaultSocketPath()};
+    if (instance.handOver(files)) return 0;
+    instance.listen();
+
+    ondrel::QtSettingsDefaults defaults;
+    ondrel::ui::MessageBoxPresenter alerts;
+    ondrel::ui::DialogFileChooser chooser;
+    ondrel::ui::DesktopNotifier notifier;
+    ondrel::ui::QtPlatform platform{alerts, notifier};
+    ondrel::ui::MainWindow window{{platform, defaults, alerts, chooser, notifier}};
+    QObject::connect(&instance, &ondrel::ui::SingleInstance::activationRequested, &window, [&window] {
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
+    QObject::connect(&instance, &ondrel::ui::SingleInstance::filesReceived, &window,
+                     [&window](const QStringList& received) { window.openFiles(received); });
+    window.show();
+    // Files opened at start arrive before the launch ends.
+    if (!files.isEmpty()) window.openFiles(files);
+    QTimer::singleShot(0, &window, [&window] { window.finishLaunching(); });
+    return app.exec();
+}

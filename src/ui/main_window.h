@@ -1,0 +1,149 @@
+// The main window: toolbar, the Format, Quality and destination segments, the
+// source list with its drop zone, the status and count labels, and the menus.
+// It shows the controller's and the settings model's state and hands every
+// command to them.
+#pragma once
+
+#include "app/ondrel_app_delegate.h"
+#include "settings/settings_model.h"
+
+#include <QMainWindow>
+#include <QMap>
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QToolBar;
+
+namespace ondrel::ui {
+
+class AdvancedPanel;
+class AlertPresenter;
+class DesktopNotifier;
+class DropZoneView;
+class FileChooser;
+class IconMaker;
+class InfoPanel;
+class PreferencesWindow;
+class PreviewPanel;
+class QtPlatform;
+class SegmentedControl;
+class SourceTableModel;
+class SourceTableView;
+
+struct WindowServices {
+    QtPlatform& platform;
+    Defaults& defaults;
+    AlertPresenter& alerts;
+    FileChooser& chooser;
+    DesktopNotifier& notifier;
+};
+
+class MainWindow final : public QMainWindow {
+    Q_OBJECT
+public:
+    // Toolbar items by identifier, in their default order.
+    static const QStringList& toolbarItemIds();
+    static constexpr int kPreviewTag = 99;
+
+    explicit MainWindow(WindowServices services, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // End of launch: output folder, engine check, notifications.
+    void finishLaunching();
+
+    // The three ways files arrive.
+    void openFiles(const QStringList& paths);
+    void dropFiles(const QStringList& paths);
+    void addToolbar();
+
+    void removeToolbar();
+    void removeAll();
+    void moveRow(int from, int gap);
+    void convertToolbar();
+    void previewRequest();
+    void infoToolbar();
+    void advancedToolbar();
+    void chooseDestinationFolder();
+    void chooseSameFolder();
+    void addConversionEngine();
+    void saveSettings();
+    void loadSettings();
+    void showPreferences();
+    // Asks first while a conversion runs; true when Ondrel may quit now.
+    bool requestQuit();
+    // Stores what is remembered between runs; called once before exit.
+    void willTerminate();
+
+    OndrelAppDelegate& controller() { return m_delegate; }
+    SettingsModel& settingsModel() { return m_delegate.panel(); }
+    SourceTableModel& sourceModel() { return *m_sourceModel; }
+    SourceTableView& tableView() { return *m_table; }
+    DropZoneView& dropZone() { return *m_dropZone; }
+    SegmentedControl& segments() { return *m_segments; }
+    QLabel& statusLabel() { return *m_timeRemaining; }
+    QLabel& countLabel() { return *m_itemTotal; }
+    QToolBar& toolbar() { return *m_toolbar; }
+    QAction* action(const QString& id) const { return m_actions.value(id); }
+    QMenu& formatMenu() { return *m_formatMenu; }
+    QMenu& qualityMenu() { return *m_qualityMenu; }
+    AdvancedPanel& advancedPanel() { return *m_advancedPanel; }
+    InfoPanel& infoPanel() { return *m_infoPanel; }
+    PreviewPanel& previewPanel() { return *m_previewPanel; }
+    PreferencesWindow& preferencesWindow();
+    int selectedRow() const;
+    void selectRow(int row);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildActions();
+    void buildMenus();
+    void buildToolbar();
+    void buildCentre();
+    void applyToolbarItems(const QStringList& ids);
+    void showToolbarCustomisation(const QPoint& globalPos);
+    void takeIn(const QStringList& paths, int source);
+    void afterListChanged();
+    void listEmptied();
+    void setItemCount();
+    void refresh();
+    void refreshSettingsControls();
+    void updateDestinationToolTip();
+    void installEngine(const QString& path);
+    void launchEngineCheck();
+    bool ensureEngine();
+    void applySettingsDocument(const QString& path);
+    void runEnded(const RunReport& report);
+    int showAlert(const Alert& alert);
+    void waitMethod();
+
+    WindowServices m_services;
+    OndrelAppDelegate m_delegate;
+    std::unique_ptr<IconMaker> m_iconMaker;
+    SourceTableModel* m_sourceModel = nullptr;
+    SourceTableView* m_table = nullptr;
+    DropZoneView* m_dropZone = nullptr;
+    SegmentedControl* m_segments = nullptr;
+    QLabel* m_timeRemaining = nullptr;
+    QLabel* m_itemTotal = nullptr;
+    QToolBar* m_toolbar = nullptr;
+    QMenu* m_formatMenu = nullptr;
+    QMenu* m_qualityMenu = nullptr;
+    QMenu* m_destinationMenu = nullptr;
+    QMap<QString, QAction*> m_actions;
+    QMap<QString, QAction*> m_formatActions;
+    QMap<QString, QAction*> m_qualityActions;
+    AdvancedPanel* m_advancedPanel = nullptr;
+    InfoPanel* m_infoPanel = nullptr;
+    PreviewPanel* m_previewPanel = nullptr;
+    PreferencesWindow* m_preferences = nullptr;
+    bool m_addingFiles = false;
+    bool m_quitting = false;
+};
+
+} // namespace ondrel::ui

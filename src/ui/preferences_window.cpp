@@ -1,0 +1,140 @@
+#include "ui/preferences_window.h"
+
+#include "app/debug_log.h"
+#include "app/preferences.h"
+#include "external/app_paths.h"
+#include "ui/check_box.h"
+#include "ui/desktop_notifier.h"
+
+#include <QActionGroup>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace ondrel::ui {
+namespace {
+
+QString qs(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+
+} // namespace
+
+PreferencesWindow::PreferencesWindow(Defaults& defaults, DesktopNotifier& notifier, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_defaults(defaults), m_notifier(notifier)
+{
+    setObjectName("ondrelPrefs");
+    setWindowTitle(tr("Preferences"));
+    auto* column = new QVBoxLayout(this);
+    m_toolbar = new QToolBar(this);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_panes = new QStackedWidget(this);
+    column->addWidget(m_toolbar);
+    column->addWidget(m_panes, 1);
+
+    auto* general = new QWidget(m_panes);
+    auto* generalColumn = new QVBoxLayout(general);
+    // Adding to a music library has no Linux counterpart, so there is no box for it.
+    generalColumn->addWidget(makeBox(qs(Preferences::kKeepSettings), tr("Remember settings between launches"), general));
+    generalColumn->addWidget(
+        makeBox(qs(Preferences::kQuitsAfterConversion), tr("Quit Ondrel when the conversion is finished"), general));
+    generalColumn->addStretch();
+
+    auto* updates = new QWidget(m_panes);
+    auto* updatesColumn = new QVBoxLayout(updates);
+    updatesColumn->addWidget(
+        makeBox(qs(Preferences::kAutomaticUpdateChecks), tr("Automatically check for updates"), updates));
+    auto* note = new QLabel(tr("Your distribution's packages keep Ondrel up to date."), updates);
+    note->setWordWrap(true);
+    updatesColumn->addWidget(note);
+    updatesColumn->addStretch();
+
+    auto* advanced = new QWidget(m_panes);
+    auto* advancedColumn = new QVBoxLayout(advanced);
+    advancedColumn->addWidget(makeBox(qs(Preferences::kDebugMode), tr("Debug Mode (keep the engine's log)"), advanced));
+    auto* showLogsButton = new QPushButton(tr("Show Logs"), advanced);
+    showLogsButton->setObjectName("showLogs");
+    connect(showLogsButton, &QPushButton::clicked, this, &PreferencesWindow::showLogs);
+    advancedColumn->addWidget(showLogsButton, 0, Qt::AlignLeft);
+    advancedColumn->addStretch();
+    auto* restore = new QPushButton(tr("Restore Defaults"), advanced);
+    restore->setObjectName("restoreDefaults");
+    connect(restore, &QPushButton::clicked, this, &PreferencesWindow::restoreDefaults);
+    advancedColumn->addWidget(restore, 0, Qt::AlignRight);
+
+    auto* group = new QActionGroup(this);
+    const std::array<std::pair<QString, QStyle::StandardPixmap>, 3> panes{
+        {{tr("General"), QStyle::SP_ComputerIcon},
+         {tr("Updates"), QStyle::SP_BrowserReload},
+         {tr("Advanced"), QStyle::SP_FileDialogDetailedView}}};
+    int index = 0;
+    for (QWidget* pane : {general, updates, advanced}) {
+        m_panes->addWidget(pane);
+        QAction* item = m_toolbar->addAction(style()->standardIcon(panes[static_cast<std::size_t>(index)].second),
+                                             panes[static_cast<std::size_t>(index)].first);
+        item->setCheckable(true);
+        group->addAction(item);
+        connect(item, &QAction::triggered, this, [this, index] { showPane(index); });
+        ++index;
+    }
+    m_toolbar->actions().front()->setChecked(true);
+    syncBoxes();
+}
+
+CheckBox* PreferencesWindow::makeBox(const QString& key, const QString& label, QWidget* pane)
+{
+    auto* box = new CheckBox(label, pane);
+    box->setObjectName(key);
+    connect(box, &QCheckBox::clicked, this, [this, key](bool on) { Preferences{m_defaults}.setValue(key.toStdString(), on); });
+    m_boxes.insert(key, box);
+    return box;
+}
+
+void PreferencesWindow::syncBoxes()
+{
+    const Preferences preferences{m_defaults};
+    for (auto it = m_boxes.begin(); it != m_boxes.end(); ++it)
+        it.value()->setChecked(preferences.value(it.key().toStdString()));
+}
+
+int PreferencesWindow::currentPane() const { return m_panes->currentIndex(); }
+
+void PreferencesWindow::showPane(int index)
+{
+    if (index == m_panes->currentIndex()) return;
+    m_panes->setCurrentIndex(index);
+    m_toolbar->actions().at(index)->setChecked(true);
+    // Cross-fade the new pane in.
+    auto* effect = new QGraphicsOpacityEffect(m_panes->currentWidget());
+    m_panes->currentWidget()->setGraphicsEffect(effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", effect);
+    fade->setDuration(200);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    connect(fade, &QPropertyAnimation::finished, effect, [widget = m_panes->currentWidget()] { widget->setGraphicsEffect(nullptr); });
+    fade->start();
+}
+
+void PreferencesWindow::showTheWindow()
+{
+    syncBoxes();
+    show();
+    raise();
+    activateWindow();
+}
+
+void PreferencesWindow::restoreDefaults()
+{
+    Preferences{m_defaults}.restoreDefaults();
+    syncBoxes();
+}
+
+void PreferencesWindow::showLogs()
+{
+    m_notifier.reveal(QString::fromStdString(DebugLog::logToShow(AppPaths::supportFolder())));
+}
+
+} // namespace ondrel::ui

@@ -1,0 +1,44 @@
+// The preferences window: General, Updates and Advanced panes, each check box
+// showing its key's current value and writing it at once.
+#pragma once
+
+#include <QMap>
+#include <QWidget>
+
+class QStackedWidget;
+class QToolBar;
+
+namespace ondrel {
+class Defaults;
+}
+
+namespace ondrel::ui {
+
+class CheckBox;
+class DesktopNotifier;
+
+class PreferencesWindow final : public QWidget {
+    Q_OBJECT
+public:
+    PreferencesWindow(Defaults& defaults, DesktopNotifier& notifier, QWidget* parent);
+
+    void showTheWindow();
+    void restoreDefaults();
+    void showLogs();
+    void showPane(int index);
+    // The check box of a preference key.
+    CheckBox* checkBox(const QString& key) const { return m_boxes.value(key); }
+    int currentPane() const;
+
+private:
+    void syncBoxes();
+    CheckBox* makeBox(const QString& key, const QString& label, QWidget* pane);
+
+    Defaults& m_defaults;
+    DesktopNotifier& m_notifier;
+    QStackedWidget* m_panes = nullptr;
+    QToolBar* m_toolbar = nullptr;
+    QMap<QString, CheckBox*> m_boxes;
+};
+
+} // namespace ondrel::ui

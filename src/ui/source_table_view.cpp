@@ -1,0 +1,137 @@
+#include "ui/source_table_view.h"
+
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QUrl>
+
+namespace ondrel::ui {
+namespace {
+
+QStringList localPaths(const QMimeData* mime)
+{
+    QStringList paths;
+    for (const QUrl& url : mime->urls())
+        if (url.isLocalFile()) paths << url.toLocalFile();
+    return paths;
+}
+
+bool isInternal(const QMimeData* mime) { return mime->hasFormat(SourceTableView::kRowMimeType); }
+
+} // namespace
+
+SourceTableView::SourceTableView(QWidget* parent) : QListView(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDropIndicatorShown(false);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setAlternatingRowColors(true);
+    setUniformItemSizes(true);
+    setFrameShape(QFrame::NoFrame);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, QColor::fromRgbF(0.87890625f, 0.8828125f, 0.8828125f));
+    colours.setColor(QPalette::AlternateBase, QColor::fromRgbF(0.8828125f, 0.88671875f, 0.88671875f));
+    setPalette(colours);
+}
+
+int SourceTableView::gapAt(const QPoint& pos) const
+{
+    const int rows = model() ? model()->rowCount() : 0;
+    const QModelIndex index = indexAt(pos);
+    if (!index.isValid()) return rows;
+    const QRect rect = visualRect(index);
+    return pos.y() < rect.center().y() ? index.row() : index.row() + 1;
+}
+
+void SourceTableView::startDrag(Qt::DropActions)
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) return;
+    auto* mime = new QMimeData;
+    mime->setData(kRowMimeType, QByteArray::number(current.row()));
+    auto* drag = new QDrag(this);
+    drag->setMimeData(mime);
+    drag->exec(Qt::MoveAction);
+}
+
+bool SourceTableView::validate(QDropEvent* event)
+{
+    emit highlightChanged(true);
+    const QMimeData* mime = event->mimeData();
+    m_dropGap = gapAt(event->position().toPoint());
+    if (isInternal(mime)) {
+        m_drawLine = true;
+        viewport()->update();
+        if (m_busy && m_busy()) return false;
+        event->setDropAction(Qt::MoveAction);
+        return true;
+    }
+    m_drawLine = false;
+    viewport()->update();
+    if (!mime->hasUrls()) return false;
+    event->setDropAction(Qt::CopyAction);
+    return true;
+}
+
+void SourceTableView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (validate(event)) event->accept();
+    else event->ignore();
+}
+
+void SourceTableView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (validate(event)) event->accept();
+    else event->ignore();
+}
+
+void SourceTableView::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    endDrag();
+    event->accept();
+}
+
+void SourceTableView::endDrag()
+{
+    m_drawLine = false;
+    m_dropGap = -1;
+    emit highlightChanged(false);
+    viewport()->update();
+}
+
+void SourceTableView::dropEvent(QDropEvent* event)
+{
+    const QMimeData* mime = event->mimeData();
+    const int gap = gapAt(event->position().toPoint());
+    if (isInternal(mime)) {
+        bool ok = false;
+        const int from = mime->data(kRowMimeType).toInt(&ok);
+        if (ok && !(m_busy && m_busy())) emit rowMoved(from, gap);
+        event->setDropAction(Qt::MoveAction);
+    } else {
+        const QStringList paths = localPaths(mime);
+        if (!paths.isEmpty()) emit filesDropped(paths);
+        event->setDropAction(Qt::CopyAction);
+    }
+    event->accept();
+    endDrag();
+}
+
+void SourceTableView::paintEvent(QPaintEvent* event)
+{
+    QListView::paintEvent(event);
+    if (!m_drawLine || m_dropGap < 0 || !model()) return;
+    const int rows = model()->rowCount();
+    int y = 0;
+    if (m_dropGap > 0 && m_dropGap <= rows) y = visualRect(model()->index(m_dropGap - 1, 0)).bottom();
+    else if (rows > 0) y = visualRect(model()->index(0, 0)).top();
+    QPainter painter{viewport()};
+    painter.setPen(QPen{Qt::darkGray, 2});
+    painter.drawLine(0, y, viewport()->width(), y);
+}
+
+} // namespace ondrel::ui
