@@ -1,6 +1,7 @@
 #include "core/progress.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <fmt/format.h>
@@ -45,6 +46,15 @@ bool isProgressLine(std::string_view line)
 {
     return line.starts_with("frame=") || line.starts_with("size=") ||
            line.find("time=") != std::string_view::npos || line.starts_with("Press [q]");
+}
+
+bool saysWhatFailed(std::string_view line)
+{
+    static constexpr std::array<std::string_view, 9> kWords{
+        "rror", "nvalid", "nrecognized", "ailed", "not found", "No such", "ermission denied", "not supported",
+        "annot"};
+    return std::any_of(kWords.begin(), kWords.end(),
+                       [&](std::string_view word) { return line.find(word) != std::string_view::npos; });
 }
 
 } // namespace
@@ -138,6 +148,12 @@ std::vector<std::string> engineErrorLines(std::string_view log, std::size_t coun
             continue;
         lines.emplace_back(line);
     }
+    // A run that got far enough to print encoder statistics before failing
+    // ends with those; the lines that say what went wrong count first.
+    std::vector<std::string> errors;
+    for (const auto& line : lines)
+        if (saysWhatFailed(line)) errors.push_back(line);
+    if (!errors.empty()) lines = std::move(errors);
     if (lines.size() > count) lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(count));
     return lines;
 }

@@ -1,0 +1,115 @@
+#include "external/engine_identity.h"
+
+#include "support/test_engines.h"
+#include "support/test_support.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace ondrel {
+namespace {
+
+struct VersionCase {
+    std::string name;
+    std::string line;
+    std::string text;
+    std::optional<int> major, minor, patch;
+    bool gitBuild;
+};
+
+class VersionLineTest : public ::testing::TestWithParam<VersionCase> {};
+
+TEST_P(VersionLineTest, ReadsReleaseNumbersAndGitBuilds)
+{
+    const auto& c = GetParam();
+    const EngineVersion version = parseVersionLine(c.line);
+    EXPECT_EQ(version.text, c.text);
+    EXPECT_EQ(version.major, c.major);
+    EXPECT_EQ(version.minor, c.minor);
+    EXPECT_EQ(version.patch, c.patch);
+    EXPECT_EQ(version.gitBuild, c.gitBuild);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FirstLines, VersionLineTest,
+    ::testing::Values(
+        VersionCase{"Release", "ffmpeg version 7.1.5 Copyright (c) 2000-2026 the FFmpeg developers", "7.1.5", 7, 1, 5,
+                    false},
+        VersionCase{"DebianPackage", "ffmpeg version 5.1.9-0+deb12u1 Copyright (c) 2000-2026 the FFmpeg developers",
+                    "5.1.9-0+deb12u1", 5, 1, 9, false},
+        VersionCase{"UbuntuTwoNumbers", "ffmpeg version 6.1-3ubuntu5 Copyright (c) 2000-2023", "6.1-3ubuntu5", 6, 1,
+                    std::nullopt, false},
+        VersionCase{"MainLineStatic",
+                    "ffmpeg version N-47683-g0e8eb07980-static https://johnvansickle.com/ffmpeg/  Copyright (c) "
+                    "2000-2018 the FFmpeg developers",
+                    "N-47683-g0e8eb07980-static", std::nullopt, std::nullopt, std::nullopt, true},
+        VersionCase{"ReleaseBranchGit", "ffmpeg version n7.1.1-3-g7e33f7d2f3 Copyright (c) 2000-2025",
+                    "n7.1.1-3-g7e33f7d2f3", 7, 1, 1, true},
+        VersionCase{"DatedSnapshot", "ffmpeg version git-2024-01-02-4f4ff9c Copyright (c) 2000-2024",
+                    "git-2024-01-02-4f4ff9c", std::nullopt, std::nullopt, std::nullopt, true},
+        VersionCase{"NoVersionWord", "ffmpeg: command not found", "", std::nullopt, std::nullopt, std::nullopt,
+                    false}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(EngineOutputsTest, ReadLibavcodecEncodersAndOptions)
+{
+    const std::string version = "ffmpeg version 5.1.9-0+deb12u1 Copyright (c) 2000-2026 the FFmpeg developers\n"
+                                "  libavutil      57. 28.100 / 57. 28.100\n"
+                                "  libavcodec     59. 37.100 / 59. 37.100\n";
+    const std::string encoders = "Encoders:\n V..... = Video\n A..... = Audio\n ------\n"
+                                 " V....D libx264              libx264 H.264 / AVC (codec h264)\n"
+                                 " A....D wmav2                Windows Media Audio 2\n";
+    const std::string help = "-vn                 disable video\n-volume x  not the option\n"
+                             "-vol volume         change audio volume (256=normal)\n";
+    const auto identity = identityFromOutputs(version, encoders, help);
+    ASSERT_TRUE(identity);
+    EXPECT_EQ(identity->libavcodecMajor, 59);
+    EXPECT_EQ(identity->encoders, (std::set<std::string, std::less<>>{"libx264", "wmav2"}));
+    EXPECT_TRUE(identity->hasVolumeOption);
+    EXPECT_FALSE(identity->hasAudioSyncOption);
+    EXPECT_EQ(identity->summary(), "5.1.9-0+deb12u1 (libavcodec 59)");
+    EXPECT_FALSE(identityFromOutputs("sh: 1: ffmpeg: not found\n", "", ""));
+}
+
+class InstalledEngineTest : public ::testing::TestWithParam<test::TestEngine> {};
+
+TEST_P(InstalledEngineTest, SaysWhatItHasAndWhichOldOptionsItKnows)
+{
+    const auto& engine = GetParam();
+    if (!engine.present()) GTEST_SKIP() << "engine " << engine.path << " is not installed";
+    const auto identity = EngineIdentityCache::of(engine.path);
+    ASSERT_TRUE(identity);
+    EXPECT_EQ(identity->libavcodecMajor, engine.libavcodecMajor);
+    EXPECT_EQ(identity->hasVolumeOption, engine.hasOldAudioOptions);
+    EXPECT_EQ(identity->hasAudioSyncOption, engine.hasOldAudioOptions);
+    for (const char* encoder : {"libx264", "libx265", "libtheora", "libvpx-vp9", "libvpx", "libmp3lame", "libvorbis",
+                                "wmav1", "wmav2", "mpeg4", "ac3", "aac"})
+        EXPECT_TRUE(identity->hasEncoder(encoder)) << encoder;
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, InstalledEngineTest, ::testing::ValuesIn(test::testEngines()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(EngineIdentityCacheTest, ReadsTheEngineAgainOnlyWhenItsFileChanges)
+{
+    test::TempHome home{false};
+    const std::string engine = home.dir("bin") + "/ffmpeg";
+    const std::string counter = home.path() + "/asked";
+    auto writeEngine = [&](const std::string& release) {
+        test::writeText(engine, "#!/bin/sh\necho x >> '" + counter + "'\n"
+                                "echo 'ffmpeg version " + release + " Copyright'\n");
+        std::filesystem::permissions(engine, std::filesystem::perms::owner_all);
+    };
+    writeEngine("6.0");
+    EXPECT_EQ(EngineIdentityCache::of(engine)->version.text, "6.0");
+    EXPECT_EQ(EngineIdentityCache::of(engine)->version.text, "6.0");
+    const auto askedOnce = test::readText(counter).size();
+
+    writeEngine("7.1.25");  // another size, so the change shows even within one second
+    EXPECT_EQ(EngineIdentityCache::of(engine)->version.text, "7.1.25");
+    EXPECT_GT(test::readText(counter).size(), askedOnce);
+    EXPECT_FALSE(EngineIdentityCache::of(home.path() + "/missing"));
+}
+
+} // namespace
+} // namespace ondrel

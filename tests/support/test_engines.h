@@ -1,0 +1,31 @@
+// The engines the tests convert with: Debian's own, three newer releases kept
+// beside the project, and a 2018 static build from the npm registry, which
+// scripts/setup.sh installs into the user's cache folder.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ondrel::test {
+
+struct TestEngine {
+    std::string name;          // usable in a test name: "debian_5_1"
+    std::string path;
+    int libavcodecMajor = 0;
+    bool hasOldAudioOptions = false;  // still takes "-vol" and "-async"
+
+    bool present() const;
+};
+
+const std::vector<TestEngine>& testEngines();
+
+// An engine script that wraps the Debian engine and leaves libtheora out of
+// its encoder list.
+std::string engineWithoutTheora();
+
+// The mean volume of the file's sound in dB, measured by the engine's
+// volumedetect filter; nothing when it could not be measured.
+std::optional<double> meanVolume(const std::string& path);
+
+} // namespace ondrel::test
