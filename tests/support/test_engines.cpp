@@ -5,6 +5,7 @@
 #include "support/test_support.h"
 
 #include <cstdlib>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace ondrel::test {
@@ -35,6 +36,16 @@ const std::vector<TestEngine>& testEngines()
 }
 
 std::string engineWithoutTheora() { return ONDREL_FIXTURES_DIR "/engine-without-theora"; }
+
+std::string makeStereoClip(const std::string& path)
+{
+    const std::string command = "'" + shellQuoted(TempHome::defaultEngine()) +
+                                "' -hide_banner -loglevel error -y -f lavfi -i testsrc=size=320x240:rate=25:duration=1 "
+                                "-f lavfi -i sine=frequency=440:duration=1 -map 0:v -map 1:a -ac 2 -c:v mpeg4 "
+                                "-c:a aac '" + shellQuoted(path) + "'";
+    if (!ShellRunner::run(command).succeeded()) throw std::runtime_error("could not make clip " + path);
+    return path;
+}
 
 std::optional<double> meanVolume(const std::string& path)
 {

@@ -24,6 +24,10 @@ const std::vector<TestEngine>& testEngines();
 // its encoder list.
 std::string engineWithoutTheora();
 
+// A one-second clip with stereo sound, so that no Format's channel count
+// changes its loudness.
+std::string makeStereoClip(const std::string& path);
+
 // The mean volume of the file's sound in dB, measured by the engine's
 // volumedetect filter; nothing when it could not be measured.
 std::optional<double> meanVolume(const std::string& path);
