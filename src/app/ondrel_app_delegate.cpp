@@ -8,6 +8,7 @@
 #include "core/output_naming.h"
 #include "external/app_paths.h"
 #include "families/format_table.h"
+#include "media/preview.h"
 #include "settings/remembered_settings.h"
 #include "settings/settings_document.h"
 
@@ -250,9 +251,15 @@ void OndrelAppDelegate::convertToolbar(ConvertSender sender, int selectedRow)
     if (m_previewOn) {
         request.items.push_back({m_sources.at(static_cast<std::size_t>(selectedRow)).path, selectedRow, false});
     } else {
+        // A finished preview leaves its row at 100 too; while its file is
+        // there, no row counts as converted.
+        const bool previewLeft = deletePreviewFile(m_tempDirectory, false);
+        const auto isConverted = [&](std::size_t i) {
+            return !previewLeft && m_sources.at(i).progress.checkDoubleValue() >= 100;
+        };
         m_alreadyConverted = false;
         for (std::size_t i = 0; i < m_sources.size(); ++i)
-            if (m_sources.at(i).progress.checkDoubleValue() >= 100) m_alreadyConverted = true;
+            if (isConverted(i)) m_alreadyConverted = true;
         if (m_alreadyConverted) {
             const int answer = m_platform.showAlert(
                 {"Videos already converted...",
@@ -262,8 +269,7 @@ void OndrelAppDelegate::convertToolbar(ConvertSender sender, int selectedRow)
             m_alreadyConverted = answer == 1;
         }
         for (std::size_t i = 0; i < m_sources.size(); ++i) {
-            const bool converted = m_sources.at(i).progress.checkDoubleValue() >= 100;
-            request.items.push_back({m_sources.at(i).path, static_cast<int>(i), m_alreadyConverted && converted});
+            request.items.push_back({m_sources.at(i).path, static_cast<int>(i), m_alreadyConverted && isConverted(i)});
         }
         request.sameFolder = m_outputFolder.sameFolder();
         request.outputFolder = m_outputFolder.outputDirectory();
@@ -294,8 +300,10 @@ void OndrelAppDelegate::convertToolbar(ConvertSender sender, int selectedRow)
 void OndrelAppDelegate::startRun(RunRequest request)
 {
     if (m_runThread.joinable()) m_runThread.join();
+    m_running = true;
     m_runThread = std::thread([this, request = std::move(request)] {
         std::unique_lock lock{m_myLock};
+        if (!request.dryRun) deletePreviewFile(request.tempDirectory, true);
         const auto family = makeFamily(*familyOf(request.routingFormat));
         RunReport report;
         if (family) {
@@ -335,6 +343,7 @@ void OndrelAppDelegate::progressTick()
 void OndrelAppDelegate::finishRun(RunReport report)
 {
     if (m_runThread.joinable()) m_runThread.join();
+    m_running = false;
     stopProgressTimer();
     const bool preview = m_previewOn;
     m_window.converting = false;

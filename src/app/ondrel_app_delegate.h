@@ -55,6 +55,8 @@ public:
     const WindowModel& window() const { return m_window; }
     const RunState& runState() const { return m_state; }
     bool pleaseWait() const { return m_pleaseWait; }
+    // A run (a conversion or a preview) has started and not yet ended.
+    bool isRunning() const { return m_running; }
 
     // The last finished run's report, for the terminal front-end's exit status.
     const std::optional<RunReport>& lastReport() const { return m_lastReport; }
@@ -93,6 +95,7 @@ private:
     RunObserver* m_listener = nullptr;
 
     bool m_pleaseWait = false;
+    bool m_running = false;
     bool m_previewOn = false;
     bool m_alreadyConverted = false;
     bool m_dryRun = false;

@@ -56,6 +56,10 @@ void addOptions(CLI::App& app, CliOptions& options)
     app.add_flag("--check-engine", options.checkEngine,
                  "Convert a short generated clip into every Format at both Qualities with the installed engine "
                  "and print a table of the results");
+    app.add_option("--info", options.infoFile, "Print the media information of FILE")->type_name("FILE");
+    app.add_option("--preview", options.previewFile,
+                   "Make a 30-second preview of FILE with the Format, Quality and options given, and print its path")
+        ->type_name("FILE");
     app.add_option("--install-engine", options.installEngine, "Install PATH as the conversion engine")
         ->type_name("PATH");
     app.add_option("--settings", options.settingsDocument,

@@ -10,6 +10,7 @@
 #include "external/app_paths.h"
 #include "external/engine_identity.h"
 #include "families/format_table.h"
+#include "media/media_information.h"
 #include "platform/memory_defaults.h"
 #include "platform/qt_settings_defaults.h"
 #include "platform/terminal_platform.h"
@@ -66,6 +67,25 @@ int installEngine(const std::string& path)
     const InstallResult result = EngineInstaller::install(path);
     fmt::print(stderr, "{}\n{}\n", result.alert.title, result.alert.message);
     return result.installed ? kOk : kNoEngine;
+}
+
+// The information panel's fields, section by section, as the panel labels them.
+int printInformation(const std::string& path)
+{
+    const MediaInformation info = infoRun(AppPaths::resourcesFolder(), path);
+    if (info.isEmpty()) {
+        fmt::print(stderr, "No media information could be read from {}.\n", path);
+        return kFailed;
+    }
+    std::string_view section;
+    for (const InformationRow& row : informationRows()) {
+        if (row.section != section) {
+            section = row.section;
+            fmt::print("{}\n", section);
+        }
+        fmt::print("  {:<13} {}\n", std::string{row.label} + ":", info.*row.field);
+    }
+    return kOk;
 }
 
 int noEngine()
@@ -154,6 +174,14 @@ int main(int argc, char** argv)
         if (status != kOk || (options.files.empty() && !options.saveSettings && !options.checkEngine)) return status;
     }
     if (options.checkEngine) return checkEngine();
+    if (options.infoFile) return printInformation(absolutePath(*options.infoFile));
+    if (options.previewFile) {
+        if (!options.files.empty()) {
+            fmt::print(stderr, "Choose either --preview FILE or files to convert, not both.\n");
+            return kUsage;
+        }
+        options.files.push_back(*options.previewFile);
+    }
     SettingsModel panel;
     if (const int status = settingsFromOptions(options, panel); status != kOk) return status;
     if (options.saveSettings) {
@@ -222,13 +250,19 @@ int main(int argc, char** argv)
 
     bool ended = false;
     delegate.setRunEndedHandler([&](const RunReport&) { ended = true; });
-    delegate.convertToolbar(ConvertSender::ConvertButton);
-    if (!delegate.pleaseWait()) return delegate.lastReport() ? kOk : kFailed;
+    const bool preview = options.previewFile.has_value();
+    if (preview)
+        delegate.convertToolbar(ConvertSender::PreviewButton, 0);
+    else
+        delegate.convertToolbar(ConvertSender::ConvertButton);
+    if (!delegate.isRunning()) return delegate.lastReport() ? kOk : kFailed;
 
     bool stopping = false;
     platform.runUntil([&] { return ended; },
                       [&] {
-                          if (g_interrupted && !stopping) {
+                          // Stop is the Convert button's; a preview has only its engine to end.
+                          if (g_interrupted && preview) delegate.killConversion();
+                          if (g_interrupted && !stopping && !preview) {
                               stopping = true;
                               delegate.convertToolbar(ConvertSender::ConvertButton);
                           }
@@ -236,6 +270,16 @@ int main(int argc, char** argv)
     if (showProgress) fmt::print(stderr, "\r\033[K");
     const auto& report = delegate.lastReport();
     if (!report) return kFailed;
+    if (preview) {
+        if (!report->allConverted()) {
+            fmt::print(stderr, "The preview could not be made.\n");
+            for (const auto& file : report->files)
+                for (const auto& line : file.engineErrors) fmt::print(stderr, "  {}\n", line);
+            return kFailed;
+        }
+        fmt::print("{}\n", report->previewPath);
+        return kOk;
+    }
     if (!options.dryRun) fmt::print(stderr, "{}\n", delegate.window().timeRemaining);
     return report->allConverted() ? kOk : kFailed;
 }

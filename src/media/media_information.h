@@ -1,0 +1,58 @@
+// The information panel's fourteen values: one run of the media probe with our
+// output template, and the rewrites that put its values in the panel's forms.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace ondrel {
+
+struct MediaInformation {
+    std::string containerFormat;
+    std::string containerLength;
+    std::string containerBitRate;
+    std::string containerSize;
+    std::string videoCodec;
+    std::string videoBitRate;
+    std::string videoAspectRatio;
+    std::string videoFrameRate;
+    std::string videoResolution;
+    std::string bitsPerPixel;
+    std::string audioCodec;
+    std::string audioSampleRate;
+    std::string audioChannels;
+    std::string audioBitRate;
+
+    bool isEmpty() const;
+    bool operator==(const MediaInformation&) const = default;
+};
+
+// One row of the panel: its section, its label and the field it shows.
+struct InformationRow {
+    std::string_view section;  // "Container", "Video" or "Audio"
+    std::string_view label;
+    std::string MediaInformation::*field;
+};
+const std::array<InformationRow, 14>& informationRows();
+
+// The probe's output with our template, entry by entry; a later entry with the
+// same number replaces an earlier one, so the last stream of a kind is shown.
+MediaInformation parseMediaInformation(std::string_view probeOutput);
+
+// Each rewrite of one entry's value, by its entry number.
+std::string containerLengthShown(std::string value);
+std::string bitRateShown(std::string value);
+std::string sizeShown(std::string value);
+std::string videoCodecShown(const std::string& value);
+std::string frameRateShown(std::string value);
+
+// The query's command line: the probe and "format.txt" from the resources
+// folder, every path quoted for /bin/sh.
+std::string informationCommand(const std::string& resourcesFolder, const std::string& sourcePath);
+
+// Runs the query (infoRun). A missing probe or template, or a file the probe
+// cannot read, gives empty fields.
+MediaInformation infoRun(const std::string& resourcesFolder, const std::string& sourcePath);
+
+} // namespace ondrel

@@ -1,0 +1,172 @@
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace ondrel {
+namespace {
+
+using test::TempHome;
+
+std::string tempFolder(const TempHome& home) { return home.path() + "/tmp/ondrel-" + std::to_string(getuid()); }
+
+struct ExampleCase {
+    std::string name;
+    std::vector<std::string> args;
+    std::string sourceName;
+    std::string between;  // what stands between the quoted source and the quoted output
+    std::string outputName;
+};
+
+class AudioFamilyDryRunTest : public ::testing::TestWithParam<ExampleCase> {};
+
+TEST_P(AudioFamilyDryRunTest, CommandIsTheTemplateFilledExactly)
+{
+    const auto& c = GetParam();
+    TempHome home;
+    const std::string source = test::makeClip(home.dir("src") + "/" + c.sourceName, {.seconds = 0.2});
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--dry-run", "--output", home.videos(), source});
+    const auto result = test::runCli(args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "'" + home.path() + "/.local/share/Ondrel/ffmpeg' -i '" + source + "' " + c.between + "'" +
+                              home.videos() + "/" + c.outputName + "' 2>> '" + tempFolder(home) + "'/OD.log\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, AudioFamilyDryRunTest,
+    ::testing::Values(
+        ExampleCase{"Mp3High", {"--format", "MP3", "--quality", "High"}, "clip.mov",
+                    "-acodec libmp3lame -y -threads 8 -vn -ab 320k -ac 2 -ar 48000 ", "clip.mp3"},
+        ExampleCase{"AiffNormal", {"--format", "AIFF", "--quality", "Normal"}, "clip.mov", "-y -threads 8 -vn ",
+                    "clip.aiff"},
+        ExampleCase{"Ac3High", {"--format", "AC3", "--quality", "High"}, "clip.mov", "-acodec ac3 -y -threads 8 -vn ",
+                    "clip.ac3"},
+        ExampleCase{"AacNormal", {"--format", "AAC", "--quality", "Normal"}, "clip.mov",
+                    "-acodec aac -strict experimental -y -threads 8 -vn -ab 192k -ar 48000 ", "clip.m4a"},
+        ExampleCase{"AlacNormalHasNoRates", {"--format", "ALAC", "--quality", "Normal"}, "clip.mov",
+                    "-acodec alac -y -threads 8 -vn ", "clip.m4a"},
+        ExampleCase{"WavHighAddsTheSampleRate", {"--format", "WAV", "--quality", "High"}, "clip.mov",
+                    "-acodec pcm_s16le -y -threads 8 -vn -ar 48000 ", "clip.wav"},
+        ExampleCase{"WmaNormal", {"--format", "WMA", "--quality", "Normal"}, "clip.mov",
+                    "-acodec wmav1 -y -threads 8 -vn -ab 192k -ac 2 -ar 48000 ", "clip.wma"},
+        ExampleCase{"Ac3NormalWithSurround", {"--format", "AC3", "--quality", "Normal", "--channels", "6 (5.1 Surround)"},
+                    "clip.mov", "-acodec ac3 -y -threads 8 -vn -ab 192k -ac 6 -ar 48000 ", "clip.ac3"},
+        ExampleCase{"AiffPassthroughCopies", {"--format", "AIFF", "--quality", "High", "--audio-codec", "Passthrough"},
+                    "clip.mov", "-y -threads 8 -acodec copy -vn ", "clip.aiff"},
+        ExampleCase{"Mp3PassthroughDropsRates", {"--format", "MP3", "--quality", "Normal", "--audio-codec", "Passthrough"},
+                    "clip.mov", "-acodec copy -y -threads 8 -vn -ac 2 ", "clip.mp3"},
+        ExampleCase{"MatroskaSourceDoublesTheBitRate", {"--format", "MP3", "--quality", "Normal"}, "clip.mkv",
+                    "-acodec libmp3lame -y -threads 8 -vn -ab 384k -ac 2 -ar 48000 ", "clip.mp3"},
+        ExampleCase{"TrimFollowsTheSampleRate",
+                    {"--format", "WAV", "--quality", "High", "--trim-start-min", "1", "--trim-end-sec", "20",
+                     "--fix-audio-sync"},
+                    "clip.mov", "-acodec pcm_s16le -y -threads 8 -vn -ar 48000 -ss 60 -t 20 -async 1 ", "clip.wav"}),
+    [](const auto& info) { return info.param.name; });
+
+struct ConversionCase {
+    std::string format, quality;
+    std::string container;  // a word of ffprobe's format_name
+    std::string audio;
+};
+
+class AudioFamilyConversionTest : public ::testing::TestWithParam<ConversionCase> {};
+
+TEST_P(AudioFamilyConversionTest, ConvertsSoundWithTheRealEngine)
+{
+    const auto& c = GetParam();
+    TempHome home;
+    const std::string source = test::makeClip(home.dir("src") + "/tone.wav", {.video = false, .audioCodec = "pcm_s16le"});
+    const auto result = test::runCli({"--format", c.format, "--quality", c.quality, "--output", home.videos(), source});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto files = test::filesIn(home.videos());
+    ASSERT_EQ(files.size(), 1u);
+    const auto media = test::probeMedia(home.videos() + "/" + files[0]);
+    ASSERT_TRUE(media.ok);
+    EXPECT_NE(media.formatName.find(c.container), std::string::npos) << media.formatName;
+    ASSERT_EQ(media.streams.size(), 1u);
+    EXPECT_EQ(media.streams[0].type, "audio");
+    EXPECT_EQ(media.streams[0].codec, c.audio);
+}
+
+std::vector<ConversionCase> conversionCases()
+{
+    const std::vector<ConversionCase> rows{
+        {"AAC", "", "mp4", "aac"},   {"ALAC", "", "mp4", "alac"}, {"MP3", "", "mp3", "mp3"},
+        {"WAV", "", "wav", "pcm_s16le"}, {"AIFF", "", "aiff", "pcm_s16be"}, {"WMA", "", "asf", "wmav1"},
+        {"AC3", "", "ac3", "ac3"},
+    };
+    std::vector<ConversionCase> cases;
+    for (const char* quality : {"Normal", "High"})
+        for (auto row : rows) {
+            row.quality = quality;
+            cases.push_back(row);
+        }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, AudioFamilyConversionTest, ::testing::ValuesIn(conversionCases()),
+                         [](const auto& info) { return info.param.format + "_" + info.param.quality; });
+
+TEST(AudioFamilyConversionTest, VideoSourceLosesItsPicture)
+{
+    TempHome home;
+    const std::string source = test::makeClip(home.dir("src") + "/clip.mov", {.seconds = 1});
+    const auto result = test::runCli({"--format", "AAC", "--quality", "High", "--output", home.videos(), source});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto media = test::probeMedia(home.videos() + "/clip.m4a");
+    ASSERT_TRUE(media.ok);
+    EXPECT_EQ(media.first("video"), nullptr);
+    ASSERT_NE(media.first("audio"), nullptr);
+}
+
+// Bad sources and refused options fail their own file; the run goes on and
+// its end reports the failure.
+struct BadInputCase {
+    std::string name;
+    std::vector<std::string> args;
+    std::string badName;
+    enum { Silent, Broken, Missing, Good } bad;
+};
+
+class AudioFamilyBadInputTest : public ::testing::TestWithParam<BadInputCase> {};
+
+TEST_P(AudioFamilyBadInputTest, FileFailsAndTheRunGoesOn)
+{
+    const auto& c = GetParam();
+    TempHome home;
+    const std::string folder = home.dir("src");
+    const std::string bad = folder + "/" + c.badName;
+    if (c.bad == BadInputCase::Silent) test::makeClip(bad, {.seconds = 0.5, .audio = false});
+    if (c.bad == BadInputCase::Broken) test::writeText(bad, "this is not a movie\n");
+    if (c.bad == BadInputCase::Good) test::makeClip(bad, {.seconds = 0.5});
+    const std::string good = test::makeClip(folder + "/good.mov", {.seconds = 0.5});
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--output", home.videos(), bad, good});
+    const auto result = test::runCli(args);
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_NE(result.err.find("There were some errors..."), std::string::npos) << result.err;
+    const auto files = test::filesIn(home.videos());
+    if (c.bad == BadInputCase::Good) {
+        EXPECT_TRUE(files.empty());  // the option is refused for every file
+    } else {
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0].substr(0, 5), "good.");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadInput, AudioFamilyBadInputTest,
+    ::testing::Values(BadInputCase{"SourceWithoutSound", {"--format", "MP3", "--quality", "Normal"}, "silent.mov",
+                                   BadInputCase::Silent},
+                      BadInputCase{"BrokenSource", {"--format", "WAV", "--quality", "Normal"}, "broken.mov",
+                                   BadInputCase::Broken},
+                      BadInputCase{"MissingSource", {"--format", "AAC", "--quality", "Normal"}, "gone.mov",
+                                   BadInputCase::Missing},
+                      BadInputCase{"RefusedSampleRate",
+                                   {"--format", "AC3", "--quality", "Normal", "--audio-sample-rate", "96000 Hz"},
+                                   "first.mov", BadInputCase::Good}),
+    [](const auto& info) { return info.param.name; });
+
+} // namespace
+} // namespace ondrel

@@ -1,0 +1,116 @@
+#include "core/shell_runner.h"
+#include "media/media_information.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace ondrel {
+namespace {
+
+using test::TempHome;
+
+struct RewriteCase {
+    std::string name;
+    std::string probeOutput;
+    std::string MediaInformation::*field;
+    std::string shown;
+};
+
+class MediaInformationParseTest : public ::testing::TestWithParam<RewriteCase> {};
+
+TEST_P(MediaInformationParseTest, EntryIsShownInThePanelsForm)
+{
+    const auto& c = GetParam();
+    EXPECT_EQ(parseMediaInformation(c.probeOutput).*c.field, c.shown);
+}
+
+using M = MediaInformation;
+INSTANTIATE_TEST_SUITE_P(
+    Entries, MediaInformationParseTest,
+    ::testing::Values(
+        RewriteCase{"ContainerFormat", "Genrl01:Matroska,", &M::containerFormat, "Matroska"},
+        RewriteCase{"MinutesSpelledOut", "Genrl02:1h 23mn,", &M::containerLength, "1h 23min"},
+        RewriteCase{"BitRateBlanksGo", "Genrl03:1 234 Kbps,", &M::containerBitRate, "1234 Kbps"},
+        RewriteCase{"BitRateInTheProbesNewSpelling", "Genrl03:1 234 kb/s,", &M::containerBitRate, "1234 Kbps"},
+        RewriteCase{"MegabitsPerSecond", "Genrl03:12.3 Mb/s,", &M::containerBitRate, "12.3 Mbps"},
+        RewriteCase{"MebibytesAreMegabytes", "Genrl04:700 MiB,", &M::containerSize, "700 MB"},
+        RewriteCase{"GibibytesAreGigabytes", "Genrl04:1.2 GiB,", &M::containerSize, "1.2 GB"},
+        RewriteCase{"KibibytesAreKilobytes", "Genrl04:59.1 KiB,", &M::containerSize, "59.1 KB"},
+        RewriteCase{"Bytes", "Genrl04:512 Bytes,", &M::containerSize, "512 Bytes"},
+        RewriteCase{"AvcIsH264", "Video05:AVC,", &M::videoCodec, "H.264"},
+        RewriteCase{"HevcIsH265", "Video05:HEVC,", &M::videoCodec, "H.265"},
+        RewriteCase{"RleIsAppleAnimation", "Video05:RLE,", &M::videoCodec, "Apple Animation"},
+        RewriteCase{"LowerCaseAvcStays", "Video05:avc,", &M::videoCodec, "avc"},
+        RewriteCase{"AvcMustBeTheWholeValue", "Video05:AVC1,", &M::videoCodec, "AVC1"},
+        RewriteCase{"VideoBitRate", "Video06:3 000 kb/s,", &M::videoBitRate, "3000 Kbps"},
+        RewriteCase{"AspectRatio", "Video07:16:9,", &M::videoAspectRatio, "16:9"},
+        RewriteCase{"FrameRate", "Video08:29.970 fps,", &M::videoFrameRate, "29.970 fps"},
+        RewriteCase{"Resolution", "Video09:1 920,Video10:1 080 pixels,", &M::videoResolution, "1920 x 1080 pixels"},
+        RewriteCase{"WidthWithoutHeight", "Video09:320,", &M::videoResolution, "320 x  "},
+        RewriteCase{"BitsPerPixel", "Video11:0.206,", &M::bitsPerPixel, "0.206"},
+        RewriteCase{"AudioValuesUnchanged", "Audio12:AAC LC,Audio13:44.1 kHz,", &M::audioSampleRate, "44.1 kHz"},
+        RewriteCase{"AudioBitRateInThePanelsUnits", "Audio15:70.3 kb/s,", &M::audioBitRate, "70.3 Kbps"},
+        RewriteCase{"LastStreamWins", "Audio12:AAC,Audio12:AC-3,", &M::audioCodec, "AC-3"},
+        RewriteCase{"EntriesAfterALineBreak", "Genrl01:MPEG-4,\nVide12:PCM,", &M::audioCodec, "PCM"},
+        RewriteCase{"PieceOfEightCharactersIsSkipped", "Audio12:AAC,Audio12:,", &M::audioCodec, "AAC"},
+        RewriteCase{"NumberOutOfRangeChangesNothing", "Genrl01:MPEG-4,Genrl16:Oops,Genrl00:Oops,", &M::containerFormat,
+                    "MPEG-4"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(MediaInformationParseTest, OutputWithoutEntriesGivesEmptyFields)
+{
+    EXPECT_TRUE(parseMediaInformation("").isEmpty());
+    EXPECT_TRUE(parseMediaInformation("General\nComplete name : x.mov\n").isEmpty());
+}
+
+TEST(MediaInformationCommandTest, QuoteInAPathReachesTheProbeUnchanged)
+{
+    EXPECT_EQ(informationCommand("/opt/On'drel", "/m/O'Brien.mov"),
+              "'/opt/On'\\''drel'/mediainfo --Inform=file://'/opt/On'\\''drel'/format.txt '/m/O'\\''Brien.mov'");
+}
+
+// Through ondrel-cli, on files the engine makes, with our format.txt.
+TEST(MediaInformationCliTest, H264FileWithTwoSoundStreamsShowsTheSecond)
+{
+    TempHome home;
+    const std::string source = test::makeClip(home.dir("src") + "/two.mkv",
+                                              {.audioStreams = 2, .videoCodec = "libx264", .audioCodec = "ac3"});
+    // The second stream is marked apart by its sample rate.
+    const std::string marked = home.dir("src") + "/marked.mkv";
+    ASSERT_TRUE(ShellRunner::run("ffmpeg -v error -y -i '" + source + "' -map 0 -c copy -c:a:1 ac3 -ar:a:1 32000 '" +
+                                 marked + "'")
+                    .succeeded());
+    const auto result = test::runCli({"--info", marked});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("Container\n  Format:       Matroska\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Video\n  Codec:        H.264\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("  Resolution:   320 x 240 pixels\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("  Sample Rate:  32.0 kHz\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("  Size:         "), std::string::npos);
+    EXPECT_NE(result.out.find(" KB\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(" Kbps\n"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("kb/s"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("KiB"), std::string::npos) << result.out;
+}
+
+TEST(MediaInformationCliTest, QuoteInTheFileNameIsPassedCorrectly)
+{
+    TempHome home;
+    const std::string source = test::makeClip(home.dir("src") + "/O'Brien.mov", {.seconds = 1});
+    const auto result = test::runCli({"--info", source});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("  Codec:        MPEG-4 Visual\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("  Frame Rate:   25.000 fps\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("  Codec:        AAC"), std::string::npos) << result.out;
+}
+
+TEST(MediaInformationCliTest, UnreadableFileSaysSo)
+{
+    TempHome home;
+    const auto result = test::runCli({"--info", home.path() + "/missing.mov"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("No media information could be read from"), std::string::npos) << result.err;
+}
+
+} // namespace
+} // namespace ondrel
