@@ -1,5 +1,6 @@
 // ondrel: the desktop window. Files named on the command line, or opened from
 // the file manager while Ondrel runs, go to the one running window.
+#include "external/app_paths.h"
 #include "platform/qt_settings_defaults.h"
 #include "ui/alert_presenter.h"
 #include "ui/desktop_notifier.h"
@@ -46,7 +47,15 @@ int main(int argc, char** argv)
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Files, folders or a settings document to open."),
                                  QStringLiteral("[FILE...]"));
+    const QCommandLineOption showPaths{QStringLiteral("show-paths"),
+                                       QStringLiteral("Print where Ondrel looks for its engine and resources, and exit.")};
+    parser.addOption(showPaths);
     parser.process(app);
+    if (parser.isSet(showPaths)) {
+        std::printf("Resources: %s\nSupport: %s\nEngine: %s\n", ondrel::AppPaths::resourcesFolder().c_str(),
+                    ondrel::AppPaths::supportFolder().c_str(), ondrel::AppPaths::enginePath().c_str());
+        return 0;
+    }
     QStringList files;
     for (const QString& file : parser.positionalArguments()) files << QDir::current().absoluteFilePath(file);
 

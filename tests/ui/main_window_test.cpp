@@ -1,0 +1,650 @@
+// Drives the real window on the offscreen platform: files in, rows moved,
+// Format and Quality from the menus, converting with the real engine, Stop,
+// the panels and every alert the window shows.
+#include "ui_test_support.h"
+
+#include "app/engine_installer.h"
+#include "external/app_paths.h"
+#include "families/format_table.h"
+#include "ui/advanced_panel.h"
+#include "ui/drop_zone_view.h"
+#include "ui/info_panel.h"
+#include "ui/preferences_window.h"
+#include "ui/check_box.h"
+#include "ui/segmented_control.h"
+#include "ui/source_table_model.h"
+#include "ui/source_table_view.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QToolBar>
+#include <QUrl>
+#include <filesystem>
+#include <sys/stat.h>
+#include <utime.h>
+
+using namespace ondrel;
+using namespace ondrel::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+QStringList qpaths(const std::vector<std::string>& paths)
+{
+    QStringList list;
+    for (const auto& path : paths) list << QString::fromStdString(path);
+    return list;
+}
+
+// What the file manager's drag would deliver, sent to the list as events.
+void sendDrop(ui::SourceTableView& view, QMimeData& mime, const QPoint& pos)
+{
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter{pos, actions, &mime, Qt::LeftButton, Qt::NoModifier};
+    QCoreApplication::sendEvent(view.viewport(), &enter);
+    QDragMoveEvent move{pos, actions, &mime, Qt::LeftButton, Qt::NoModifier};
+    QCoreApplication::sendEvent(view.viewport(), &move);
+    QDropEvent drop{QPointF{pos}, actions, &mime, Qt::LeftButton, Qt::NoModifier};
+    QCoreApplication::sendEvent(view.viewport(), &drop);
+}
+
+void dropFiles(ui::MainWindow& window, const std::vector<std::string>& paths)
+{
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const auto& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
+    mime.setUrls(urls);
+    sendDrop(window.tableView(), mime, window.tableView().viewport()->rect().center());
+}
+
+void triggerMenuItem(QMenu& menu, const QString& title)
+{
+    for (QAction* action : menu.actions())
+        if (action->text() == title) {
+            action->trigger();
+            return;
+        }
+    QFAIL(qPrintable("no menu item " + title));
+}
+
+std::string touch(const std::string& path)
+{
+    writeText(path, "x");
+    return path;
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void openingTwoFilesListsBothAndEnablesRemove();
+    void folderDropListsOnlyAcceptedEntries();
+    void intakeRules_data();
+    void intakeRules();
+    void rowsMoveByDrag_data();
+    void rowsMoveByDrag();
+    void removingLastRowShowsDropZone();
+    void formatAndQualityFromMenus();
+    void advancedControlsFollowModel_data();
+    void advancedControlsFollowModel();
+    void advancedTextFieldsFormatOnEndOfEditing();
+    void convertFillsEveryCircleAndNotifies();
+    void stopMidRunLeavesNoOutput();
+    void quitDuringConversionAsksFirst();
+    void infoPanelShowsGeneratedFile();
+    void settingsDocumentSavedAndLoadedThroughPanels();
+    void settingsDocumentOpenedFromFileManager();
+    void alerts_data();
+    void alerts();
+    void firstInstallationOffersSystemEngine();
+    void outdatedEngineGetsUpdatePrompt();
+    void droppedEngineIsInstalledNotListed();
+    void addConversionEngineReopensUntilValid();
+    void destinationMenuSetsToolTip();
+    void panelsFadeInAndOut();
+    void toolbarIsRemembered();
+    void preferencesShowAndRestoreDefaults();
+};
+
+void MainWindowTest::openingTwoFilesListsBothAndEnablesRemove()
+{
+    WindowFixture f;
+    const std::string a = f.clip("a.mov"), b = f.clip("b.mp4");
+    f.window().openFiles(qpaths({a, b}));
+    f.launch();
+    QCOMPARE(f.rows(), (std::vector<std::string>{a, b}));
+    QVERIFY(f.window().action("remove")->isEnabled());
+    QVERIFY(f.window().action("removeAll")->isEnabled());
+    QCOMPARE(f.window().countLabel().text(), QString("2 items"));
+    QVERIFY(f.window().countLabel().isVisible());
+    // Icons are made in the background and arrive without blocking the window.
+    QTRY_VERIFY_WITH_TIMEOUT(f.window().sourceModel().hasIcon(QString::fromStdString(a)), 20000);
+    QTRY_VERIFY(!f.window().statusLabel().isVisible());
+}
+
+void MainWindowTest::folderDropListsOnlyAcceptedEntries()
+{
+    WindowFixture f;
+    f.launch();
+    const std::string folder = f.home().dir("drop");
+    touch(folder + "/a.MOV");
+    touch(folder + "/b.txt");
+    touch(folder + "/.hidden");
+    fs::create_directories(folder + "/clips");
+    touch(folder + "/clips/inner.mov");
+    dropFiles(f.window(), {folder});
+    QCOMPARE(f.rows(), (std::vector<std::string>{folder + "/a.MOV"}));
+    QCOMPARE(f.window().countLabel().text(), QString("1 item"));
+    QVERIFY(!f.window().dropZone().highlighted());
+    // Dropping the folder again adds nothing new.
+    dropFiles(f.window(), {folder});
+    QCOMPARE(f.rows().size(), std::size_t{1});
+}
+
+void MainWindowTest::intakeRules_data()
+{
+    QTest::addColumn<bool>("opened");  // opened through the application, else dropped
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("opened notes.txt is listed") << true << "notes.txt" << 1;
+    QTest::newRow("dropped notes.txt is not") << false << "notes.txt" << 0;
+    QTest::newRow("dropped upper-case extension") << false << "CLIP.MKV" << 1;
+    QTest::newRow("opened missing file is listed") << true << "missing.mov" << 1;
+}
+
+void MainWindowTest::intakeRules()
+{
+    QFETCH(bool, opened);
+    QFETCH(QString, name);
+    QFETCH(int, rows);
+    WindowFixture f;
+    f.launch();
+    const std::string path = f.home().dir("in") + "/" + name.toStdString();
+    if (!name.startsWith("missing")) touch(path);
+    if (opened) f.window().openFiles(qpaths({path}));
+    else dropFiles(f.window(), {path});
+    if (!opened) dropFiles(f.window(), {path});  // twice: still listed once
+    QCOMPARE(static_cast<int>(f.rows().size()), rows);
+}
+
+void MainWindowTest::rowsMoveByDrag_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("ontoRow");
+    QTest::addColumn<bool>("lowerHalf");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("A below C") << 0 << 2 << true << "BCAD";
+    QTest::newRow("D onto the first row") << 3 << 0 << false << "DABC";
+    QTest::newRow("B below the last row") << 1 << 3 << true << "ACDB";
+}
+
+void MainWindowTest::rowsMoveByDrag()
+{
+    QFETCH(int, from);
+    QFETCH(int, ontoRow);
+    QFETCH(bool, lowerHalf);
+    QFETCH(QString, expected);
+    WindowFixture f;
+    f.launch();
+    const std::string folder = f.home().dir("rows");
+    std::vector<std::string> files;
+    for (const char* name : {"A.mov", "B.mov", "C.mov", "D.mov"}) files.push_back(touch(folder + "/" + name));
+    f.window().openFiles(qpaths(files));
+    // A marked record shows the progress follows its path.
+    f.window().controller().sources().at(static_cast<std::size_t>(from)).progress.testActionRules2(42);
+    f.window().sourceModel().reload();
+
+    auto& view = f.window().tableView();
+    const QRect target = view.visualRect(f.window().sourceModel().index(ontoRow));
+    const QPoint pos = target.center() + QPoint{0, lowerHalf ? target.height() / 4 : -target.height() / 4};
+    QMimeData mime;
+    mime.setData(ui::SourceTableView::kRowMimeType, QByteArray::number(from));
+    sendDrop(view, mime, pos);
+
+    QString order;
+    for (const auto& row : f.rows()) order += QString::fromStdString(fs::path{row}.stem().string());
+    QCOMPARE(order, expected);
+    const auto moved = static_cast<std::size_t>(expected.indexOf(QChar('A' + from)));
+    QCOMPARE(f.window().controller().sources().at(moved).progress.checkDoubleValue(), 42);
+    QVERIFY(!view.drawLine());
+}
+
+void MainWindowTest::removingLastRowShowsDropZone()
+{
+    WindowFixture f;
+    f.launch();
+    f.window().openFiles(qpaths({touch(f.home().dir("x") + "/only.mov")}));
+    QTRY_VERIFY(!f.window().dropZone().isVisible());
+    f.window().selectRow(0);
+    f.window().removeToolbar();
+    QVERIFY(f.rows().empty());
+    QVERIFY(!f.window().countLabel().isVisible());
+    QVERIFY(!f.window().action("remove")->isEnabled());
+    QVERIFY(!f.window().action("removeAll")->isEnabled());
+    QVERIFY(f.window().dropZone().isVisible());
+}
+
+void MainWindowTest::formatAndQualityFromMenus()
+{
+    WindowFixture f;
+    f.launch();
+    QCOMPARE(f.window().segments().label(0), QString("Format"));
+    QCOMPARE(f.window().segments().label(1), QString("Quality"));
+    triggerMenuItem(f.window().formatMenu(), "iPad");
+    triggerMenuItem(f.window().qualityMenu(), "High");
+    QCOMPARE(f.window().segments().label(0), QString("iPad"));
+    QCOMPARE(f.window().segments().label(1), QString("High"));
+    int checked = 0;
+    for (QAction* action : f.window().formatMenu().actions()) checked += action->isChecked() ? 1 : 0;
+    QCOMPARE(checked, 1);
+    QCOMPARE(f.window().controller().settings().format, std::string{"iPad"});
+}
+
+void MainWindowTest::advancedControlsFollowModel_data()
+{
+    QTest::addColumn<QString>("format");
+    for (const auto& entry : allFormats()) {
+        const QString name = QString::fromLatin1(entry.name.data(), static_cast<int>(entry.name.size()));
+        QTest::newRow(qPrintable(name)) << name;
+    }
+}
+
+void MainWindowTest::advancedControlsFollowModel()
+{
+    QFETCH(QString, format);
+    WindowFixture f;
+    f.launch();
+    triggerMenuItem(f.window().qualityMenu(), "Normal");
+    triggerMenuItem(f.window().formatMenu(), format);
+    f.window().advancedToolbar();
+    auto& panel = f.window().advancedPanel();
+    auto& model = f.window().settingsModel();
+    for (const auto& field : settingsFields()) {
+        const QString name = QString::fromLatin1(field.name.data(), static_cast<int>(field.name.size()));
+        QWidget* control = panel.control(name);
+        if (!control) continue;  // Format and Quality are the menus
+        QVERIFY2(control->isEnabled() == model.isEnabled(field.name), qPrintable(name));
+        if (auto* popUp = panel.popUp(name)) {
+            auto* items = static_cast<QStandardItemModel*>(popUp->model());
+            const auto& expected = model.items(field.name);
+            QCOMPARE(items->rowCount(), static_cast<int>(expected.size()));
+            for (int i = 0; i < items->rowCount(); ++i)
+                QVERIFY2(items->item(i)->isEnabled() == expected[static_cast<std::size_t>(i)].enabled,
+                         qPrintable(name + ": " + items->item(i)->text()));
+        }
+    }
+}
+
+void MainWindowTest::advancedTextFieldsFormatOnEndOfEditing()
+{
+    WindowFixture f;
+    f.launch();
+    triggerMenuItem(f.window().formatMenu(), "MPEG-4");
+    triggerMenuItem(f.window().qualityMenu(), "Normal");
+    f.window().advancedToolbar();
+    QLineEdit* bitRate = f.window().advancedPanel().textField("videoBitRate");
+    QVERIFY(bitRate && bitRate->isEnabled());
+    bitRate->setFocus();
+    QTest::keyClicks(bitRate, "100");
+    QTest::keyClick(bitRate, Qt::Key_Return);
+    QCOMPARE(bitRate->text(), QString("250 Kbps"));
+    QCOMPARE(f.window().controller().settings().videoBitRate, std::string{"250 Kbps"});
+    f.window().advancedPanel().resetButton()->click();
+    QCOMPARE(bitRate->text(), QString{});
+}
+
+void MainWindowTest::convertFillsEveryCircleAndNotifies()
+{
+    WindowFixture f;
+    f.launch();
+    const std::vector<std::string> sources{f.clip("one.mov"), f.clip("two.mov")};
+    f.window().openFiles(qpaths(sources));
+    triggerMenuItem(f.window().formatMenu(), "MPEG-4");
+    triggerMenuItem(f.window().qualityMenu(), "Normal");
+    f.window().convertToolbar();
+    QVERIFY(f.window().controller().pleaseWait());
+    QCOMPARE(f.window().action("convert")->text(), QString("Stop"));
+    QVERIFY(!f.window().action("addFiles")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 120000);
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const auto& progress = f.window().controller().sources().at(i).progress;
+        QVERIFY(progress.checkDoubleValue() >= progress.maximum());
+    }
+    QCOMPARE(f.window().statusLabel().text(), QString("All files finished!"));
+    QCOMPARE(f.window().action("convert")->text(), QString("Convert"));
+    QVERIFY(f.alerts.shown.empty());
+    for (const char* name : {"one.mp4", "two.mp4"}) QVERIFY(probeMedia(f.home().videos() + "/" + name).ok);
+    // Five seconds later: the notification, whose click opens the destination.
+    QTRY_COMPARE_WITH_TIMEOUT(f.notifier.notifications, 1, 10000);
+    QCOMPARE(f.notifier.lastText(), QString("All files finished!"));
+    QCOMPARE(f.notifier.lastFolder(), QString::fromStdString(f.window().controller().outputFolder().outputDirectory()));
+    QVERIFY(!f.window().statusLabel().isVisible());
+    // Idle, quitting asks nothing.
+    QVERIFY(f.window().requestQuit());
+    QVERIFY(f.alerts.shown.empty());
+}
+
+void MainWindowTest::stopMidRunLeavesNoOutput()
+{
+    WindowFixture f;
+    f.launch();
+    ClipSpec longClip;
+    longClip.seconds = 30;
+    longClip.width = 640;
+    longClip.height = 480;
+    const std::string source = f.clip("long.mov", longClip);
+    f.window().openFiles(qpaths({source}));
+    triggerMenuItem(f.window().formatMenu(), "iPad");
+    triggerMenuItem(f.window().qualityMenu(), "High");
+    f.window().convertToolbar();
+    QTRY_VERIFY_WITH_TIMEOUT(f.window().statusLabel().text().contains("remaining") ||
+                                 f.window().statusLabel().text() == "Calculating...",
+                             30000);
+    f.window().convertToolbar();  // Stop
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 30000);
+    QCOMPARE(f.window().action("convert")->text(), QString("Convert"));
+    QVERIFY(f.window().controller().sources().at(0).progress.checkDoubleValue() < 100);
+    QVERIFY(filesIn(f.home().videos()).empty());
+}
+
+void MainWindowTest::quitDuringConversionAsksFirst()
+{
+    WindowFixture f;
+    f.launch();
+    ClipSpec longClip;
+    longClip.seconds = 30;
+    longClip.width = 640;
+    longClip.height = 480;
+    f.window().openFiles(qpaths({f.clip("long.mov", longClip)}));
+    triggerMenuItem(f.window().formatMenu(), "iPad");
+    triggerMenuItem(f.window().qualityMenu(), "High");
+    f.window().convertToolbar();
+    f.alerts.answerNext("Cancel");
+    QVERIFY(!f.window().requestQuit());
+    const Alert* asked = f.alerts.last();
+    QVERIFY(asked);
+    QCOMPARE(asked->title, std::string{"Conversion in Progress!"});
+    QCOMPARE(asked->message, std::string{"Are you sure you want to quit before your conversion is finished?"});
+    QCOMPARE(asked->buttons, (std::vector<std::string>{"OK", "Cancel"}));
+    QVERIFY(f.window().controller().pleaseWait());  // still converting
+    f.alerts.answerNext("OK");
+    QVERIFY(f.window().requestQuit());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().isRunning(), 30000);
+}
+
+void MainWindowTest::infoPanelShowsGeneratedFile()
+{
+    WindowFixture f;
+    f.launch();
+    ClipSpec spec;
+    spec.width = 320;
+    spec.height = 240;
+    f.window().openFiles(qpaths({f.clip("info.mov", spec)}));
+    f.window().selectRow(0);
+    QSignalSpy shown{&f.window().infoPanel(), &ui::InfoPanel::valuesShown};
+    f.window().infoToolbar();
+    QVERIFY(shown.wait(20000));
+    QVERIFY(f.window().action("info")->isChecked());
+    QCOMPARE(QString::fromStdString(f.window().infoPanel().values().videoResolution), QString("320 x 240 pixels"));
+    QVERIFY(!f.window().infoPanel().values().containerFormat.empty());
+    QVERIFY(!f.window().infoPanel().values().audioCodec.empty());
+    QTRY_COMPARE(f.window().infoPanel().windowOpacity(), 1.0);
+    f.window().infoToolbar();  // same row: closes
+    QVERIFY(!f.window().action("info")->isChecked());
+    QTRY_VERIFY(!f.window().infoPanel().isVisible());
+}
+
+void MainWindowTest::settingsDocumentSavedAndLoadedThroughPanels()
+{
+    WindowFixture f;
+    f.launch();
+    triggerMenuItem(f.window().formatMenu(), "AVI");
+    triggerMenuItem(f.window().qualityMenu(), "High");
+    f.window().advancedToolbar();
+    QLineEdit* bitRate = f.window().advancedPanel().textField("videoBitRate");
+    bitRate->setText("2000k");
+    emit bitRate->editingFinished();
+    const QString document = QString::fromStdString(AppPaths::supportFolder() + "/Ondrel Settings/mine.ondr");
+    f.chooser.answers.push_back({document});
+    f.window().saveSettings();
+    QCOMPARE(f.chooser.requests.back().prompt, QString("Save Settings:"));
+    QVERIFY(exists(document.toStdString()));
+    QCOMPARE(readText(document.toStdString()).front(), 'H');  // quality comes first
+
+    triggerMenuItem(f.window().formatMenu(), "MP3");  // another Format resets the options
+    QVERIFY(f.window().controller().settings().videoBitRate.empty());
+    f.chooser.answers.push_back({document});
+    f.window().loadSettings();
+    QCOMPARE(f.chooser.requests.back().prompt, QString("Load Settings:"));
+    QCOMPARE(f.window().segments().label(0), QString("AVI"));
+    QCOMPARE(f.window().segments().label(1), QString("High"));
+    QCOMPARE(bitRate->text(), QString("2000 Kbps"));
+}
+
+void MainWindowTest::settingsDocumentOpenedFromFileManager()
+{
+    WindowFixture f;
+    f.launch();
+    triggerMenuItem(f.window().formatMenu(), "WebM");
+    triggerMenuItem(f.window().qualityMenu(), "Normal");
+    const QString document = QString::fromStdString(f.home().dir("docs") + "/webm.ondr");
+    f.chooser.answers.push_back({document});
+    f.window().saveSettings();
+    triggerMenuItem(f.window().formatMenu(), "iPad");
+    f.window().openFiles({document});
+    QVERIFY(f.rows().empty());
+    QCOMPARE(f.window().segments().label(0), QString("WebM"));
+}
+
+void MainWindowTest::alerts_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("convert with nothing listed")
+        << "convert" << "Something is missing..." << "Please add Files, then select a Format and a Quality to begin.";
+    QTest::newRow("info without a selection")
+        << "info" << "Select a video first..."
+        << "Please add a video first, then select the video and click the Info button.";
+    QTest::newRow("preview without a selection")
+        << "preview" << "Something is missing..." << "Please add Files, then select a Format and a Quality to begin.";
+    QTest::newRow("advanced without Format and Quality")
+        << "advanced" << "Select Format and Quality first..." << "";
+    QTest::newRow("destination that cannot be written")
+        << "destination" << "Cannot choose folder..." << "You cannot save to this folder, please check your permissions.";
+    QTest::newRow("adding files while converting")
+        << "addWhileConverting" << "Please wait..." << "Please wait for processing to stop before making further adjustments.";
+}
+
+void MainWindowTest::alerts()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+    WindowFixture f;
+    f.launch();
+    if (action == "destination") {
+        f.chooser.answers.push_back({QString::fromStdString(f.home().path() + "/no/such/folder")});
+        f.window().chooseDestinationFolder();
+    } else if (action == "addWhileConverting") {
+        ClipSpec longClip;
+        longClip.seconds = 30;
+        longClip.width = 640;
+        longClip.height = 480;
+        f.window().openFiles(qpaths({f.clip("long.mov", longClip)}));
+        triggerMenuItem(f.window().formatMenu(), "iPad");
+        triggerMenuItem(f.window().qualityMenu(), "High");
+        f.window().convertToolbar();
+        f.window().addToolbar();
+        QVERIFY(f.chooser.requests.empty());  // no panel opened
+        f.window().convertToolbar();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 30000);
+    } else {
+        f.window().action(action)->trigger();
+    }
+    const Alert* shown = f.alerts.find(title.toStdString());
+    QVERIFY2(shown, qPrintable(title));
+    if (!message.isEmpty()) QCOMPARE(QString::fromStdString(shown->message), message);
+    QCOMPARE(shown->buttons, std::vector<std::string>{"OK"});
+}
+
+void MainWindowTest::firstInstallationOffersSystemEngine()
+{
+    WindowFixture f{false};
+    f.alerts.answerNext("Use /usr/bin/ffmpeg");
+    f.launch();
+    const Alert* prompt = f.alerts.find("Installation almost complete...");
+    QVERIFY(prompt);
+    QCOMPARE(prompt->message,
+             std::string{"Before using Ondrel the first time you will need to install a Conversion Engine. This is a "
+                         "simple and quick process but must be done by the user. This is a one-time setup and does "
+                         "not have to be repeated. Click below to continue."});
+    QCOMPARE(prompt->buttons, (std::vector<std::string>{"Continue", "Use /usr/bin/ffmpeg"}));
+    QVERIFY(f.alerts.find("Installation Complete!"));
+    QVERIFY(EngineInstaller::isPresent());
+    QVERIFY(exists("/usr/bin/ffmpeg"));  // linked, not moved
+}
+
+void MainWindowTest::outdatedEngineGetsUpdatePrompt()
+{
+    WindowFixture f{false};
+    const std::string engine = AppPaths::enginePath();
+    fs::create_directories(AppPaths::supportFolder());
+    writeText(engine, "#!/bin/sh\n");
+    const time_t old = time(nullptr) - 151 * 24 * 3600;
+    const utimbuf times{old, old};
+    QCOMPARE(utime(engine.c_str(), &times), 0);
+    f.alerts.answerNext("Later");
+    f.launch();
+    const Alert* prompt = f.alerts.find("Conversion Engine outdated...");
+    QVERIFY(prompt);
+    QCOMPARE(prompt->buttons, (std::vector<std::string>{"Continue", "Later"}));
+}
+
+void MainWindowTest::droppedEngineIsInstalledNotListed()
+{
+    WindowFixture f{false};
+    f.alerts.answerNext("Continue");
+    f.launch();
+    const std::string downloaded = f.home().dir("Downloads") + "/ffmpeg";
+    fs::copy_file("/usr/bin/ffmpeg", downloaded);
+    dropFiles(f.window(), {downloaded});
+    QVERIFY(f.rows().empty());
+    const Alert* done = f.alerts.last();
+    QVERIFY(done);
+    QCOMPARE(done->title, std::string{"Installation Complete!"});
+    QCOMPARE(done->message, std::string{"Installation is now complete and Ondrel is ready to use."});
+    QVERIFY(EngineInstaller::isPresent());
+    QVERIFY(!exists(downloaded));  // moved, not copied
+}
+
+void MainWindowTest::addConversionEngineReopensUntilValid()
+{
+    WindowFixture f{false};
+    f.alerts.answerNext("Continue");
+    f.launch();
+    const std::string folder = f.home().dir("Downloads");
+    const std::string notExecutable = f.home().dir("plain") + "/ffmpeg";
+    writeText(notExecutable, "data");
+    const std::string wrongName = folder + "/avconv";
+    fs::copy_file("/usr/bin/ffmpeg", wrongName);
+    const std::string engine = folder + "/ffmpeg";
+    fs::copy_file("/usr/bin/ffmpeg", engine);
+    f.chooser.answers = {{QString::fromStdString(notExecutable)}, {QString::fromStdString(wrongName)},
+                         {QString::fromStdString(engine)}};
+    f.window().addConversionEngine();
+    QCOMPARE(f.chooser.requests.size(), std::size_t{3});
+    QCOMPARE(f.chooser.requests.front().prompt, QString("Please select a Conversion Engine to Add:"));
+    QCOMPARE(f.chooser.requests.front().acceptLabel, QString("Choose"));
+    QVERIFY(f.alerts.find("Installation Complete!"));
+    QVERIFY(EngineInstaller::isPresent());
+}
+
+void MainWindowTest::destinationMenuSetsToolTip()
+{
+    WindowFixture f;
+    f.launch();
+    const std::string videos = AppPaths::videosFolder();
+    QCOMPARE(f.window().segments().segmentToolTip(2), QString::fromStdString("Destination Folder: " + videos + "/"));
+    f.window().chooseSameFolder();
+    f.window().chooseSameFolder();
+    QVERIFY(f.window().action("sameFolder")->isChecked());
+    QCOMPARE(f.window().segments().segmentToolTip(2), QString("Destination Folder: Same Folder as Source"));
+    const std::string chosen = f.home().dir("out");
+    f.chooser.answers.push_back({QString::fromStdString(chosen)});
+    f.window().chooseDestinationFolder();
+    QVERIFY(!f.window().action("sameFolder")->isChecked());
+    QCOMPARE(f.window().segments().segmentToolTip(2), QString::fromStdString("Destination Folder: " + chosen + "/"));
+    QCOMPARE(f.defaults.string("OutputDirectory"), chosen);
+}
+
+void MainWindowTest::panelsFadeInAndOut()
+{
+    WindowFixture f;
+    f.launch();
+    triggerMenuItem(f.window().formatMenu(), "MPEG-4");
+    triggerMenuItem(f.window().qualityMenu(), "Normal");
+    auto& panel = f.window().advancedPanel();
+    f.window().advancedToolbar();
+    QVERIFY(f.window().action("advanced")->isChecked());
+    QCOMPARE(panel.windowOpacity(), 0.0);
+    QTRY_COMPARE_WITH_TIMEOUT(panel.windowOpacity(), 1.0, 2000);
+    QElapsedTimer clock;
+    clock.start();
+    panel.close();  // the close button fades it out instead
+    QVERIFY(panel.isVisible());
+    QVERIFY(!f.window().action("advanced")->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(!panel.isVisible(), 2000);
+    QVERIFY(clock.elapsed() >= 150);
+    QCOMPARE(panel.windowOpacity(), 1.0);
+}
+
+void MainWindowTest::toolbarIsRemembered()
+{
+    WindowFixture f;
+    f.launch();
+    QStringList shown;
+    for (QAction* item : f.window().toolbar().actions()) shown << item->objectName();
+    QCOMPARE(shown, ui::MainWindow::toolbarItemIds());
+    QCOMPARE(f.window().action("preview")->data().toInt(), ui::MainWindow::kPreviewTag);
+    f.defaults.setString("ToolbarItems", "convert,addFiles");
+    f.window().willTerminate();
+    ui::MainWindow again{{*f.platform, f.defaults, f.alerts, f.chooser, f.notifier}};
+    shown.clear();
+    for (QAction* item : again.toolbar().actions()) shown << item->objectName();
+    QCOMPARE(shown, (QStringList{"convert", "addFiles"}));
+}
+
+void MainWindowTest::preferencesShowAndRestoreDefaults()
+{
+    WindowFixture f;
+    f.launch();
+    f.defaults.setBoolean("KeepSettings", true);
+    f.defaults.setBoolean("AutomaticUpdateChecks", false);
+    auto& preferences = f.window().preferencesWindow();
+    f.window().showPreferences();
+    QVERIFY(preferences.checkBox("KeepSettings")->isChecked());
+    preferences.checkBox("DebugMode")->click();
+    QVERIFY(f.defaults.boolean("DebugMode"));
+    preferences.restoreDefaults();
+    for (const char* key : {"KeepSettings", "DebugMode", "QuitsAfterConversion"}) {
+        QVERIFY(!f.defaults.boolean(key, true));
+        QVERIFY(!preferences.checkBox(key)->isChecked());
+    }
+    QVERIFY(preferences.checkBox("AutomaticUpdateChecks")->isChecked());
+    preferences.showLogs();
+    QCOMPARE(f.notifier.revealed, QString::fromStdString(AppPaths::supportFolder()));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

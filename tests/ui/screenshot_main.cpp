@@ -1,0 +1,69 @@
+// Makes docs/screenshot.png: the window converting three generated clips,
+// drawn on the offscreen platform in a private home.
+#include "ui_test_support.h"
+
+#include "ui/source_table_model.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPixmap>
+#include <QTest>
+#include <cstdio>
+
+using namespace ondrel;
+using namespace ondrel::test;
+
+namespace {
+
+void choose(QMenu& menu, const QString& title)
+{
+    for (QAction* action : menu.actions())
+        if (action->text() == title) action->trigger();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app{argc, argv};
+    if (argc < 2) {
+        std::fputs("usage: ondrel-screenshot OUTPUT.png\n", stderr);
+        return 2;
+    }
+    const QString output = QString::fromLocal8Bit(argv[1]);
+    WindowFixture f;
+    f.launch();
+    ClipSpec spec;
+    spec.seconds = 8;
+    spec.width = 640;
+    spec.height = 360;
+    QStringList files;
+    for (const char* name : {"Holiday in the Alps.mov", "Birthday party.mp4", "Concert (front row).mkv"})
+        files << QString::fromStdString(f.clip(name, spec));
+    f.window().openFiles(files);
+    choose(f.window().formatMenu(), "iPad");
+    choose(f.window().qualityMenu(), "High");
+    // Icons first, so the rows show them.
+    for (int waited = 0; waited < 30000 && f.window().statusLabel().isVisible(); waited += 50) QTest::qWait(50);
+    f.window().convertToolbar();
+    auto& sources = f.window().controller().sources();
+    // First file done, the second under way with its time remaining showing.
+    for (int waited = 0; waited < 120000; waited += 50) {
+        QTest::qWait(50);
+        if (!f.window().controller().pleaseWait()) break;
+        if (sources.at(0).progress.checkDoubleValue() >= 100 && sources.at(1).progress.checkDoubleValue() > 10 &&
+            f.window().statusLabel().text().contains("remaining"))
+            break;
+    }
+    f.window().selectRow(0);
+    QTest::qWait(100);
+    const bool saved = f.window().grab().save(output, "PNG");
+    f.window().convertToolbar();  // Stop
+    for (int waited = 0; waited < 30000 && f.window().controller().pleaseWait(); waited += 50) QTest::qWait(50);
+    if (!saved) {
+        std::fprintf(stderr, "Cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,49 @@
+// A second start hands its files to the running window and ends.
+#include "ui/single_instance.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <thread>
+
+using namespace ondrel::ui;
+
+class SingleInstanceTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void filesGoToTheRunningInstance()
+    {
+        QTemporaryDir folder;
+        const QString socket = folder.filePath("instance");
+        SingleInstance running{socket};
+        QVERIFY(!running.handOver({}));  // nobody runs yet
+        QVERIFY(running.listen());
+        QSignalSpy received{&running, &SingleInstance::filesReceived};
+        // Names with quotes, newlines and dollars arrive unchanged.
+        const QStringList files{"/videos/it's a \"clip\".mov", "/videos/two\nlines $HOME.mkv"};
+        bool handed = false;
+        std::thread second{[&] { handed = SingleInstance{socket}.handOver(files); }};
+        QTRY_COMPARE(received.count(), 1);
+        second.join();
+        QVERIFY(handed);
+        QCOMPARE(received.front().front().toStringList(), files);
+    }
+
+    void leftOverSocketIsTakenOver()
+    {
+        QTemporaryDir folder;
+        const QString socket = folder.filePath("instance");
+        // What a crashed Ondrel leaves behind: the socket's file, and nobody listening.
+        QFile stale{socket};
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.close();
+        SingleInstance next{socket};
+        QVERIFY(!next.handOver({"/a.mov"}));
+        QVERIFY(next.listen());
+    }
+};
+
+QTEST_MAIN(SingleInstanceTest)
+#include "single_instance_test.moc"

@@ -1,0 +1,84 @@
+// What the window's tests share: alerts and panels answered by script, a
+// notifier that records, and a window in a private home with the real engine.
+#pragma once
+
+#include "platform/memory_defaults.h"
+#include "support/test_support.h"
+#include "ui/alert_presenter.h"
+#include "ui/desktop_notifier.h"
+#include "ui/file_chooser.h"
+#include "ui/main_window.h"
+#include "ui/qt_platform.h"
+
+#include <QStringList>
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace ondrel::test {
+
+class ScriptedAlerts final : public ui::AlertPresenter {
+public:
+    int present(const Alert& alert, QWidget*) override;
+    // The button the next alert gets (by its text); unscripted alerts get the first.
+    void answerNext(const std::string& button) { m_answers.push_back(button); }
+    std::vector<Alert> shown;
+    const Alert* last() const { return shown.empty() ? nullptr : &shown.back(); }
+    const Alert* find(const std::string& title) const;
+
+private:
+    std::deque<std::string> m_answers;
+};
+
+class ScriptedChooser final : public ui::FileChooser {
+public:
+    QStringList openFiles(const ui::ChooserRequest& request, QWidget*) override;
+    QString openFile(const ui::ChooserRequest& request, QWidget*) override;
+    QString chooseFolder(const ui::ChooserRequest& request, QWidget*) override;
+    QString saveFile(const ui::ChooserRequest& request, const QString&, QWidget*) override;
+
+    std::deque<QStringList> answers;  // each panel takes the next; empty means Cancel
+    std::vector<ui::ChooserRequest> requests;
+
+private:
+    QStringList next(const ui::ChooserRequest& request);
+};
+
+class RecordingNotifier final : public ui::DesktopNotifier {
+public:
+    void notify(const QString& text, const QString& folder) override;
+    void setLauncherCount(const QString& count) override { launcherCount = count; }
+    void reveal(const QString& path) override { revealed = path; }
+    void openFolder(const QString& folder) override { opened = folder; }
+    int notifications = 0;
+    QString launcherCount;
+    QString revealed;
+    QString opened;
+};
+
+// A window on its own home folder and defaults. Build it after anything the
+// launch should find (an engine, remembered settings).
+class WindowFixture {
+public:
+    explicit WindowFixture(bool installEngine = true);
+    ~WindowFixture();
+
+    void launch();  // the end-of-launch steps
+    ui::MainWindow& window() { return *m_window; }
+    TempHome& home() { return *m_home; }
+    std::string clip(const std::string& name, const ClipSpec& spec = {});
+    std::vector<std::string> rows();
+
+    MemoryDefaults defaults;
+    ScriptedAlerts alerts;
+    ScriptedChooser chooser;
+    RecordingNotifier notifier;
+    std::unique_ptr<ui::QtPlatform> platform;
+
+private:
+    void build();
+    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<ui::MainWindow> m_window;
+};
+
+} // namespace ondrel::test
