@@ -8,6 +8,8 @@
 #include "core/output_naming.h"
 #include "external/app_paths.h"
 #include "families/format_table.h"
+#include "output/disk_items.h"
+#include "output/join.h"
 #include "media/preview.h"
 #include "settings/remembered_settings.h"
 #include "settings/settings_document.h"
@@ -29,15 +31,6 @@ std::string readLog(const std::string& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// A mount point: its device differs from its parent's.
-bool isVolume(const std::string& path)
-{
-    struct stat self{}, parent{};
-    if (stat(path.c_str(), &self) != 0 || !S_ISDIR(self.st_mode)) return false;
-    if (stat((path + "/..").c_str(), &parent) != 0) return false;
-    return self.st_dev != parent.st_dev || self.st_ino == parent.st_ino;
 }
 
 std::string failureDetails(const RunReport& report)
@@ -64,7 +57,10 @@ public:
     {
         if (m_owner.m_listener) m_owner.m_listener->fileStarting(item, listIndex, filesLeft);
         const bool preview = m_owner.m_previewOn;
-        const int number = (item.row >= 0 ? item.row : listIndex) + 1;
+        // The joined file has no row of its own and gets no starting status.
+        if (!preview && m_owner.m_join.step() == JoinFlow::Step::Two) return;
+        // A disc's title files all show on the disc's row but count among themselves.
+        const int number = (item.row >= 0 && !m_owner.m_join.diskJoin() ? item.row : listIndex) + 1;
         m_owner.m_platform.postToMain([this, preview, number, filesLeft] {
             auto& w = m_owner.m_window;
             w.timeRemaining = preview ? "Making preview..." : fmt::format("File {} starting...", number);
@@ -198,7 +194,10 @@ void OndrelAppDelegate::convertToolbar(ConvertSender sender, int selectedRow)
             return;
         }
     }
-    if (m_window.converting && !m_previewOn) {
+    // While a join is between its steps, only the button stops it; the
+    // controller's own call starts the second step.
+    const bool joinRestart = sender == ConvertSender::Controller && m_join.stepOnePending();
+    if (m_window.converting && !m_previewOn && !joinRestart) {
         m_state.killAll = true;
         killConversion();
         return;
@@ -218,6 +217,9 @@ void OndrelAppDelegate::convertToolbar(ConvertSender sender, int selectedRow)
                                           : somethingMissingAlert());
         return;
     }
+    // A disc is converted as a join of its title files.
+    if (!m_previewOn && m_join.beginConvert(m_sources.paths(), settings().joinVideos))
+        m_panel.applyFlag("joinVideos", true);
 
     // Asked once per engine file; an engine that does not answer keeps the
     // commands as the templates give them.
@@ -260,7 +262,7 @@ void OndrelAppDelegate::convertToolbar(ConvertSender sender, int selectedRow)
         m_alreadyConverted = false;
         for (std::size_t i = 0; i < m_sources.size(); ++i)
             if (isConverted(i)) m_alreadyConverted = true;
-        if (m_alreadyConverted) {
+        if (m_alreadyConverted && !m_join.stepOnePending()) {
             const int answer = m_platform.showAlert(
                 {"Videos already converted...",
                  "One or more of these videos have already been converted. Do you want to convert them again or "
@@ -277,6 +279,10 @@ void OndrelAppDelegate::convertToolbar(ConvertSender sender, int selectedRow)
             // The default videos folder may not exist yet on a fresh account.
             std::error_code error;
             std::filesystem::create_directories(request.outputFolder, error);
+        }
+        if (settings().joinVideos && !m_join.shapeRequest(request)) {
+            m_platform.showAlert({"Cannot convert...", "The folder for joining the files could not be made.", {"OK"}});
+            return;
         }
         m_pleaseWait = true;
     }
@@ -335,6 +341,9 @@ void OndrelAppDelegate::progressTick()
     const int row = m_state.row;
     if (!m_previewOn && row >= 0 && static_cast<std::size_t>(row) < m_sources.size())
         m_sources.at(static_cast<std::size_t>(row)).progress.testActionRules2(update.progressValue);
+    // The joined file is every row's.
+    if (!m_previewOn && m_join.step() == JoinFlow::Step::Two)
+        for (std::size_t i = 0; i < m_sources.size(); ++i) m_sources.at(i).progress.testActionRules2(update.progressValue);
     m_window.timeRemaining = update.statusText;
     m_window.timeRemainingVisible = true;
     m_platform.windowChanged();
@@ -346,6 +355,7 @@ void OndrelAppDelegate::finishRun(RunReport report)
     m_running = false;
     stopProgressTimer();
     const bool preview = m_previewOn;
+    if (!preview && m_join.step() != JoinFlow::Step::None && !finishJoinStep(report)) return;
     m_window.converting = false;
     if (preview) {
         m_window.timeRemainingVisible = false;
@@ -378,6 +388,69 @@ void OndrelAppDelegate::finishRun(RunReport report)
     if (m_runEnded) m_runEnded(report);
     if (m_defaults.boolean("QuitsAfterConversion"))
         m_platform.startTimer(3.0, false, [this] { m_platform.quit(); });
+}
+
+bool OndrelAppDelegate::finishJoinStep(RunReport& report)
+{
+    const JoinFlow::Step step = m_join.step();
+    if (step == JoinFlow::Step::One && !m_state.killAll && !report.stopped) {
+        std::vector<std::string> parts = m_join.partsOf(report);
+        if (!parts.empty()) {
+            joinFiles(std::move(parts));
+            return false;
+        }
+    }
+    const bool joinedOk = step == JoinFlow::Step::Two && report.allConverted();
+    if (m_join.finish(report)) m_panel.applyFlag("joinVideos", false);
+    if (step == JoinFlow::Step::Two) {
+        for (std::size_t i = 0; i < m_sources.size(); ++i) {
+            auto& progress = m_sources.at(i).progress;
+            if (progress.failed()) continue;
+            joinedOk ? progress.testActionRules2(m_state.progressValue) : progress.markFailed();
+        }
+    }
+    return true;
+}
+
+void OndrelAppDelegate::joinFiles(std::vector<std::string> parts)
+{
+    m_join.concatenationStarted();
+    m_window.timeRemaining = "Joining files...";
+    m_window.timeRemainingVisible = true;
+    m_state.progressValue = 0;
+    m_platform.windowChanged();
+    const std::string joined = m_join.joinedOutput();
+    if (m_listener) m_listener->commandReady(concatenationCommand(parts, joined));
+    m_running = true;
+    m_runThread = std::thread([this, parts = std::move(parts), joined] {
+        std::unique_lock lock{m_myLock};
+        // Checked under the lock: a Stop before this point must not start the command.
+        const bool ok = m_dryRun || (!m_state.killAll && catFiles(parts, joined, &m_state.engineGroup).succeeded());
+        lock.unlock();
+        m_platform.postToMain([this, ok] { concatenationEnded(ok); });
+    });
+}
+
+void OndrelAppDelegate::concatenationEnded(bool ok)
+{
+    if (m_runThread.joinable()) m_runThread.join();
+    m_running = false;
+    RunReport report;
+    if (m_state.killAll) {
+        report.stopped = true;
+    } else if (!ok) {
+        FileResult joined;
+        joined.source = m_join.joinedOutput();
+        joined.outcome = FileOutcome::Failed;
+        joined.engineErrors = {"The converted parts could not be joined into one file."};
+        report.files.push_back(std::move(joined));
+        report.hadErrors = true;
+    } else {
+        convertToolbar(ConvertSender::Controller);
+        // Started: the second step's end finishes the join.
+        if (m_running) return;
+    }
+    finishRun(std::move(report));
 }
 
 void OndrelAppDelegate::chooseQuality(std::string_view quality)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/output_folder.h"
+#include "app/join_flow.h"
 #include "app/preferences.h"
 #include "app/source_list.h"
 #include "app/window_model.h"
@@ -79,6 +80,10 @@ private:
 
     void startRun(RunRequest request);
     void finishRun(RunReport report);
+    // The end of a run that belongs to a join; false when the join goes on.
+    bool finishJoinStep(RunReport& report);
+    void joinFiles(std::vector<std::string> parts);
+    void concatenationEnded(bool ok);
     void progressTick();
     void stopProgressTimer();
     bool checkRequestComplete(bool& diskConflict) const;
@@ -91,6 +96,7 @@ private:
     OutputFolder m_outputFolder;
     WindowModel m_window;
     RunState m_state;
+    JoinFlow m_join;
     std::unique_ptr<Observer> m_observer;
     RunObserver* m_listener = nullptr;
 

@@ -65,5 +65,18 @@ TEST(DvdAuthoringTest, FileTheToolRefusesIsKeptAndLeavesNoFolder)
     EXPECT_EQ(test::filesIn(home.videos()), std::vector<std::string>{"not mpeg.vob"});
 }
 
+TEST(DvdAuthoringTest, EachConvertedFileBecomesItsOwnDvdFolder)
+{
+    TempHome home;
+    std::vector<std::string> args{"--format", "DVD-NTSC", "--quality", "Normal", "--create-dvd", "--output", home.videos()};
+    for (const auto* name : {"one.mov", "two's.mov", "three.mov"})
+        args.push_back(test::makeClip(home.dir("src") + "/" + name, {.seconds = 0.5}));
+    const auto result = test::runCli(args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(test::filesIn(home.videos()), (std::vector<std::string>{"DVD", "DVD-OD01", "DVD-OD02"}));
+    for (const auto* folder : {"/DVD", "/DVD-OD01", "/DVD-OD02"})
+        EXPECT_TRUE(test::exists(home.videos() + folder + "/VIDEO_TS/VIDEO_TS.IFO")) << folder;
+}
+
 } // namespace
 } // namespace ondrel
