@@ -21,3 +21,29 @@ if ((${#missing[@]})); then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# npm fetches the 2018 static engine the tests also convert with (they skip it
+# when it is missing). Debian's nodejs comes without npm; other builds bring it.
+if ! command -v npm >/dev/null 2>&1; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends nodejs npm
+fi
+
+# A pinned version whose binary is checked before it is kept. Its install
+# script would only mark the binary executable; that is done here once the
+# checksum matches, so no downloaded script runs.
+engines="${XDG_CACHE_HOME:-$HOME/.cache}/ondrel-engines"
+engine="$engines/node_modules/@ffmpeg-installer/linux-x64/ffmpeg"
+engine_sha256=6d0c625dbd3f604ed2618981ba6fee7e29678855ab741d654cfc9effb0226624
+engine_is_good() { echo "$engine_sha256  $engine" | sha256sum --check --status 2>/dev/null; }
+if ! engine_is_good; then
+  npm install --prefix "$engines" --ignore-scripts --no-audit --no-fund --loglevel=error \
+    @ffmpeg-installer/linux-x64@4.1.0 || echo "setup: could not fetch the 4.1 test engine; its tests will skip" >&2
+  if [ -e "$engine" ] && ! engine_is_good; then
+    echo "setup: the 4.1 test engine does not match its checksum; removed" >&2
+    rm -f "$engine"
+  fi
+fi
+if engine_is_good; then chmod u+x "$engine"; fi
