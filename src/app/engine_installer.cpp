@@ -2,6 +2,7 @@
 
 #include "core/output_naming.h"
 #include "external/app_paths.h"
+#include "external/engine_identity.h"
 
 #include <array>
 #include <cerrno>
@@ -90,6 +91,8 @@ InstallResult EngineInstaller::install(const std::string& given)
         result.alert = failure("the engine is not at " + engine);
         return result;
     }
+    // Read now, so that the first Convert finds what the engine can do.
+    if (const auto identity = EngineIdentityCache::of(engine)) result.engine = identity->summary();
     result.alert = {"Installation Complete!", "Installation is now complete and Ondrel is ready to use.", {"OK"}};
     return result;
 }

@@ -13,6 +13,7 @@ struct InstallResult {
     bool installed = false;
     bool linked = false;   // a system engine is linked, not moved
     Alert alert;           // what the user is told
+    std::string engine;    // what the installed engine says it is; empty when it does not answer
 };
 
 enum class EnginePrompt { None, FirstInstallation, Update };

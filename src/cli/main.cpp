@@ -66,6 +66,7 @@ int installEngine(const std::string& path)
 {
     const InstallResult result = EngineInstaller::install(path);
     fmt::print(stderr, "{}\n{}\n", result.alert.title, result.alert.message);
+    if (!result.engine.empty()) fmt::print(stderr, "Conversion Engine: {}\n", result.engine);
     return result.installed ? kOk : kNoEngine;
 }
 
