@@ -102,8 +102,10 @@ public:
         const int row = item.row;
         m_owner.m_platform.postToMain([this, preview, row, progressValue] {
             m_owner.stopProgressTimer();
-            if (!preview && row >= 0 && static_cast<std::size_t>(row) < m_owner.m_sources.size())
-                m_owner.m_sources.at(static_cast<std::size_t>(row)).progress.testActionRules2(progressValue);
+            // A preview's row shows no running progress, only 100 once it is made.
+            const int shown = preview ? 100 : progressValue;
+            if (row >= 0 && static_cast<std::size_t>(row) < m_owner.m_sources.size())
+                m_owner.m_sources.at(static_cast<std::size_t>(row)).progress.testActionRules2(shown);
             m_owner.m_platform.windowChanged();
         });
     }
