@@ -297,12 +297,16 @@ TEST(SettingsModelTest, ChoosingTheShownChoiceAgainKeepsTheOptions)
     model.setCheckBox("twoPass", true);
     model.setText("videoBitRate", "100");
     ASSERT_EQ(model.values().videoBitRate, "250 Kbps");
+    model.choosePopUpItem("audioCodec", "AC3");
+    ASSERT_TRUE(enabled(model, "channels", "6 (5.1 Surround)"));
 
     model.chooseQuality("High");
     model.chooseFormat("AVI");
     EXPECT_TRUE(model.values().twoPass);
     EXPECT_EQ(model.values().videoBitRate, "250 Kbps");
-    EXPECT_TRUE(enabled(model, "videoCodec", "M-JPEG"));
+    EXPECT_EQ(model.values().audioCodec, "AC3");
+    // The preset runs again although nothing was reset.
+    EXPECT_FALSE(enabled(model, "channels", "6 (5.1 Surround)"));
 
     model.chooseQuality("Normal");
     EXPECT_FALSE(model.values().twoPass);
