@@ -197,6 +197,10 @@ int main(int argc, char** argv)
         return kUsage;
     }
     if (!EngineInstaller::isPresent()) return noEngine();
+    // From here on an interrupt stops the run in order: the engine is asked
+    // about itself first, and the conversion that follows must still stop.
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
     // A Format whose encoder the engine lacks would only fail file by file.
     if (const auto engine = EngineIdentityCache::of(AppPaths::enginePath())) {
         if (const auto refusal = missingEncoderAlert(panel.values(), *engine)) {
@@ -245,9 +249,6 @@ int main(int argc, char** argv)
         std::fflush(stderr);
     };
     platform.setChangeHandler(drawProgress);
-
-    std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
 
     bool ended = false;
     delegate.setRunEndedHandler([&](const RunReport&) { ended = true; });
