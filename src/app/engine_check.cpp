@@ -43,11 +43,10 @@ std::string makeWorkFolder(const std::string& parent)
 
 bool makeClip(const std::string& enginePath, const std::string& clip, std::string& error)
 {
-    const std::string command =
-        "'" + shellQuoted(enginePath) +
-        "' -hide_banner -loglevel error -y -f lavfi -i testsrc=size=320x240:rate=25:duration=1 "
-        "-f lavfi -i sine=frequency=440:duration=1 -map 0:v -map 1:a -c:v mpeg4 -c:a aac '" +
-        shellQuoted(clip) + "' 2>&1";
+    const std::string command = "'" + shellQuoted(enginePath) +
+                                "' -hide_banner -loglevel error -y -f lavfi -i testsrc=size=320x240:rate=25:duration=1 "
+                                "-f lavfi -i sine=frequency=440:duration=1 -map 0:v -map 1:a -c:v mpeg4 -c:a aac '" +
+                                shellQuoted(clip) + "' 2>&1";
     const ShellResult result = ShellRunner::run(command);
     if (result.succeeded()) return true;
     error = result.output.substr(0, result.output.find('\n'));
@@ -59,11 +58,15 @@ bool makeClip(const std::string& enginePath, const std::string& clip, std::strin
 int EngineCheckReport::passed() const
 {
     int count = 0;
-    for (const auto& row : rows) count += row.ok ? 1 : 0;
+    for (const auto& row : rows)
+        count += row.ok ? 1 : 0;
     return count;
 }
 
-std::string EngineCheckReport::header() { return fmt::format("{:<14}{:<9}{:>8}  {}\n", "Format", "Quality", "Seconds", "Result"); }
+std::string EngineCheckReport::header()
+{
+    return fmt::format("{:<14}{:<9}{:>8}  {}\n", "Format", "Quality", "Seconds", "Result");
+}
 
 std::string EngineCheckReport::line(const EngineCheckRow& row)
 {
@@ -81,7 +84,8 @@ std::string EngineCheckReport::table() const
     std::string text = fmt::format("Conversion Engine: {}\n", engine);
     if (!problem.empty()) return text + summary();
     text += header();
-    for (const auto& row : rows) text += line(row);
+    for (const auto& row : rows)
+        text += line(row);
     return text + summary();
 }
 
@@ -180,9 +184,8 @@ std::optional<Alert> missingEncoderAlert(const ConversionSettings& settings, con
     if (missingEncoders(plain, engine).empty()) {
         ConversionSettings withoutVideo = settings;
         withoutVideo.videoCodec = std::string{kAuto};
-        cause = missingEncoders(withoutVideo, engine).empty()
-                    ? "the video codec \"" + settings.videoCodec + "\""
-                    : "the audio codec \"" + settings.audioCodec + "\"";
+        cause = missingEncoders(withoutVideo, engine).empty() ? "the video codec \"" + settings.videoCodec + "\""
+                                                              : "the audio codec \"" + settings.audioCodec + "\"";
     }
     return Alert{"Conversion Engine incomplete...",
                  "Your Conversion Engine lacks " + encoderNames(missing) + ", which " + cause +

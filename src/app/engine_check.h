@@ -18,13 +18,13 @@ struct EngineCheckRow {
     std::string format;
     std::string quality;
     bool ok = false;
-    std::string result;     // "ok", or the engine's own words about the failure
+    std::string result; // "ok", or the engine's own words about the failure
     double seconds = 0;
 };
 
 struct EngineCheckReport {
-    std::string engine;                 // what the engine says it is
-    std::string problem;                // set when the check could not run at all
+    std::string engine;  // what the engine says it is
+    std::string problem; // set when the check could not run at all
     std::vector<EngineCheckRow> rows;
 
     int passed() const;
@@ -37,7 +37,7 @@ struct EngineCheckReport {
 };
 
 class EngineCheck {
-public:
+  public:
     EngineCheck(std::string enginePath, std::string resourcesFolder, std::string workFolder);
 
     // Runs every row on the calling thread; onRow hears of each as it ends.
@@ -47,7 +47,7 @@ public:
     // the options whose form differs between engines.
     static ConversionSettings rowSettings(const std::string& format, const std::string& quality);
 
-private:
+  private:
     std::string m_enginePath;
     std::string m_resourcesFolder;
     std::string m_workFolder;

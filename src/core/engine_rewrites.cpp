@@ -16,7 +16,8 @@ std::optional<int> optionValue(std::string_view fragment, std::string_view optio
     if (!fragment.starts_with(option) || fragment.size() <= option.size() || fragment[option.size()] != ' ')
         return std::nullopt;
     fragment.remove_prefix(option.size() + 1);
-    while (!fragment.empty() && fragment.back() == ' ') fragment.remove_suffix(1);
+    while (!fragment.empty() && fragment.back() == ' ')
+        fragment.remove_suffix(1);
     int value = 0;
     const auto [end, error] = std::from_chars(fragment.data(), fragment.data() + fragment.size(), value);
     if (error != std::errc{} || end != fragment.data() + fragment.size() || value < 0) return std::nullopt;

@@ -15,8 +15,8 @@ struct EngineIdentity;
 // The old options the engine still accepts. An engine that could not be
 // asked keeps the templates as they are.
 struct EngineOptionSupport {
-    bool volume = true;      // "-vol"
-    bool audioSync = true;   // "-async"
+    bool volume = true;    // "-vol"
+    bool audioSync = true; // "-async"
 
     static EngineOptionSupport of(const EngineIdentity& engine);
     bool operator==(const EngineOptionSupport&) const = default;

@@ -14,15 +14,22 @@
 namespace ondrel {
 namespace {
 
-bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool isDigit(char c)
+{
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r';
+}
 
 // Reads a run of digits at pos; nothing when there is none or it is absurd.
 std::optional<int> digitsAt(std::string_view text, std::size_t& pos)
 {
     const std::size_t start = pos;
     long value = 0;
-    while (pos < text.size() && isDigit(text[pos]) && pos - start < 6) value = value * 10 + (text[pos++] - '0');
+    while (pos < text.size() && isDigit(text[pos]) && pos - start < 6)
+        value = value * 10 + (text[pos++] - '0');
     if (pos == start || (pos < text.size() && isDigit(text[pos]))) return std::nullopt;
     return static_cast<int>(value);
 }
@@ -66,7 +73,7 @@ std::optional<FileKey> keyOf(const std::string& enginePath)
 {
     char resolved[PATH_MAX];
     if (!realpath(enginePath.c_str(), resolved)) return std::nullopt;
-    struct stat info{};
+    struct stat info {};
     if (stat(resolved, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
     return FileKey{resolved, static_cast<long long>(info.st_size), static_cast<long long>(info.st_mtim.tv_sec),
                    static_cast<long long>(info.st_mtim.tv_nsec)};
@@ -105,7 +112,8 @@ EngineVersion parseVersionLine(std::string_view firstLine)
     const auto at = firstLine.find(kKey);
     if (at == std::string_view::npos) return version;
     std::string_view rest = firstLine.substr(at + kKey.size());
-    while (!rest.empty() && isBlank(rest.front())) rest.remove_prefix(1);
+    while (!rest.empty() && isBlank(rest.front()))
+        rest.remove_prefix(1);
     const auto end = rest.find_first_of(" \t\r\n");
     const std::string_view text = rest.substr(0, end);
     version.text = std::string{text};
@@ -142,10 +150,12 @@ int parseLibavcodecMajor(std::string_view versionOutput)
 {
     int major = 0;
     forEachLine(versionOutput, [&](std::string_view line) {
-        while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
+        while (!line.empty() && isBlank(line.front()))
+            line.remove_prefix(1);
         if (major != 0 || !line.starts_with("libavcodec")) return;
         std::size_t pos = 10;
-        while (pos < line.size() && isBlank(line[pos])) ++pos;
+        while (pos < line.size() && isBlank(line[pos]))
+            ++pos;
         if (const auto value = digitsAt(line, pos); value && pos < line.size() && line[pos] == '.') major = *value;
     });
     return major;
@@ -156,7 +166,8 @@ std::set<std::string, std::less<>> parseEncoderList(std::string_view encodersOut
     std::set<std::string, std::less<>> names;
     bool listing = false;
     forEachLine(encodersOutput, [&](std::string_view line) {
-        while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
+        while (!line.empty() && isBlank(line.front()))
+            line.remove_prefix(1);
         if (!listing) {
             listing = line.starts_with("------");
             return;
@@ -165,7 +176,8 @@ std::set<std::string, std::less<>> parseEncoderList(std::string_view encodersOut
         const auto flagsEnd = line.find_first_of(" \t");
         if (flagsEnd == std::string_view::npos || flagsEnd != 6) return;
         std::string_view rest = line.substr(flagsEnd);
-        while (!rest.empty() && isBlank(rest.front())) rest.remove_prefix(1);
+        while (!rest.empty() && isBlank(rest.front()))
+            rest.remove_prefix(1);
         const std::string_view name = rest.substr(0, rest.find_first_of(" \t"));
         if (!name.empty()) names.emplace(name);
     });

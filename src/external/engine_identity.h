@@ -14,20 +14,20 @@ namespace ondrel {
 
 // The version of an engine as its first "-version" line gives it.
 struct EngineVersion {
-    std::string text;            // "7.1.5", "5.1.9-0+deb12u1", "N-47683-g0e8eb07980-static"
-    std::optional<int> major;    // release numbers, when the text carries them
+    std::string text;         // "7.1.5", "5.1.9-0+deb12u1", "N-47683-g0e8eb07980-static"
+    std::optional<int> major; // release numbers, when the text carries them
     std::optional<int> minor;
     std::optional<int> patch;
-    bool gitBuild = false;       // built from the source tree rather than a release
+    bool gitBuild = false; // built from the source tree rather than a release
 };
 
 struct EngineIdentity {
-    std::string versionLine;     // the first line of "-version", as printed
+    std::string versionLine; // the first line of "-version", as printed
     EngineVersion version;
-    int libavcodecMajor = 0;     // 0 when the engine did not say
+    int libavcodecMajor = 0; // 0 when the engine did not say
     std::set<std::string, std::less<>> encoders;
-    bool hasVolumeOption = false;     // "-vol"
-    bool hasAudioSyncOption = false;  // "-async"
+    bool hasVolumeOption = false;    // "-vol"
+    bool hasAudioSyncOption = false; // "-async"
 
     bool hasEncoder(std::string_view name) const { return encoders.contains(name); }
     // "7.1.5 (libavcodec 61)", for tables and messages.
@@ -49,7 +49,7 @@ std::optional<EngineIdentity> identityFromOutputs(std::string_view versionOutput
                                                   std::string_view helpOutput);
 
 class EngineIdentityCache {
-public:
+  public:
     // The identity of the engine at enginePath. Asked once per engine file:
     // the answer is kept for the file's resolved path, size and modification
     // time, so replacing or updating the engine is noticed and nothing else

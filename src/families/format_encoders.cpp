@@ -29,7 +29,8 @@ constexpr std::array<ImpliedEncoders, 3> kImplied{{
 std::string codecName(std::string_view fragment, std::string_view option)
 {
     auto skipBlanks = [&] {
-        while (!fragment.empty() && fragment.front() == ' ') fragment.remove_prefix(1);
+        while (!fragment.empty() && fragment.front() == ' ')
+            fragment.remove_prefix(1);
     };
     skipBlanks();
     if (fragment.starts_with(option)) {
@@ -62,8 +63,8 @@ std::optional<std::vector<std::string>> requiredEncoders(const ConversionSetting
 
     std::vector<std::string> encoders;
     const bool copiesVideo = f.dvdCodecs.find("-vcodec copy") != std::string::npos;
-    const bool copiesAudio = f.dvdCodecs.find("-acodec copy") != std::string::npos ||
-                             f.aiffCodec.find("copy") != std::string::npos;
+    const bool copiesAudio =
+        f.dvdCodecs.find("-acodec copy") != std::string::npos || f.aiffCodec.find("copy") != std::string::npos;
     if (!family->isAudioOnly()) addOnce(encoders, codecName(f.vCodec, "-vcodec"));
     addOnce(encoders, codecName(f.aCodec, "-acodec"));
     for (const auto& implied : kImplied) {

@@ -26,9 +26,9 @@ std::vector<std::string> missingEncoders(const ConversionSettings& settings, con
 // One Format of the menu on this engine, at Auto options.
 struct FormatAvailability {
     std::string format;
-    bool built = true;                        // a family converts it in this build
-    std::vector<std::string> missingNormal;   // encoders it lacks at Normal
-    std::vector<std::string> missingHigh;     // and at High
+    bool built = true;                      // a family converts it in this build
+    std::vector<std::string> missingNormal; // encoders it lacks at Normal
+    std::vector<std::string> missingHigh;   // and at High
 
     // Offered when at least one Quality converts.
     bool offered() const { return built && (missingNormal.empty() || missingHigh.empty()); }

@@ -8,23 +8,27 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 #include <tuple>
 
 namespace ondrel {
 namespace {
 
-constexpr double kLouderBy = 1.94;  // 20 log10(320 / 256)
+constexpr double kLouderBy = 1.94; // 20 log10(320 / 256)
 constexpr double kTolerance = 0.5;
 
 std::string familyName(FamilyKind kind)
 {
     switch (kind) {
-    case FamilyKind::Device: return "device";
-    case FamilyKind::Mpeg: return "mpeg";
-    case FamilyKind::Audio: return "audio";
-    case FamilyKind::Avi: return "avi";
+    case FamilyKind::Device:
+        return "device";
+    case FamilyKind::Mpeg:
+        return "mpeg";
+    case FamilyKind::Audio:
+        return "audio";
+    case FamilyKind::Avi:
+        return "avi";
     }
     return "unknown";
 }
@@ -63,13 +67,11 @@ TEST_P(EngineMatrixTest, EveryFormatConvertsLouderWithAudioSync)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, EngineMatrixTest,
-                         ::testing::Combine(::testing::ValuesIn(test::testEngines()),
-                                            ::testing::Values(FamilyKind::Device, FamilyKind::Mpeg, FamilyKind::Audio,
-                                                              FamilyKind::Avi)),
-                         [](const auto& info) {
-                             return std::get<0>(info.param).name + "_" + familyName(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Engines, EngineMatrixTest,
+    ::testing::Combine(::testing::ValuesIn(test::testEngines()),
+                       ::testing::Values(FamilyKind::Device, FamilyKind::Mpeg, FamilyKind::Audio, FamilyKind::Avi)),
+    [](const auto& info) { return std::get<0>(info.param).name + "_" + familyName(std::get<1>(info.param)); });
 
 // The engine-dependent rewrite is the only difference between the commands
 // for an engine that still knows "-vol" and "-async" and one that does not.
@@ -80,8 +82,8 @@ TEST_P(EngineRewriteCommandsTest, DifferOnlyInTheAudioFilterChain)
     const FamilyKind kind = GetParam();
     if (!makeFamily(kind)) GTEST_SKIP() << "the " << familyName(kind) << " family is not built yet";
     const auto& engines = test::testEngines();
-    const auto oldEngine = std::find_if(engines.begin(), engines.end(),
-                                        [](const auto& e) { return e.hasOldAudioOptions && e.present(); });
+    const auto oldEngine =
+        std::find_if(engines.begin(), engines.end(), [](const auto& e) { return e.hasOldAudioOptions && e.present(); });
     const auto newEngine = std::find_if(engines.begin(), engines.end(),
                                         [](const auto& e) { return !e.hasOldAudioOptions && e.present(); });
     if (oldEngine == engines.end() || newEngine == engines.end()) GTEST_SKIP() << "needs an old and a new engine";
@@ -90,8 +92,9 @@ TEST_P(EngineRewriteCommandsTest, DifferOnlyInTheAudioFilterChain)
     const std::string clip = test::makeClip(oldHome.dir("src") + "/clip.mov");
     // Two passes where the Format offers them, so that both pass commands are compared.
     auto dryRun = [&](const std::string& format, const char* quality) {
-        std::vector<std::string> args{"--format", format, "--quality", quality, "--volume", "+ 25%",
-                                      "--fix-audio-sync", "--dry-run", "--output", oldHome.dir("out"), clip};
+        std::vector<std::string> args{
+            "--format",  format,     "--quality",        quality, "--volume", "+ 25%", "--fix-audio-sync",
+            "--dry-run", "--output", oldHome.dir("out"), clip};
         args.insert(args.begin(), "--two-pass");
         auto result = test::runCli(args);
         if (result.status != 0) result = test::runCli({args.begin() + 1, args.end()});

@@ -11,7 +11,7 @@ namespace {
 struct EngineLogCase {
     std::string name;
     std::string log;
-    bool audioConvert;   // a sound-only run of a two-second video source of 50 frames
+    bool audioConvert; // a sound-only run of a two-second video source of 50 frames
     int expectedValue;
     std::string expectedText;
 };
@@ -123,14 +123,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "  libavcodec     63.  1.102 / 63.  1.102\n"
                      "Unrecognized option 'vol'.\nError splitting the argument list: Option not found\n",
                      {"Unrecognized option 'vol'.", "Error splitting the argument list: Option not found"}},
-        ErrorLogCase{"FailureAfterEncoderStatistics",
-                     "frame=   25 fps=0.0 q=-1.0 Lsize=      19KiB time=00:00:00.92 bitrate= 169.8kbits/s\r"
-                     "[out#0/mp4 @ 0x56437da23640] Error writing trailer: No space left on device\n"
-                     "[libx264 @ 0x5643] frame I:1     Avg QP:20.32  size:  4873\n"
-                     "[libx264 @ 0x5643] kb/s:150.65\n"
-                     "Conversion failed!\n",
-                     {"[out#0/mp4 @ 0x56437da23640] Error writing trailer: No space left on device",
-                      "Conversion failed!"}}),
+        ErrorLogCase{
+            "FailureAfterEncoderStatistics",
+            "frame=   25 fps=0.0 q=-1.0 Lsize=      19KiB time=00:00:00.92 bitrate= 169.8kbits/s\r"
+            "[out#0/mp4 @ 0x56437da23640] Error writing trailer: No space left on device\n"
+            "[libx264 @ 0x5643] frame I:1     Avg QP:20.32  size:  4873\n"
+            "[libx264 @ 0x5643] kb/s:150.65\n"
+            "Conversion failed!\n",
+            {"[out#0/mp4 @ 0x56437da23640] Error writing trailer: No space left on device", "Conversion failed!"}}),
     [](const auto& info) { return info.param.name; });
 
 } // namespace

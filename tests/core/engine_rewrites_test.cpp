@@ -35,16 +35,16 @@ const EngineOptionSupport kNew{false, false};
 
 INSTANTIATE_TEST_SUITE_P(
     Fragments, AdaptToEngineTest,
-    ::testing::Values(
-        RewriteCase{"OldEngineKeepsTemplates", kOld, "-async 1 ", "-vol 320 ", "-async 1 ", "-vol 320 "},
-        RewriteCase{"BothInOneChain", kNew, "-async 1 ", "-vol 320 ", "", std::string{"-af "} + kResample + ",volume=1.25 "},
-        RewriteCase{"VolumeOnly", kNew, "", "-vol 192 ", "", "-af volume=0.75 "},
-        RewriteCase{"SilenceIsAFactorOfZero", kNew, "", "-vol 0 ", "", "-af volume=0 "},
-        RewriteCase{"DoubleVolume", kNew, "", "-vol 512 ", "", "-af volume=2 "},
-        RewriteCase{"SyncOnly", kNew, "-async 1 ", "", "", std::string{"-af "} + kResample + " "},
-        RewriteCase{"NothingChosen", kNew, "", "", "", ""},
-        RewriteCase{"OnlyVolumeDropped", EngineOptionSupport{false, true}, "-async 1 ", "-vol 384 ", "-async 1 ",
-                    "-af volume=1.5 "}),
+    ::testing::Values(RewriteCase{"OldEngineKeepsTemplates", kOld, "-async 1 ", "-vol 320 ", "-async 1 ", "-vol 320 "},
+                      RewriteCase{"BothInOneChain", kNew, "-async 1 ", "-vol 320 ", "",
+                                  std::string{"-af "} + kResample + ",volume=1.25 "},
+                      RewriteCase{"VolumeOnly", kNew, "", "-vol 192 ", "", "-af volume=0.75 "},
+                      RewriteCase{"SilenceIsAFactorOfZero", kNew, "", "-vol 0 ", "", "-af volume=0 "},
+                      RewriteCase{"DoubleVolume", kNew, "", "-vol 512 ", "", "-af volume=2 "},
+                      RewriteCase{"SyncOnly", kNew, "-async 1 ", "", "", std::string{"-af "} + kResample + " "},
+                      RewriteCase{"NothingChosen", kNew, "", "", "", ""},
+                      RewriteCase{"OnlyVolumeDropped", EngineOptionSupport{false, true}, "-async 1 ", "-vol 384 ",
+                                  "-async 1 ", "-af volume=1.5 "}),
     [](const auto& info) { return info.param.name; });
 
 } // namespace

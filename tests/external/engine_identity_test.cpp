@@ -47,8 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "n7.1.1-3-g7e33f7d2f3", 7, 1, 1, true},
         VersionCase{"DatedSnapshot", "ffmpeg version git-2024-01-02-4f4ff9c Copyright (c) 2000-2024",
                     "git-2024-01-02-4f4ff9c", std::nullopt, std::nullopt, std::nullopt, true},
-        VersionCase{"NoVersionWord", "ffmpeg: command not found", "", std::nullopt, std::nullopt, std::nullopt,
-                    false}),
+        VersionCase{"NoVersionWord", "ffmpeg: command not found", "", std::nullopt, std::nullopt, std::nullopt, false}),
     [](const auto& info) { return info.param.name; });
 
 TEST(EngineOutputsTest, ReadLibavcodecEncodersAndOptions)
@@ -96,8 +95,10 @@ TEST(EngineIdentityCacheTest, ReadsTheEngineAgainOnlyWhenItsFileChanges)
     const std::string engine = home.dir("bin") + "/ffmpeg";
     const std::string counter = home.path() + "/asked";
     auto writeEngine = [&](const std::string& release) {
-        test::writeText(engine, "#!/bin/sh\necho x >> '" + counter + "'\n"
-                                "echo 'ffmpeg version " + release + " Copyright'\n");
+        test::writeText(engine, "#!/bin/sh\necho x >> '" + counter +
+                                    "'\n"
+                                    "echo 'ffmpeg version " +
+                                    release + " Copyright'\n");
         std::filesystem::permissions(engine, std::filesystem::perms::owner_all);
     };
     writeEngine("6.0");
@@ -105,7 +106,7 @@ TEST(EngineIdentityCacheTest, ReadsTheEngineAgainOnlyWhenItsFileChanges)
     EXPECT_EQ(EngineIdentityCache::of(engine)->version.text, "6.0");
     const auto askedOnce = test::readText(counter).size();
 
-    writeEngine("7.1.25");  // another size, so the change shows even within one second
+    writeEngine("7.1.25"); // another size, so the change shows even within one second
     EXPECT_EQ(EngineIdentityCache::of(engine)->version.text, "7.1.25");
     EXPECT_GT(test::readText(counter).size(), askedOnce);
     EXPECT_FALSE(EngineIdentityCache::of(home.path() + "/missing"));

@@ -21,7 +21,10 @@ std::string npmEngine()
 
 } // namespace
 
-bool TestEngine::present() const { return access(path.c_str(), X_OK) == 0; }
+bool TestEngine::present() const
+{
+    return access(path.c_str(), X_OK) == 0;
+}
 
 const std::vector<TestEngine>& testEngines()
 {
@@ -35,14 +38,18 @@ const std::vector<TestEngine>& testEngines()
     return engines;
 }
 
-std::string engineWithoutTheora() { return ONDREL_FIXTURES_DIR "/engine-without-theora"; }
+std::string engineWithoutTheora()
+{
+    return ONDREL_FIXTURES_DIR "/engine-without-theora";
+}
 
 std::string makeStereoClip(const std::string& path)
 {
     const std::string command = "'" + shellQuoted(TempHome::defaultEngine()) +
                                 "' -hide_banner -loglevel error -y -f lavfi -i testsrc=size=320x240:rate=25:duration=1 "
                                 "-f lavfi -i sine=frequency=440:duration=1 -map 0:v -map 1:a -ac 2 -c:v mpeg4 "
-                                "-c:a aac '" + shellQuoted(path) + "'";
+                                "-c:a aac '" +
+                                shellQuoted(path) + "'";
     if (!ShellRunner::run(command).succeeded()) throw std::runtime_error("could not make clip " + path);
     return path;
 }

@@ -10,10 +10,10 @@
 namespace ondrel::test {
 
 struct TestEngine {
-    std::string name;          // usable in a test name: "debian_5_1"
+    std::string name; // usable in a test name: "debian_5_1"
     std::string path;
     int libavcodecMajor = 0;
-    bool hasOldAudioOptions = false;  // still takes "-vol" and "-async"
+    bool hasOldAudioOptions = false; // still takes "-vol" and "-async"
 
     bool present() const;
 };
