@@ -100,6 +100,11 @@ FileResult ConversionRun::convertOne(const RunItem& item, int listIndex, int lis
     PictureMeasures measures;
     FileContext ctx{m_request, m_probe, f, measures, item.path, output, {}, {}};
     m_family.perFile(ctx);
+    // The size steps may leave the filter switch with nothing after it (an
+    // unmeasurable source whose scale was dropped); the engine refuses a bare
+    // "-vf", so there is no switch without a filter.
+    if (f.cropString.empty() && f.vfScale.empty() && f.rotateString.empty() && f.deinterlaceString.empty())
+        f.vfString.clear();
 
     PassOutcome outcome;
     // A join's intermediates are made in one pass whatever the two-pass choice.

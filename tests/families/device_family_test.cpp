@@ -109,6 +109,21 @@ INSTANTIATE_TEST_SUITE_P(
                    {"-vf scale=640:360,yadif "}, {}}),
     [](const auto& info) { return info.param.name; });
 
+// mediainfo measures nothing in a .nut file, so no size can be settled.
+TEST(DeviceFamilyDryRunTest, UnmeasurableSourceGetsNoBareFilterSwitch)
+{
+    TempHome home;
+    const std::string source = test::makeClip(home.dir("src") + "/clip.nut", {.seconds = 0.2});
+    for (const std::vector<std::string> size : {std::vector<std::string>{}, {"--size-width", "160"}}) {
+        std::vector<std::string> args{"--format", "iPad", "--quality", "Normal", "--dry-run", "--output", home.videos()};
+        args.insert(args.end(), size.begin(), size.end());
+        args.push_back(source);
+        const auto result = test::runCli(args);
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out.find("-vf "), std::string::npos) << result.out;
+    }
+}
+
 struct ConversionCase {
     std::string format, quality;
     int sourceWidth, sourceHeight;
