@@ -4,6 +4,7 @@
 #include "core/shell_runner.h"
 
 #include <QMimeDatabase>
+#include <atomic>
 #include <chrono>
 #include <sys/stat.h>
 
@@ -13,6 +14,7 @@ namespace {
 // Deliveries are batched so that ten thousand icons do not mean ten thousand
 // table refreshes.
 constexpr auto kDeliveryInterval = std::chrono::milliseconds{250};
+constexpr std::size_t kParallelThumbnails = 4;
 
 bool worthAThumbnail(const std::string& path)
 {
@@ -76,6 +78,12 @@ IconResult IconMaker::makeIcon(const std::string& path, const std::string& engin
     return result;
 }
 
+bool IconMaker::stopping()
+{
+    std::lock_guard lock{m_myLock3};
+    return m_stopping;
+}
+
 void IconMaker::work()
 {
     std::unique_lock lock{m_myLock3};
@@ -87,18 +95,30 @@ void IconMaker::work()
         const std::string engine = m_engine;
         lock.unlock();
 
+        // Each thumbnail is a short engine run; a few at once keep a large
+        // batch from taking minutes.
         std::vector<IconResult> ready;
+        std::mutex readyLock;
+        std::atomic<std::size_t> next{0};
         auto lastDelivery = std::chrono::steady_clock::now();
-        for (const auto& path : batch) {
-            ready.push_back(makeIcon(path, engine));
-            if (std::chrono::steady_clock::now() - lastDelivery >= kDeliveryInterval) {
-                m_delivery(std::move(ready), false);
-                ready.clear();
-                lastDelivery = std::chrono::steady_clock::now();
+        auto makeSome = [&] {
+            for (std::size_t i = next++; i < batch.size() && !stopping(); i = next++) {
+                IconResult icon = makeIcon(batch[i], engine);
+                std::lock_guard hold{readyLock};
+                ready.push_back(std::move(icon));
+                if (std::chrono::steady_clock::now() - lastDelivery >= kDeliveryInterval) {
+                    m_delivery(std::move(ready), false);
+                    ready.clear();
+                    lastDelivery = std::chrono::steady_clock::now();
+                }
             }
-            std::lock_guard check{m_myLock3};
-            if (m_stopping) return;
-        }
+        };
+        const std::size_t helpers = batch.size() > 1 ? std::min(kParallelThumbnails, batch.size()) - 1 : 0;
+        std::vector<std::thread> pool;
+        for (std::size_t i = 0; i < helpers; ++i) pool.emplace_back(makeSome);
+        makeSome();
+        for (auto& thread : pool) thread.join();
+        if (stopping()) return;
         m_delivery(std::move(ready), true);
         lock.lock();
     }

@@ -41,6 +41,7 @@ public:
 
 private:
     void work();
+    bool stopping();
 
     Delivery m_delivery;
     std::mutex m_myLock3;
