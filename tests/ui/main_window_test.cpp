@@ -9,6 +9,7 @@
 #include "ui/advanced_panel.h"
 #include "ui/drop_zone_view.h"
 #include "ui/info_panel.h"
+#include "ui/preview_panel.h"
 #include "ui/preferences_window.h"
 #include "ui/check_box.h"
 #include "ui/segmented_control.h"
@@ -102,6 +103,7 @@ private slots:
     void stopMidRunLeavesNoOutput();
     void quitDuringConversionAsksFirst();
     void infoPanelShowsGeneratedFile();
+    void previewPlaysInThePanel();
     void settingsDocumentSavedAndLoadedThroughPanels();
     void settingsDocumentOpenedFromFileManager();
     void alerts_data();
@@ -402,6 +404,26 @@ void MainWindowTest::infoPanelShowsGeneratedFile()
     f.window().infoToolbar();  // same row: closes
     QVERIFY(!f.window().action("info")->isChecked());
     QTRY_VERIFY(!f.window().infoPanel().isVisible());
+}
+
+void MainWindowTest::previewPlaysInThePanel()
+{
+    WindowFixture f;
+    f.launch();
+    f.window().openFiles(qpaths({f.clip("song.mov")}));
+    triggerMenuItem(f.window().formatMenu(), "MP3");
+    triggerMenuItem(f.window().qualityMenu(), "Normal");
+    f.window().selectRow(0);
+    f.window().action("preview")->trigger();
+    QVERIFY(!f.window().controller().pleaseWait());  // a preview leaves the window free
+    QTRY_VERIFY_WITH_TIMEOUT(f.window().previewPanel().isVisible(), 30000);
+    const QString preview = f.window().previewPanel().previewString();
+    QVERIFY2(preview.endsWith("/ODPreview.mp3"), qPrintable(preview));
+    QVERIFY(probeMedia(preview.toStdString()).ok);
+    QVERIFY(f.window().action("preview")->isChecked());
+    QVERIFY(filesIn(f.home().videos()).empty());
+    f.window().willTerminate();  // quitting removes the preview file
+    QVERIFY(!exists(preview.toStdString()));
 }
 
 void MainWindowTest::settingsDocumentSavedAndLoadedThroughPanels()
