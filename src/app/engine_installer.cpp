@@ -36,7 +36,15 @@ bool userCanMove(const std::string& path)
     struct stat info{};
     if (lstat(path.c_str(), &info) != 0) return false;
     if (info.st_uid != getuid()) return false;
-    return access(folderOf(path).c_str(), W_OK | X_OK) == 0;
+    const std::string folder = folderOf(path);
+    if (access(folder.c_str(), W_OK | X_OK) != 0) return false;
+    // access() says yes to root for any folder; a folder whose owner made it
+    // read-only is somebody's kept copy, and its engine must stay there.
+    struct stat folderInfo{};
+    if (stat(folder.c_str(), &folderInfo) != 0) return false;
+    if (folderInfo.st_uid == getuid()) return (folderInfo.st_mode & S_IWUSR) != 0;
+    if (folderInfo.st_gid == getgid()) return (folderInfo.st_mode & S_IWGRP) != 0;
+    return (folderInfo.st_mode & S_IWOTH) != 0;
 }
 
 Alert failure(const std::string& reason)

@@ -45,6 +45,19 @@ TEST(EngineInstallerTest, LinksTheSystemEngineInsteadOfMovingIt)
     EXPECT_FALSE(fs::is_symlink(AppPaths::enginePath()));
 }
 
+TEST(EngineInstallerTest, LeavesAnEngineInAReadOnlyFolderWhereItIs)
+{
+    TempHome home{false};
+    const std::string kept = home.dir("kept");
+    test::writeText(kept + "/ffmpeg", "#!/bin/sh\n");
+    fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_exec);
+    const InstallResult result = EngineInstaller::install(kept + "/ffmpeg");
+    fs::permissions(kept, fs::perms::owner_all);
+    EXPECT_TRUE(result.installed);
+    EXPECT_TRUE(result.linked);
+    EXPECT_TRUE(test::exists(kept + "/ffmpeg"));
+}
+
 TEST(EngineInstallerTest, AFailedInstallSaysSo)
 {
     TempHome home{false};
