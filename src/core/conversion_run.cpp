@@ -110,18 +110,18 @@ FileResult ConversionRun::convertOne(const RunItem& item, int listIndex, int lis
     // A join's intermediates are made in one pass whatever the two-pass choice.
     if (!(m_request.settings.twoPass && m_family.allowsTwoPass() && !m_request.joinStepOne)) {
         m_observer.passStarting(item, false);
-        outcome = runCommand(m_family.onePassCommand(ctx), item, 100);
+        outcome = runCommand(m_family.command(ctx, EnginePass::One), item, 100);
     } else {
         const std::string passFolder = m_request.tempDirectory + "/2pass";
         m_state.secondPassTime = true;
         m_observer.passStarting(item, true);
         if (!m_request.dryRun) mkdir(passFolder.c_str(), 0700);
-        outcome = runCommand(m_family.passOneCommand(ctx), item, 100);
+        outcome = runCommand(m_family.command(ctx, EnginePass::First), item, 100);
         m_state.secondPassTime = false;
         m_state.secondPass = true;
         if (outcome.ok) {
             m_observer.passStarting(item, true);
-            outcome = runCommand(m_family.passTwoCommand(ctx), item, 200);
+            outcome = runCommand(m_family.command(ctx, EnginePass::Second), item, 200);
         }
         m_state.secondPass = false;
         if (!m_request.dryRun) {

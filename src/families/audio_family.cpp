@@ -78,7 +78,8 @@ void AudioFamily::presetAndOptions(const RunRequest& request, CommandFragments& 
 
 void AudioFamily::perFile(FileContext& ctx) const { ctx.held = audioBitRateAdjust(ctx.source, ctx.fragments); }
 
-std::string AudioFamily::onePassCommand(const FileContext& ctx) const
+// Sound has no second pass: every pass is the one command.
+std::string AudioFamily::command(const FileContext& ctx, EnginePass) const
 {
     const CommandFragments& f = ctx.fragments;
     const CommandPaths p = CommandPaths::of(ctx);
@@ -91,7 +92,5 @@ std::string AudioFamily::onePassCommand(const FileContext& ctx) const
     v.emplace_back(p.temp);
     return fillTemplate(aiff ? kAiffLayout : kCodecLayout, v);
 }
-
-void AudioFamily::afterCommands(FileContext& ctx) const { restoreAudioBitRate(ctx.source, ctx.held, ctx.fragments); }
 
 } // namespace ondrel

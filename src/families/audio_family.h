@@ -10,12 +10,9 @@ class AudioFamily final : public FormatFamily {
 public:
     void presetAndOptions(const RunRequest& request, CommandFragments& f) const override;
     void perFile(FileContext& ctx) const override;
-    std::string onePassCommand(const FileContext& ctx) const override;
+    std::string command(const FileContext& ctx, EnginePass pass) const override;
     // Never asked for: the family converts in one pass.
-    std::string passOneCommand(const FileContext& ctx) const override { return onePassCommand(ctx); }
-    std::string passTwoCommand(const FileContext& ctx) const override { return onePassCommand(ctx); }
     bool allowsTwoPass() const override { return false; }
-    void afterCommands(FileContext& ctx) const override;
     bool isAudioOnly() const override { return true; }
 };
 

@@ -55,9 +55,7 @@ const std::string kCodecPassTwo =
     std::string{"'%@' -i '%@' -vcodec %@ -acodec %@%@ %@-y -threads 8 -mbd 2%@ %@-pass 2 -passlogfile '%@'/ODpass "} +
     std::string{kFourteen} + "'%@' 2>> '%@'/OD.log";
 
-enum class Pass { One, First, Second };
-
-std::string buildCommand(const FileContext& ctx, Pass pass)
+std::string buildCommand(const FileContext& ctx, EnginePass pass)
 {
     const CommandFragments& f = ctx.fragments;
     const CommandPaths p = CommandPaths::of(ctx);
@@ -70,18 +68,15 @@ std::string buildCommand(const FileContext& ctx, Pass pass)
         v.insert(v.end(), {f.vCodec, f.aCodec, f.sCodec});
     v.insert(v.end(), {f.mapString, f.mpeg4Special});
     if (!plain) v.emplace_back(f.fourcc);
-    if (pass != Pass::One) v.emplace_back(p.passFolder);
-    for (const std::string* s : {&f.aVidBitRate, &f.aBitRate, &f.channels, &f.aSampleRate, &f.aFrameRate,
-                                 &f.trimStart, &f.trimEnd, &f.vfString, &f.cropString, &f.vfScale,
-                                 &f.rotateString, &f.deinterlaceString, &f.audioSync, &f.volume})
-        v.emplace_back(*s);
-    if (pass != Pass::First) v.emplace_back(p.output);
+    if (pass != EnginePass::One) v.emplace_back(p.passFolder);
+    appendVideoOptions(v, f);
+    if (pass != EnginePass::First) v.emplace_back(p.output);
     v.emplace_back(p.temp);
 
     switch (pass) {
-    case Pass::One: return fillTemplate(plain ? kPlainOnePass : kCodecOnePass, v);
-    case Pass::First: return fillTemplate(plain ? kPlainPassOne : kCodecPassOne, v);
-    case Pass::Second: return fillTemplate(plain ? kPlainPassTwo : kCodecPassTwo, v);
+    case EnginePass::One: return fillTemplate(plain ? kPlainOnePass : kCodecOnePass, v);
+    case EnginePass::First: return fillTemplate(plain ? kPlainPassOne : kCodecPassOne, v);
+    case EnginePass::Second: return fillTemplate(plain ? kPlainPassTwo : kCodecPassTwo, v);
     }
     return {};
 }
@@ -144,20 +139,10 @@ void AviFamily::presetAndOptions(const RunRequest& request, CommandFragments& f)
 
 void AviFamily::perFile(FileContext& ctx) const
 {
-    const ConversionSettings& s = ctx.request.settings;
-    CommandFragments& f = ctx.fragments;
     measureAndSettleSize(ctx);
-    settleCropSeparator(f);
-    if (s.deinterlace) applyDeinterlace(f);
-    applyBitRateStep(ctx);
-    ctx.held = audioBitRateAdjust(ctx.source, f);
-    clearScale(f);
+    finishVideoSteps(ctx);
 }
 
-std::string AviFamily::onePassCommand(const FileContext& ctx) const { return buildCommand(ctx, Pass::One); }
-std::string AviFamily::passOneCommand(const FileContext& ctx) const { return buildCommand(ctx, Pass::First); }
-std::string AviFamily::passTwoCommand(const FileContext& ctx) const { return buildCommand(ctx, Pass::Second); }
-
-void AviFamily::afterCommands(FileContext& ctx) const { restoreAudioBitRate(ctx.source, ctx.held, ctx.fragments); }
+std::string AviFamily::command(const FileContext& ctx, EnginePass pass) const { return buildCommand(ctx, pass); }
 
 } // namespace ondrel

@@ -11,10 +11,7 @@ class AviFamily final : public FormatFamily {
 public:
     void presetAndOptions(const RunRequest& request, CommandFragments& f) const override;
     void perFile(FileContext& ctx) const override;
-    std::string onePassCommand(const FileContext& ctx) const override;
-    std::string passOneCommand(const FileContext& ctx) const override;
-    std::string passTwoCommand(const FileContext& ctx) const override;
-    void afterCommands(FileContext& ctx) const override;
+    std::string command(const FileContext& ctx, EnginePass pass) const override;
 
     // "Win Media" and "Flash" write their codec options whole, or not at all.
     static bool usesPlainLayout(std::string_view format);

@@ -53,17 +53,7 @@ constexpr std::string_view kLog = " 2>> '%@'/OD.log";
 
 bool isH264Layout(const CommandFragments& f) { return f.vCodec == "libx264"; }
 
-void appendFourteen(std::vector<TemplateValue>& v, const CommandFragments& f)
-{
-    for (const std::string* s : {&f.aVidBitRate, &f.aBitRate, &f.channels, &f.aSampleRate, &f.aFrameRate,
-                                 &f.trimStart, &f.trimEnd, &f.vfString, &f.cropString, &f.vfScale,
-                                 &f.rotateString, &f.deinterlaceString, &f.audioSync, &f.volume})
-        v.emplace_back(*s);
-}
-
-enum class Pass { One, First, Second };
-
-std::string buildCommand(const FileContext& ctx, Pass pass)
+std::string buildCommand(const FileContext& ctx, EnginePass pass)
 {
     const CommandFragments& f = ctx.fragments;
     const CommandPaths p = CommandPaths::of(ctx);
@@ -71,19 +61,19 @@ std::string buildCommand(const FileContext& ctx, Pass pass)
 
     std::string tmpl{kHead};
     tmpl += h264 ? DeviceFamily::x264Settings() + " " : std::string{"-threads 8 -mbd 2%@ "};
-    if (pass == Pass::First) tmpl += "-pass 1 -passlogfile '%@'/ODpass -an -f rawvideo ";
-    if (pass == Pass::Second) tmpl += "-pass 2 -passlogfile '%@'/ODpass ";
+    if (pass == EnginePass::First) tmpl += "-pass 1 -passlogfile '%@'/ODpass -an -f rawvideo ";
+    if (pass == EnginePass::Second) tmpl += "-pass 2 -passlogfile '%@'/ODpass ";
     tmpl += kFourteen;
-    if (h264 && pass != Pass::First) tmpl += "%@";
-    tmpl += pass == Pass::First ? "/dev/null" : "'%@'";
+    if (h264 && pass != EnginePass::First) tmpl += "%@";
+    tmpl += pass == EnginePass::First ? "/dev/null" : "'%@'";
     tmpl += kLog;
 
     std::vector<TemplateValue> v{p.engine, p.source, f.vCodec, f.aCodec, f.sCodec, f.mapString};
     if (!h264) v.emplace_back(f.mpeg4Special);
-    if (pass != Pass::One) v.emplace_back(p.passFolder);
-    appendFourteen(v, f);
-    if (h264 && pass != Pass::First) v.emplace_back(kMetadata);
-    if (pass != Pass::First) v.emplace_back(p.output);
+    if (pass != EnginePass::One) v.emplace_back(p.passFolder);
+    appendVideoOptions(v, f);
+    if (h264 && pass != EnginePass::First) v.emplace_back(kMetadata);
+    if (pass != EnginePass::First) v.emplace_back(p.output);
     v.emplace_back(p.temp);
     return fillTemplate(tmpl, v);
 }
@@ -190,20 +180,11 @@ void DeviceFamily::perFile(FileContext& ctx) const
             if (!f.cropCheck) f.vfString.clear();
         }
     }
-    settleCropSeparator(f);
-
-    if (s.deinterlace) applyDeinterlace(f);
-    applyBitRateStep(ctx);
-    ctx.held = audioBitRateAdjust(ctx.source, f);
-    clearScale(f);
+    finishVideoSteps(ctx);
     divisibleByTwo(f);
 }
 
-std::string DeviceFamily::onePassCommand(const FileContext& ctx) const { return buildCommand(ctx, Pass::One); }
-std::string DeviceFamily::passOneCommand(const FileContext& ctx) const { return buildCommand(ctx, Pass::First); }
-std::string DeviceFamily::passTwoCommand(const FileContext& ctx) const { return buildCommand(ctx, Pass::Second); }
-
-void DeviceFamily::afterCommands(FileContext& ctx) const { restoreAudioBitRate(ctx.source, ctx.held, ctx.fragments); }
+std::string DeviceFamily::command(const FileContext& ctx, EnginePass pass) const { return buildCommand(ctx, pass); }
 
 std::vector<std::string> DeviceFamily::twoPassLeftovers() const { return {"x264_2pass.log", "x264_2pass.log.mbtree"}; }
 

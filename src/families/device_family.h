@@ -10,10 +10,7 @@ class DeviceFamily final : public FormatFamily {
 public:
     void presetAndOptions(const RunRequest& request, CommandFragments& f) const override;
     void perFile(FileContext& ctx) const override;
-    std::string onePassCommand(const FileContext& ctx) const override;
-    std::string passOneCommand(const FileContext& ctx) const override;
-    std::string passTwoCommand(const FileContext& ctx) const override;
-    void afterCommands(FileContext& ctx) const override;
+    std::string command(const FileContext& ctx, EnginePass pass) const override;
     std::vector<std::string> twoPassLeftovers() const override;
 
     // The fixed encoder setting of the H.264 layout.

@@ -1,6 +1,7 @@
 #include "families/format_family.h"
 
 #include "core/command_template.h"
+#include "options/bit_rate.h"
 #include "families/audio_family.h"
 #include "families/avi_family.h"
 #include "families/device_family.h"
@@ -12,6 +13,11 @@ CommandPaths CommandPaths::of(const FileContext& ctx)
 {
     return {shellQuoted(ctx.request.enginePath), shellQuoted(ctx.source), shellQuoted(ctx.output),
             shellQuoted(ctx.request.tempDirectory), shellQuoted(ctx.request.tempDirectory + "/2pass")};
+}
+
+void FormatFamily::afterCommands(FileContext& ctx) const
+{
+    restoreAudioBitRate(ctx.source, ctx.held, ctx.fragments);
 }
 
 std::unique_ptr<FormatFamily> makeFamily(FamilyKind kind)

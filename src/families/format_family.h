@@ -25,6 +25,8 @@ struct FileContext {
     std::string failure;     // why afterOutput failed, in the product's words
 };
 
+enum class EnginePass { One, First, Second };
+
 // The quoted values every engine template starts from.
 struct CommandPaths {
     std::string engine, source, output, temp, passFolder;
@@ -44,13 +46,13 @@ public:
     // Probes and fragment rewrites for one file, before its commands.
     virtual void perFile(FileContext& ctx) const = 0;
 
-    virtual std::string onePassCommand(const FileContext& ctx) const = 0;
-    virtual std::string passOneCommand(const FileContext& ctx) const = 0;
-    virtual std::string passTwoCommand(const FileContext& ctx) const = 0;
+    // The engine command for one pass: the only pass, or the first or second of two.
+    virtual std::string command(const FileContext& ctx, EnginePass pass) const = 0;
     virtual bool allowsTwoPass() const { return true; }
 
-    // Restorations after the commands of one file.
-    virtual void afterCommands(FileContext&) const {}
+    // Restorations after the commands of one file: the audio bit rate that a
+    // Matroska source doubled goes back for the next file.
+    virtual void afterCommands(FileContext& ctx) const;
     // Work on a converted output (for example authoring a DVD folder); false
     // when that work failed.
     virtual bool afterOutput(FileContext&) const { return true; }

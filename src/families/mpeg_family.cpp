@@ -60,41 +60,31 @@ constexpr std::string_view kTargetPassTwo =
     "'%@' -i '%@' %@-y -threads 8 -target %@ -pass 2 -passlogfile '%@'/ODpass "
     "%@%@%@%@%@%@%@%@%@%@%@%@%@%@%@'%@' 2>> '%@'/OD.log";
 
-void appendOptions(std::vector<TemplateValue>& v, const CommandFragments& f)
-{
-    for (const std::string* s : {&f.aVidBitRate, &f.aBitRate, &f.channels, &f.aSampleRate, &f.aFrameRate,
-                                 &f.trimStart, &f.trimEnd, &f.vfString, &f.cropString, &f.vfScale,
-                                 &f.rotateString, &f.deinterlaceString, &f.audioSync, &f.volume})
-        v.emplace_back(*s);
-}
-
-enum class Pass { One, First, Second };
-
-std::string codecCommand(const FileContext& ctx, Pass pass)
+std::string codecCommand(const FileContext& ctx, EnginePass pass)
 {
     const CommandFragments& f = ctx.fragments;
     const CommandPaths p = CommandPaths::of(ctx);
     std::vector<TemplateValue> v{p.engine, p.source, f.vCodec, f.aCodec, f.sCodec, f.mapString, f.mpeg4Special};
-    if (pass != Pass::One) v.emplace_back(p.passFolder);
-    appendOptions(v, f);
-    if (pass != Pass::First) v.emplace_back(p.output);
+    if (pass != EnginePass::One) v.emplace_back(p.passFolder);
+    appendVideoOptions(v, f);
+    if (pass != EnginePass::First) v.emplace_back(p.output);
     v.emplace_back(p.temp);
-    const std::string_view tmpl = pass == Pass::One ? kCodecOnePass : pass == Pass::First ? kCodecPassOne : kCodecPassTwo;
+    const std::string_view tmpl = pass == EnginePass::One ? kCodecOnePass : pass == EnginePass::First ? kCodecPassOne : kCodecPassTwo;
     return fillTemplate(tmpl, v);
 }
 
-std::string targetCommand(const FileContext& ctx, Pass pass)
+std::string targetCommand(const FileContext& ctx, EnginePass pass)
 {
     const CommandFragments& f = ctx.fragments;
     const CommandPaths p = CommandPaths::of(ctx);
     std::vector<TemplateValue> v{p.engine, p.source, f.mapString, f.targetType};
-    if (pass != Pass::One) v.emplace_back(p.passFolder);
+    if (pass != EnginePass::One) v.emplace_back(p.passFolder);
     v.emplace_back(f.dvdCodecs);
-    appendOptions(v, f);
-    if (pass != Pass::First) v.emplace_back(p.output);
+    appendVideoOptions(v, f);
+    if (pass != EnginePass::First) v.emplace_back(p.output);
     v.emplace_back(p.temp);
     const std::string_view tmpl =
-        pass == Pass::One ? kTargetOnePass : pass == Pass::First ? kTargetPassOne : kTargetPassTwo;
+        pass == EnginePass::One ? kTargetOnePass : pass == EnginePass::First ? kTargetPassOne : kTargetPassTwo;
     return fillTemplate(tmpl, v);
 }
 
@@ -103,19 +93,19 @@ std::string joinCommand(const FileContext& ctx)
     const CommandFragments& f = ctx.fragments;
     const CommandPaths p = CommandPaths::of(ctx);
     std::vector<TemplateValue> v{p.engine, p.source, joinAspectFix(true, ctx.measures), f.targetType, f.dvdCodecs};
-    appendOptions(v, f);
+    appendVideoOptions(v, f);
     v.emplace_back(p.output);
     v.emplace_back(p.temp);
     return fillTemplate(kJoin, v);
 }
 
-std::string command(const FileContext& ctx, Pass pass)
+} // namespace
+
+std::string MpegFamily::command(const FileContext& ctx, EnginePass pass) const
 {
     if (ctx.request.joinStepOne) return joinCommand(ctx);
     return isDvdFormat(ctx.request.settings.format) ? targetCommand(ctx, pass) : codecCommand(ctx, pass);
 }
-
-} // namespace
 
 void MpegFamily::presetAndOptions(const RunRequest& request, CommandFragments& f) const
 {
@@ -194,18 +184,9 @@ void MpegFamily::perFile(FileContext& ctx) const
         return;
     }
     measureAndSettleSize(ctx);
-    settleCropSeparator(f);
-    if (ctx.request.settings.deinterlace) applyDeinterlace(f);
-    applyBitRateStep(ctx);
-    ctx.held = audioBitRateAdjust(ctx.source, f);
-    clearScale(f);
+    finishVideoSteps(ctx);
 }
 
-std::string MpegFamily::onePassCommand(const FileContext& ctx) const { return command(ctx, Pass::One); }
-std::string MpegFamily::passOneCommand(const FileContext& ctx) const { return command(ctx, Pass::First); }
-std::string MpegFamily::passTwoCommand(const FileContext& ctx) const { return command(ctx, Pass::Second); }
-
-void MpegFamily::afterCommands(FileContext& ctx) const { restoreAudioBitRate(ctx.source, ctx.held, ctx.fragments); }
 
 bool MpegFamily::afterOutput(FileContext& ctx) const
 {

@@ -12,10 +12,7 @@ public:
     // A disc join walks the disc's title files instead of the listed volume.
     std::vector<RunItem> itemsToWalk(const RunRequest& request) const override;
     void perFile(FileContext& ctx) const override;
-    std::string onePassCommand(const FileContext& ctx) const override;
-    std::string passOneCommand(const FileContext& ctx) const override;
-    std::string passTwoCommand(const FileContext& ctx) const override;
-    void afterCommands(FileContext& ctx) const override;
+    std::string command(const FileContext& ctx, EnginePass pass) const override;
     // DVD authoring, when asked for, outside the first step of a join.
     bool afterOutput(FileContext& ctx) const override;
 };

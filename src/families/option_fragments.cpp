@@ -99,6 +99,24 @@ void applyBitRateStep(FileContext& ctx)
     if (rate) ctx.fragments.aVidBitRate = "-b " + std::to_string(*rate) + "k ";
 }
 
+void finishVideoSteps(FileContext& ctx)
+{
+    CommandFragments& f = ctx.fragments;
+    settleCropSeparator(f);
+    if (ctx.request.settings.deinterlace) applyDeinterlace(f);
+    applyBitRateStep(ctx);
+    ctx.held = audioBitRateAdjust(ctx.source, f);
+    clearScale(f);
+}
+
+void appendVideoOptions(std::vector<TemplateValue>& values, const CommandFragments& f)
+{
+    for (const std::string* s : {&f.aVidBitRate, &f.aBitRate, &f.channels, &f.aSampleRate, &f.aFrameRate,
+                                 &f.trimStart, &f.trimEnd, &f.vfString, &f.cropString, &f.vfScale,
+                                 &f.rotateString, &f.deinterlaceString, &f.audioSync, &f.volume})
+        values.emplace_back(*s);
+}
+
 void measureAndSettleSize(FileContext& ctx)
 {
     cropRun(ctx.request.settings, ctx.fragments);

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "core/command_fragments.h"
+#include "core/command_template.h"
 #include "settings/conversion_settings.h"
 
 #include <string>
+#include <vector>
 
 namespace ondrel {
 
@@ -33,5 +35,13 @@ void applyBitRateStep(FileContext& ctx);
 // Measures the source and settles crop and scale: the common start of the
 // video families' per-file steps.
 void measureAndSettleSize(FileContext& ctx);
+
+// The common end of the video families' per-file steps, once the scale is
+// final: the crop's separator, deinterlacing, the bit rate, the Matroska
+// audio bit rate and the dropped scale of a copied stream.
+void finishVideoSteps(FileContext& ctx);
+
+// The fourteen option values every video template takes in this order.
+void appendVideoOptions(std::vector<TemplateValue>& values, const CommandFragments& f);
 
 } // namespace ondrel

@@ -114,7 +114,7 @@ TEST(DeviceFamilyDryRunTest, UnmeasurableSourceGetsNoBareFilterSwitch)
 {
     TempHome home;
     const std::string source = test::makeClip(home.dir("src") + "/clip.nut", {.seconds = 0.2});
-    for (const std::vector<std::string> size : {std::vector<std::string>{}, {"--size-width", "160"}}) {
+    for (const std::vector<std::string>& size : {std::vector<std::string>{}, {"--size-width", "160"}}) {
         std::vector<std::string> args{"--format", "iPad", "--quality", "Normal", "--dry-run", "--output", home.videos()};
         args.insert(args.end(), size.begin(), size.end());
         args.push_back(source);
