@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libcli11-dev libfmt-dev
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-plugins libgl1-mesa-dev
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6svg6 libgl1-mesa-dev
   ffmpeg mediainfo dvdauthor xdg-user-dirs
   xvfb xauth
 )
