@@ -2,12 +2,15 @@
 
 #include <cstdio>
 #include <fmt/format.h>
+#include <unistd.h>
 
 namespace ondrel {
 
 int TerminalPlatform::showAlert(const Alert& alert)
 {
-    fmt::print(stderr, "\r\033[K{}\n{}\n", alert.title, alert.message);
+    // On a terminal the alert replaces the progress line it interrupts.
+    if (isatty(STDERR_FILENO)) fmt::print(stderr, "\r\033[K");
+    fmt::print(stderr, "{}\n{}\n", alert.title, alert.message);
     if (!alert.details.empty()) fmt::print(stderr, "{}", alert.details);
     std::fflush(stderr);
     return 0;
