@@ -148,54 +148,10 @@ int settingsFromOptions(const cli::CliOptions& options, SettingsModel& panel)
     return kOk;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Converts the named files (or makes the preview) with the settings given,
+// showing progress on a terminal, and says whether every file converted.
+int convertFiles(const cli::CliOptions& options, const SettingsModel& panel)
 {
-    CLI::App app{"Ondrel converts video and audio files for devices and common formats.\n"
-                 "Exit status: 0 when every file converted, 1 when some did not, 2 for a usage error,\n"
-                 "3 when no conversion engine is installed.",
-                 "ondrel-cli"};
-    app.set_version_flag("--version", std::string{"ondrel-cli " ONDREL_VERSION});
-    cli::CliOptions options;
-    cli::addOptions(app, options);
-    app.positionals_at_end(false);
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        return app.exit(e) == 0 ? kOk : kUsage;
-    }
-    if (options.outputFolder && options.sameFolder) {
-        fmt::print(stderr, "Choose either --output or --same-folder, not both.\n");
-        return kUsage;
-    }
-
-    if (options.installEngine) {
-        const int status = installEngine(*options.installEngine);
-        if (status != kOk || (options.files.empty() && !options.saveSettings && !options.checkEngine)) return status;
-    }
-    if (options.checkEngine) return checkEngine();
-    if (options.infoFile) return printInformation(absolutePath(*options.infoFile));
-    if (options.previewFile) {
-        if (!options.files.empty()) {
-            fmt::print(stderr, "Choose either --preview FILE or files to convert, not both.\n");
-            return kUsage;
-        }
-        options.files.push_back(*options.previewFile);
-    }
-    SettingsModel panel;
-    if (const int status = settingsFromOptions(options, panel); status != kOk) return status;
-    if (options.saveSettings) {
-        if (!SettingsFiles::write(*options.saveSettings, saveSettingsString(panel.values()))) {
-            fmt::print(stderr, "The settings could not be saved to {}.\n", *options.saveSettings);
-            return kFailed;
-        }
-        if (options.files.empty()) return kOk;
-    }
-    if (options.files.empty()) {
-        fmt::print(stderr, "{}\nRun with --help for more information.\n", "No files to convert: name at least one file.");
-        return kUsage;
-    }
     if (!EngineInstaller::isPresent()) return noEngine();
     // From here on an interrupt stops the run in order: the engine is asked
     // about itself first, and the conversion that follows must still stop.
@@ -284,4 +240,55 @@ int main(int argc, char** argv)
     }
     if (!options.dryRun) fmt::print(stderr, "{}\n", delegate.window().timeRemaining);
     return report->allConverted() ? kOk : kFailed;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CLI::App app{"Ondrel converts video and audio files for devices and common formats.\n"
+                 "Exit status: 0 when every file converted, 1 when some did not, 2 for a usage error,\n"
+                 "3 when no conversion engine is installed.",
+                 "ondrel-cli"};
+    app.set_version_flag("--version", std::string{"ondrel-cli " ONDREL_VERSION});
+    cli::CliOptions options;
+    cli::addOptions(app, options);
+    app.positionals_at_end(false);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? kOk : kUsage;
+    }
+    if (options.outputFolder && options.sameFolder) {
+        fmt::print(stderr, "Choose either --output or --same-folder, not both.\n");
+        return kUsage;
+    }
+
+    if (options.installEngine) {
+        const int status = installEngine(*options.installEngine);
+        if (status != kOk || (options.files.empty() && !options.saveSettings && !options.checkEngine)) return status;
+    }
+    if (options.checkEngine) return checkEngine();
+    if (options.infoFile) return printInformation(absolutePath(*options.infoFile));
+    if (options.previewFile) {
+        if (!options.files.empty()) {
+            fmt::print(stderr, "Choose either --preview FILE or files to convert, not both.\n");
+            return kUsage;
+        }
+        options.files.push_back(*options.previewFile);
+    }
+    SettingsModel panel;
+    if (const int status = settingsFromOptions(options, panel); status != kOk) return status;
+    if (options.saveSettings) {
+        if (!SettingsFiles::write(*options.saveSettings, saveSettingsString(panel.values()))) {
+            fmt::print(stderr, "The settings could not be saved to {}.\n", *options.saveSettings);
+            return kFailed;
+        }
+        if (options.files.empty()) return kOk;
+    }
+    if (options.files.empty()) {
+        fmt::print(stderr, "{}\nRun with --help for more information.\n", "No files to convert: name at least one file.");
+        return kUsage;
+    }
+    return convertFiles(options, panel);
 }
