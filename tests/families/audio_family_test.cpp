@@ -77,16 +77,9 @@ TEST_P(AudioFamilyConversionTest, ConvertsSoundWithTheRealEngine)
     const auto& c = GetParam();
     TempHome home;
     const std::string source = test::makeClip(home.dir("src") + "/tone.wav", {.video = false, .audioCodec = "pcm_s16le"});
-    const auto result = test::runCli({"--format", c.format, "--quality", c.quality, "--output", home.videos(), source});
-    ASSERT_EQ(result.status, 0) << result.err;
-    const auto files = test::filesIn(home.videos());
-    ASSERT_EQ(files.size(), 1u);
-    const auto media = test::probeMedia(home.videos() + "/" + files[0]);
-    ASSERT_TRUE(media.ok);
-    EXPECT_NE(media.formatName.find(c.container), std::string::npos) << media.formatName;
-    ASSERT_EQ(media.streams.size(), 1u);
-    EXPECT_EQ(media.streams[0].type, "audio");
-    EXPECT_EQ(media.streams[0].codec, c.audio);
+    const auto conversion = test::convertWithCli(home, c.format, c.quality, source);
+    ASSERT_TRUE(test::convertedInto(conversion, c.container, "", c.audio));
+    EXPECT_EQ(conversion.media.streams.size(), 1u);
 }
 
 std::vector<ConversionCase> conversionCases()

@@ -176,18 +176,8 @@ TEST_P(AviFamilyConversionTest, ConvertsWithTheRealEngine)
     const auto& c = GetParam();
     TempHome home;
     const std::string source = test::makeClip(home.dir("src") + "/clip.mov", {.seconds = 1});
-    const auto result = test::runCli({"--format", c.format, "--quality", c.quality, "--output", home.videos(), source});
-    ASSERT_EQ(result.status, 0) << result.err;
-    const auto files = test::filesIn(home.videos());
-    ASSERT_EQ(files.size(), 1u);
-    const auto media = test::probeMedia(home.videos() + "/" + files[0]);
-    ASSERT_TRUE(media.ok);
-    EXPECT_NE(media.formatName.find(c.container), std::string::npos) << media.formatName;
-    const auto* video = media.first("video");
-    const auto* audio = media.first("audio");
-    ASSERT_TRUE(video && audio);
-    EXPECT_EQ(video->codec, c.video);
-    EXPECT_EQ(audio->codec, c.audio);
+    EXPECT_TRUE(test::convertedInto(test::convertWithCli(home, c.format, c.quality, source), c.container, c.video,
+                                    c.audio));
 }
 
 std::vector<ConversionCase> conversionCases()

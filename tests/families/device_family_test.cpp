@@ -140,20 +140,10 @@ TEST_P(DeviceFamilyConversionTest, ConvertsWithTheRealEngine)
     TempHome home;
     const std::string source =
         test::makeClip(home.dir("src") + "/clip.mov", {.seconds = 1, .width = c.sourceWidth, .height = c.sourceHeight});
-    const auto result = test::runCli({"--format", c.format, "--quality", c.quality, "--output", home.videos(), source});
-    ASSERT_EQ(result.status, 0) << result.err;
-    const auto files = test::filesIn(home.videos());
-    ASSERT_EQ(files.size(), 1u);
-    const auto media = test::probeMedia(home.videos() + "/" + files[0]);
-    ASSERT_TRUE(media.ok);
-    EXPECT_NE(media.formatName.find(c.container), std::string::npos) << media.formatName;
-    const auto* video = media.first("video");
-    const auto* audio = media.first("audio");
-    ASSERT_TRUE(video && audio);
-    EXPECT_EQ(video->codec, c.video);
-    EXPECT_EQ(audio->codec, c.audio);
-    EXPECT_EQ(video->width, c.width);
-    EXPECT_EQ(video->height, c.height);
+    const auto conversion = test::convertWithCli(home, c.format, c.quality, source);
+    ASSERT_TRUE(test::convertedInto(conversion, c.container, c.video, c.audio));
+    EXPECT_EQ(conversion.media.first("video")->width, c.width);
+    EXPECT_EQ(conversion.media.first("video")->height, c.height);
 }
 
 std::vector<ConversionCase> conversionCases()

@@ -27,19 +27,11 @@ TEST_P(MpegFamilyConversionTest, ConvertsWithTheRealEngine)
     const auto& c = GetParam();
     TempHome home;
     const std::string source = test::makeClip(home.dir("src") + "/clip.mov", {.seconds = 1});
-    const auto result = test::runCli({"--format", c.format, "--quality", c.quality, "--output", home.videos(), source});
-    ASSERT_EQ(result.status, 0) << result.err;
-    ASSERT_EQ(test::filesIn(home.videos()), std::vector<std::string>{"clip" + c.extension});
-    const auto media = test::probeMedia(home.videos() + "/clip" + c.extension);
-    ASSERT_TRUE(media.ok);
-    EXPECT_NE(media.formatName.find("mpeg"), std::string::npos) << media.formatName;
-    const auto* video = media.first("video");
-    const auto* audio = media.first("audio");
-    ASSERT_TRUE(video && audio);
-    EXPECT_EQ(video->codec, c.video);
-    EXPECT_EQ(audio->codec, c.audio);
-    EXPECT_EQ(video->width, c.width);
-    EXPECT_EQ(video->height, c.height);
+    const auto conversion = test::convertWithCli(home, c.format, c.quality, source);
+    ASSERT_TRUE(test::convertedInto(conversion, "mpeg", c.video, c.audio));
+    EXPECT_EQ(conversion.outputs, std::vector<std::string>{"clip" + c.extension});
+    EXPECT_EQ(conversion.media.first("video")->width, c.width);
+    EXPECT_EQ(conversion.media.first("video")->height, c.height);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -188,6 +188,37 @@ CliResult runCli(const std::vector<std::string>& args)
     return result;
 }
 
+Conversion convertWithCli(const TempHome& home, const std::string& format, const std::string& quality,
+                          const std::string& source)
+{
+    Conversion conversion;
+    conversion.cli = runCli({"--format", format, "--quality", quality, "--output", home.videos(), source});
+    conversion.outputs = filesIn(home.videos());
+    if (conversion.outputs.size() == 1) conversion.media = probeMedia(home.videos() + "/" + conversion.outputs[0]);
+    return conversion;
+}
+
+::testing::AssertionResult convertedInto(const Conversion& conversion, const std::string& container,
+                                         const std::string& video, const std::string& audio)
+{
+    if (conversion.cli.status != 0)
+        return ::testing::AssertionFailure() << "exit status " << conversion.cli.status << ": " << conversion.cli.err;
+    if (conversion.outputs.size() != 1)
+        return ::testing::AssertionFailure() << conversion.outputs.size() << " outputs instead of one";
+    const ProbedMedia& media = conversion.media;
+    if (!media.ok) return ::testing::AssertionFailure() << "the output cannot be probed";
+    if (media.formatName.find(container) == std::string::npos)
+        return ::testing::AssertionFailure() << "container " << media.formatName << ", not " << container;
+    const StreamInfo* picture = media.first("video");
+    if (video.empty() && picture) return ::testing::AssertionFailure() << "a picture stream " << picture->codec;
+    if (!video.empty() && (!picture || picture->codec != video))
+        return ::testing::AssertionFailure() << "video " << (picture ? picture->codec : "none") << ", not " << video;
+    const StreamInfo* sound = media.first("audio");
+    if (!sound || sound->codec != audio)
+        return ::testing::AssertionFailure() << "audio " << (sound ? sound->codec : "none") << ", not " << audio;
+    return ::testing::AssertionSuccess();
+}
+
 std::vector<std::string> filesIn(const std::string& folder)
 {
     std::vector<std::string> names;

@@ -2,6 +2,7 @@
 // real engine, probing outputs with ffprobe, and running ondrel-cli.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <map>
 #include <optional>
 #include <string>
@@ -68,6 +69,23 @@ struct CliResult {
 
 // Runs ondrel-cli with the arguments as given (no shell in between).
 CliResult runCli(const std::vector<std::string>& args);
+
+// One conversion through ondrel-cli into the home's Videos folder, with the
+// output it left probed.
+struct Conversion {
+    CliResult cli;
+    std::vector<std::string> outputs;
+    ProbedMedia media;  // of the only output
+};
+
+Conversion convertWithCli(const TempHome& home, const std::string& format, const std::string& quality,
+                          const std::string& source);
+
+// The conversion succeeded into exactly one output whose container names
+// `container` and whose streams have these codecs; an empty video codec means
+// the output must have no picture.
+::testing::AssertionResult convertedInto(const Conversion& conversion, const std::string& container,
+                                         const std::string& video, const std::string& audio);
 
 std::vector<std::string> filesIn(const std::string& folder);
 std::string readText(const std::string& path);
