@@ -67,9 +67,7 @@ void AudioFamily::presetAndOptions(const RunRequest& request, CommandFragments& 
         f.aBitRate.clear();
         f.aSampleRate.clear();
     }
-    if (s.channels != kAuto) f.channels = channelsFragment(s.channels);
-    if (s.audioBitRate != kAuto) f.aBitRate = audioBitRateFragment(s.audioBitRate);
-    if (s.audioSampleRate != kAuto) f.aSampleRate = sampleRateFragment(s.audioSampleRate);
+    readAudioPopUps(s, f);
     trimSetup(s, f);
     if (s.fixAudioSync) f.audioSync = "-async 1 ";
     if (s.volume != kAuto) setVolumeAdjustment(s, f);

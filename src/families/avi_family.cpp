@@ -109,9 +109,7 @@ void AviFamily::presetAndOptions(const RunRequest& request, CommandFragments& f)
         f.aCodec = "ac3";
         f.channels.clear();
     }
-    if (s.channels != kAuto) f.channels = channelsFragment(s.channels);
-    if (s.audioBitRate != kAuto) f.aBitRate = audioBitRateFragment(s.audioBitRate);
-    if (s.audioSampleRate != kAuto) f.aSampleRate = sampleRateFragment(s.audioSampleRate);
+    readAudioPopUps(s, f);
     // The scale steps drop their filter for a copied stream only when they
     // know the stream is copied; the engine refuses to filter a copy.
     f.aVidCodec = s.videoCodec;
@@ -125,9 +123,7 @@ void AviFamily::presetAndOptions(const RunRequest& request, CommandFragments& f)
         f.aBitRate.clear();
         f.aSampleRate.clear();
     }
-    if (s.videoFrameRate != kAuto) f.aFrameRate = frameRateFragment(s.videoFrameRate);
-    if (!s.videoBitRate.empty()) f.aVidBitRate = videoBitRateFragment(s.videoBitRate);
-    readPictureSize(s, f);
+    readVideoRateAndSize(s, f);
     readCommonOptions(s, f);
     // In the plain layout the subtitle option stands alone between the codec options.
     if (s.copySubtitles && plain) f.sCodec = "-scodec copy ";

@@ -119,9 +119,7 @@ void DeviceFamily::presetAndOptions(const RunRequest& request, CommandFragments&
         f.channels = "-ac 2 ";
     }
 
-    if (s.channels != kAuto) f.channels = channelsFragment(s.channels);
-    if (s.audioBitRate != kAuto) f.aBitRate = audioBitRateFragment(s.audioBitRate);
-    if (s.audioSampleRate != kAuto) f.aSampleRate = sampleRateFragment(s.audioSampleRate);
+    readAudioPopUps(s, f);
     f.aVidCodec = s.videoCodec;
     if (s.videoCodec == "H.264") {
         f.vCodec = "libx264";
@@ -139,9 +137,7 @@ void DeviceFamily::presetAndOptions(const RunRequest& request, CommandFragments&
         f.aBitRate.clear();
         f.aSampleRate.clear();
     }
-    if (s.videoFrameRate != kAuto) f.aFrameRate = frameRateFragment(s.videoFrameRate);
-    if (!s.videoBitRate.empty()) f.aVidBitRate = videoBitRateFragment(s.videoBitRate);
-    readPictureSize(s, f);
+    readVideoRateAndSize(s, f);
     readCommonOptions(s, f);
 
     if (f.vCodec == "libx264")

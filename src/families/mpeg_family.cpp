@@ -131,9 +131,7 @@ void MpegFamily::presetAndOptions(const RunRequest& request, CommandFragments& f
     }
 
     const bool dvd = isDvdFormat(s.format);
-    if (s.channels != kAuto) f.channels = channelsFragment(s.channels);
-    if (s.audioBitRate != kAuto) f.aBitRate = audioBitRateFragment(s.audioBitRate);
-    if (s.audioSampleRate != kAuto) f.aSampleRate = sampleRateFragment(s.audioSampleRate);
+    readAudioPopUps(s, f);
     // Remembered so that a copied video stream loses its scale filter, which
     // the engine refuses together with stream copy.
     f.aVidCodec = s.videoCodec;
@@ -155,9 +153,7 @@ void MpegFamily::presetAndOptions(const RunRequest& request, CommandFragments& f
             f.aSampleRate.clear();
         }
     }
-    if (s.videoFrameRate != kAuto) f.aFrameRate = frameRateFragment(s.videoFrameRate);
-    if (!s.videoBitRate.empty()) f.aVidBitRate = videoBitRateFragment(s.videoBitRate);
-    readPictureSize(s, f);
+    readVideoRateAndSize(s, f);
     readCommonOptions(s, f);
     if (high && !dvd && presetFor(s.format)) f.mpeg4Special = " -trellis 2 -cmp 2 -subcmp 2 -qmax 20";
 }

@@ -78,6 +78,20 @@ bool readPictureSize(const ConversionSettings& s, CommandFragments& f)
     return true;
 }
 
+void readAudioPopUps(const ConversionSettings& s, CommandFragments& f)
+{
+    if (s.channels != kAuto) f.channels = channelsFragment(s.channels);
+    if (s.audioBitRate != kAuto) f.aBitRate = audioBitRateFragment(s.audioBitRate);
+    if (s.audioSampleRate != kAuto) f.aSampleRate = sampleRateFragment(s.audioSampleRate);
+}
+
+void readVideoRateAndSize(const ConversionSettings& s, CommandFragments& f)
+{
+    if (s.videoFrameRate != kAuto) f.aFrameRate = frameRateFragment(s.videoFrameRate);
+    if (!s.videoBitRate.empty()) f.aVidBitRate = videoBitRateFragment(s.videoBitRate);
+    readPictureSize(s, f);
+}
+
 void readCommonOptions(const ConversionSettings& s, CommandFragments& f)
 {
     trimSetup(s, f);

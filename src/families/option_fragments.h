@@ -21,6 +21,12 @@ std::string videoBitRateFragment(const std::string& text);     // "1500 Kbps" ->
 // vfString and vfScale. Returns whether the user gave a size.
 bool readPictureSize(const ConversionSettings& s, CommandFragments& f);
 
+// The channels, audio bit rate and sample rate pop-ups, each when not "Auto".
+void readAudioPopUps(const ConversionSettings& s, CommandFragments& f);
+
+// The frame-rate pop-up, the typed video bit rate and the picture size.
+void readVideoRateAndSize(const ConversionSettings& s, CommandFragments& f);
+
 // Trim start and end, audio sync, subtitles, all streams and volume: the
 // options every family reads the same way.
 void readCommonOptions(const ConversionSettings& s, CommandFragments& f);
