@@ -1,5 +1,6 @@
 #include "ui/advanced_panel.h"
 
+#include "app/menu_availability.h"
 #include "settings/settings_model.h"
 #include "ui/check_box.h"
 
@@ -178,8 +179,11 @@ void AdvancedPanel::refresh()
         for (std::size_t i = 0; i < wanted.size(); ++i) {
             QStandardItem* item = items->item(static_cast<int>(i));
             item->setText(qs(wanted[i].title));
+            const std::string refusal =
+                m_availability ? m_availability->popUpItemRefusal(values, field, wanted[i].title) : std::string{};
             // A disabled item stays selected if it was.
-            item->setEnabled(wanted[i].enabled);
+            item->setEnabled(wanted[i].enabled && refusal.empty());
+            item->setToolTip(qs(refusal));
         }
         const FieldInfo* info = findField(field);
         const QString current = info && info->text ? qs(values.*(info->text)) : QString{};

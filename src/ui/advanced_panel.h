@@ -11,6 +11,7 @@ class QLineEdit;
 class QPushButton;
 
 namespace ondrel {
+class MenuAvailability;
 class SettingsModel;
 }
 
@@ -27,6 +28,8 @@ public:
     void refresh();
     // Ends an edit in progress so that its formatter runs.
     void commitEditing();
+    // What the engine offers; codec items it cannot encode are disabled.
+    void setAvailability(const MenuAvailability* availability) { m_availability = availability; }
 
     QComboBox* popUp(const QString& field) const { return m_popUps.value(field); }
     CheckBox* checkBox(const QString& field) const { return m_checkBoxes.value(field); }
@@ -42,6 +45,7 @@ private:
     QLineEdit* makeTextField(const QString& field, const QString& placeholder);
 
     SettingsModel& m_model;
+    const MenuAvailability* m_availability = nullptr;
     QMap<QString, QComboBox*> m_popUps;
     QMap<QString, CheckBox*> m_checkBoxes;
     QMap<QString, QLineEdit*> m_textFields;

@@ -114,6 +114,7 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
     m_advancedPanel = new AdvancedPanel(settingsModel(), this);
     m_infoPanel = new InfoPanel(this);
     m_previewPanel = new PreviewPanel(this);
+    m_advancedPanel->setAvailability(&m_availability);
     connect(m_advancedPanel, &AdvancedPanel::fadingOut, this, [this] { action("advanced")->setChecked(false); });
     connect(m_infoPanel, &InfoPanel::fadingOut, this, [this] { action("info")->setChecked(false); });
     connect(m_previewPanel, &PreviewPanel::closed, this, [this] { action("preview")->setChecked(false); });
@@ -134,6 +135,7 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
     else resize(560, 460);
     const QByteArray state = QByteArray::fromBase64(QByteArray::fromStdString(m_services.defaults.string(kWindowStateKey)));
     if (!state.isEmpty()) restoreState(state);
+    refreshEngineAvailability();
     refreshSettingsControls();
     refresh();
 }
@@ -256,6 +258,8 @@ void MainWindow::buildCentre()
 void MainWindow::buildMenus()
 {
     m_formatMenu = new QMenu(tr("Format"), this);
+    // Formats the engine cannot convert say why in their tool tips.
+    m_formatMenu->setToolTipsVisible(true);
     FamilyKind previous = allFormats().front().family;
     for (const auto& entry : allFormats()) {
         if (entry.family != previous) m_formatMenu->addSeparator();
@@ -270,6 +274,13 @@ void MainWindow::buildMenus()
         m_formatActions.insert(name, action);
     }
     m_qualityMenu = new QMenu(tr("Quality"), this);
+    m_qualityMenu->setToolTipsVisible(true);
+    // An engine replaced behind the window's back is noticed before a choice is made.
+    for (QMenu* menu : {m_formatMenu, m_qualityMenu})
+        connect(menu, &QMenu::aboutToShow, this, [this] {
+            refreshEngineAvailability();
+            refreshSettingsControls();
+        });
     for (const QString& name : {QStringLiteral("Normal"), QStringLiteral("High")}) {
         QAction* action = m_qualityMenu->addAction(name);
         action->setCheckable(true);
@@ -634,6 +645,8 @@ void MainWindow::chooseSameFolder()
 void MainWindow::installEngine(const QString& path)
 {
     const InstallResult result = EngineInstaller::install(ss(path));
+    refreshEngineAvailability();
+    refreshSettingsControls();
     showAlert(result.alert);
 }
 
@@ -764,18 +777,27 @@ void MainWindow::refresh()
     m_table->viewport()->update();
 }
 
+void MainWindow::refreshEngineAvailability()
+{
+    m_availability = MenuAvailability{EngineIdentityCache::of(AppPaths::enginePath())};
+}
+
 void MainWindow::refreshSettingsControls()
 {
     const ConversionSettings& values = settingsModel().values();
     m_segments->setLabel(0, qs(values.format));
     m_segments->setLabel(1, qs(values.quality));
     for (auto it = m_formatActions.begin(); it != m_formatActions.end(); ++it) {
-        it.value()->setChecked(settingsModel().isFormatChecked(ss(it.key())));
-        it.value()->setEnabled(settingsModel().isEnabled("format"));
+        const std::string format = ss(it.key());
+        it.value()->setChecked(settingsModel().isFormatChecked(format));
+        it.value()->setEnabled(settingsModel().isEnabled("format") && m_availability.formatOffered(format));
+        it.value()->setToolTip(qs(m_availability.formatReason(format)));
     }
     for (auto it = m_qualityActions.begin(); it != m_qualityActions.end(); ++it) {
+        const std::string refusal = m_availability.qualityRefusal(values, ss(it.key()));
         it.value()->setChecked(settingsModel().isQualityChecked(ss(it.key())));
-        it.value()->setEnabled(settingsModel().isEnabled("quality"));
+        it.value()->setEnabled(settingsModel().isEnabled("quality") && refusal.empty());
+        it.value()->setToolTip(qs(refusal));
     }
     m_advancedPanel->refresh();
     refresh();

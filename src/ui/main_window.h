@@ -4,6 +4,7 @@
 // command to them.
 #pragma once
 
+#include "app/menu_availability.h"
 #include "app/ondrel_app_delegate.h"
 #include "settings/settings_model.h"
 
@@ -113,6 +114,8 @@ private:
     void setItemCount();
     void refresh();
     void refreshSettingsControls();
+    // Reads what the installed engine offers again (stat only, unless its file changed).
+    void refreshEngineAvailability();
     void updateDestinationToolTip();
     void installEngine(const QString& path);
     void launchEngineCheck();
@@ -138,6 +141,7 @@ private:
     QMap<QString, QAction*> m_actions;
     QMap<QString, QAction*> m_formatActions;
     QMap<QString, QAction*> m_qualityActions;
+    MenuAvailability m_availability;
     AdvancedPanel* m_advancedPanel = nullptr;
     InfoPanel* m_infoPanel = nullptr;
     PreviewPanel* m_previewPanel = nullptr;

@@ -5,6 +5,7 @@
 #include "external/app_paths.h"
 #include "ui/check_box.h"
 #include "ui/desktop_notifier.h"
+#include "ui/engine_check_dialog.h"
 
 #include <QActionGroup>
 #include <QGraphicsOpacityEffect>
@@ -59,6 +60,10 @@ PreferencesWindow::PreferencesWindow(Defaults& defaults, DesktopNotifier& notifi
     showLogsButton->setObjectName("showLogs");
     connect(showLogsButton, &QPushButton::clicked, this, &PreferencesWindow::showLogs);
     advancedColumn->addWidget(showLogsButton, 0, Qt::AlignLeft);
+    auto* checkEngineButton = new QPushButton(tr("Check Engine\u2026"), advanced);
+    checkEngineButton->setObjectName("checkEngine");
+    connect(checkEngineButton, &QPushButton::clicked, this, &PreferencesWindow::checkEngine);
+    advancedColumn->addWidget(checkEngineButton, 0, Qt::AlignLeft);
     advancedColumn->addStretch();
     auto* restore = new QPushButton(tr("Restore Defaults"), advanced);
     restore->setObjectName("restoreDefaults");
@@ -130,6 +135,18 @@ void PreferencesWindow::restoreDefaults()
 {
     Preferences{m_defaults}.restoreDefaults();
     syncBoxes();
+}
+
+void PreferencesWindow::checkEngine()
+{
+    if (!m_engineCheck) m_engineCheck = new EngineCheckDialog(this);
+    m_engineCheck->show();
+    m_engineCheck->raise();
+    m_engineCheck->activateWindow();
+    if (m_engineCheck->isRunning()) return;
+    const TempFolderResult temp = AppPaths::privateTempFolder();
+    if (!temp.path) m_engineCheck->showProblem(QString::fromStdString(temp.reason));
+    else m_engineCheck->start(EngineCheck{AppPaths::enginePath(), AppPaths::resourcesFolder(), *temp.path});
 }
 
 void PreferencesWindow::showLogs()

@@ -16,6 +16,7 @@ namespace ondrel::ui {
 
 class CheckBox;
 class DesktopNotifier;
+class EngineCheckDialog;
 
 class PreferencesWindow final : public QWidget {
     Q_OBJECT
@@ -25,6 +26,10 @@ public:
     void showTheWindow();
     void restoreDefaults();
     void showLogs();
+    // Check Engine...: converts a test clip into every Format in the background.
+    void checkEngine();
+    // Made by the first check.
+    EngineCheckDialog* engineCheckDialog() const { return m_engineCheck; }
     void showPane(int index);
     // The check box of a preference key.
     CheckBox* checkBox(const QString& key) const { return m_boxes.value(key); }
@@ -39,6 +44,7 @@ private:
     QStackedWidget* m_panes = nullptr;
     QToolBar* m_toolbar = nullptr;
     QMap<QString, CheckBox*> m_boxes;
+    EngineCheckDialog* m_engineCheck = nullptr;
 };
 
 } // namespace ondrel::ui

@@ -11,6 +11,14 @@ namespace {
 
 constexpr int kIconSize = 32;
 
+// A failed row says in the engine's own words why, as the end-of-run alert's details do.
+QString engineWords(const SourceItem& item)
+{
+    QStringList lines;
+    for (const auto& line : item.engineErrors) lines << QString::fromStdString(line);
+    return lines.join('\n');
+}
+
 } // namespace
 
 SourceTableModel::SourceTableModel(SourceList& sources, QObject* parent) : QAbstractListModel(parent), m_sources(sources)
@@ -40,6 +48,10 @@ QVariant SourceTableModel::data(const QModelIndex& index, int role) const
         return item.progress.maximum();
     case FailedRole:
         return item.progress.failed();
+    case Qt::ToolTipRole:
+        // A stopped row is marked failed too, but has no engine words to show.
+        if (!item.progress.failed() || item.engineErrors.empty()) return {};
+        return engineWords(item);
     default:
         return {};
     }
