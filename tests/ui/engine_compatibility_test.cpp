@@ -126,7 +126,6 @@ void EngineCompatibilityTest::lackingEncoderDisablesItsChoices()
         QCOMPARE(qualityItem->toolTip().contains(encoder), quality == refusedQuality);
     }
     f.window().settingsModel().chooseFormat("MPEG-4");
-    f.window().advancedPanel().refresh();
     QStandardItem* codec = popUpItem(f.window(), "videoCodec", refusedVideoCodec);
     QVERIFY(codec);
     QVERIFY(!codec->isEnabled());
