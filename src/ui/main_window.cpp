@@ -45,6 +45,10 @@
 #define ONDREL_SUPPORT_EMAIL "support@ondrel.example.org"
 #endif
 
+// The icon's resource lives in the static ui library, whose resources are
+// only linked in when something names them.
+static void initWindowResources() { Q_INIT_RESOURCE(ondrel); }
+
 namespace ondrel::ui {
 namespace {
 
@@ -90,6 +94,7 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
     : QMainWindow(parent), m_services(services), m_delegate(services.platform, services.defaults)
 {
     setWindowTitle(QStringLiteral("Ondrel"));
+    initWindowResources();
     setWindowIcon(QIcon::fromTheme(QStringLiteral("ondrel"), QIcon{QStringLiteral(":/ondrel.svg")}));
     m_sourceModel = new SourceTableModel(m_delegate.sources(), this);
     m_iconMaker = std::make_unique<IconMaker>([this](std::vector<IconResult> icons, bool batchDone) {
