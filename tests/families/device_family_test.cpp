@@ -72,12 +72,7 @@ TEST_P(DeviceFamilyOptionsTest, CommandCarriesTheOptions)
     const auto& c = GetParam();
     TempHome home;
     const std::string source = test::makeClip(home.dir("src") + "/movie.mkv", {.seconds = 0.2, .width = c.width, .height = c.height});
-    std::vector<std::string> args = c.args;
-    args.insert(args.end(), {"--dry-run", "--output", home.videos(), source});
-    const auto result = test::runCli(args);
-    ASSERT_EQ(result.status, 0) << result.err;
-    for (const auto& text : c.present) EXPECT_NE(result.out.find(text), std::string::npos) << text << "\n" << result.out;
-    for (const auto& text : c.absent) EXPECT_EQ(result.out.find(text), std::string::npos) << text << "\n" << result.out;
+    EXPECT_TRUE(test::commandsCarry(test::dryRun(home, c.args, source), c.present, c.absent));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -219,6 +219,26 @@ Conversion convertWithCli(const TempHome& home, const std::string& format, const
     return ::testing::AssertionSuccess();
 }
 
+CliResult dryRun(const TempHome& home, std::vector<std::string> args, const std::string& source)
+{
+    args.insert(args.end(), {"--dry-run", "--output", home.videos(), source});
+    return runCli(args);
+}
+
+::testing::AssertionResult commandsCarry(const CliResult& dryRun, const std::vector<std::string>& present,
+                                         const std::vector<std::string>& absent)
+{
+    if (dryRun.status != 0)
+        return ::testing::AssertionFailure() << "exit status " << dryRun.status << ": " << dryRun.err;
+    for (const auto& text : present)
+        if (dryRun.out.find(text) == std::string::npos)
+            return ::testing::AssertionFailure() << "no \"" << text << "\" in\n" << dryRun.out;
+    for (const auto& text : absent)
+        if (dryRun.out.find(text) != std::string::npos)
+            return ::testing::AssertionFailure() << "\"" << text << "\" in\n" << dryRun.out;
+    return ::testing::AssertionSuccess();
+}
+
 std::vector<std::string> filesIn(const std::string& folder)
 {
     std::vector<std::string> names;

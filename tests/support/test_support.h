@@ -87,6 +87,15 @@ Conversion convertWithCli(const TempHome& home, const std::string& format, const
 ::testing::AssertionResult convertedInto(const Conversion& conversion, const std::string& container,
                                          const std::string& video, const std::string& audio);
 
+// ondrel-cli --dry-run with these arguments for one source into the home's
+// Videos folder: the commands it would run, on standard output.
+CliResult dryRun(const TempHome& home, std::vector<std::string> args, const std::string& source);
+
+// The dry run succeeded and its commands hold every text of `present` and
+// none of `absent`.
+::testing::AssertionResult commandsCarry(const CliResult& dryRun, const std::vector<std::string>& present,
+                                         const std::vector<std::string>& absent);
+
 std::vector<std::string> filesIn(const std::string& folder);
 std::string readText(const std::string& path);
 void writeText(const std::string& path, const std::string& text);
