@@ -42,8 +42,10 @@ int main(int argc, char** argv)
     for (int i = 0; i < count; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "/clip%05d.mov", i);
-        if (i % 10 == 0) std::filesystem::copy_file(clip, folder + name);
-        else writeText(folder + name, "");
+        if (i % 10 == 0)
+            std::filesystem::copy_file(clip, folder + name);
+        else
+            writeText(folder + name, "");
     }
     QTest::qWait(100);
     const double before = residentMegabytes();
@@ -53,19 +55,18 @@ int main(int argc, char** argv)
     qint64 longestGap = 0;
     QTimer ticker;
     ticker.setInterval(5);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, sinceTick.restart());
-    });
+    QObject::connect(&ticker, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
 
     QElapsedTimer clock;
     clock.start();
     f.window().openFiles({QString::fromStdString(folder)});
-    QApplication::processEvents();  // the table lays itself out
+    QApplication::processEvents(); // the table lays itself out
     const qint64 listedMs = clock.elapsed();
     const double listed = residentMegabytes();
     sinceTick.start();
     ticker.start();
-    while (f.window().statusLabel().isVisible() && clock.elapsed() < 600000) QTest::qWait(20);
+    while (f.window().statusLabel().isVisible() && clock.elapsed() < 600000)
+        QTest::qWait(20);
     ticker.stop();
     const qint64 iconsMs = clock.elapsed();
     const double withIcons = residentMegabytes();

@@ -7,7 +7,7 @@
 namespace ondrel {
 
 class DebugLog {
-public:
+  public:
     static constexpr const char* kSinglePassLog = "OD.log";
     static constexpr const char* kFirstPassLog = "ODpass1.log";
     static constexpr const char* kSecondPassLog = "ODpass2.log";

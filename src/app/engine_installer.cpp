@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 // take the engine away from every other program that uses it.
 bool isSystemFile(const std::string& path)
 {
-    static constexpr std::array<std::string_view, 8> kSystemFolders{
-        "/usr/", "/bin/", "/sbin/", "/lib/", "/lib64/", "/opt/", "/snap/", "/nix/"};
+    static constexpr std::array<std::string_view, 8> kSystemFolders{"/usr/",   "/bin/", "/sbin/", "/lib/",
+                                                                    "/lib64/", "/opt/", "/snap/", "/nix/"};
     for (auto folder : kSystemFolders)
         if (path.starts_with(folder)) return true;
     return false;
@@ -33,14 +33,14 @@ bool isSystemFile(const std::string& path)
 
 bool userCanMove(const std::string& path)
 {
-    struct stat info{};
+    struct stat info {};
     if (lstat(path.c_str(), &info) != 0) return false;
     if (info.st_uid != getuid()) return false;
     const std::string folder = folderOf(path);
     if (access(folder.c_str(), W_OK | X_OK) != 0) return false;
     // access() says yes to root for any folder; a folder whose owner made it
     // read-only is somebody's kept copy, and its engine must stay there.
-    struct stat folderInfo{};
+    struct stat folderInfo {};
     if (stat(folder.c_str(), &folderInfo) != 0) return false;
     if (folderInfo.st_uid == getuid()) return (folderInfo.st_mode & S_IWUSR) != 0;
     if (folderInfo.st_gid == getgid()) return (folderInfo.st_mode & S_IWGRP) != 0;
@@ -50,14 +50,15 @@ bool userCanMove(const std::string& path)
 Alert failure(const std::string& reason)
 {
     return {"Installation failed...",
-            "The Conversion Engine could not be installed: " + reason + ". Please try again.", {"OK"}};
+            "The Conversion Engine could not be installed: " + reason + ". Please try again.",
+            {"OK"}};
 }
 
 } // namespace
 
 bool EngineInstaller::isPresent()
 {
-    struct stat info{};
+    struct stat info {};
     return stat(AppPaths::enginePath().c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
@@ -66,7 +67,7 @@ InstallResult EngineInstaller::install(const std::string& given)
     InstallResult result;
     std::error_code error;
     const std::string source = fs::absolute(given, error).lexically_normal().string();
-    struct stat info{};
+    struct stat info {};
     if (stat(source.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         result.alert = failure(source + " is not a file");
         return result;
@@ -105,7 +106,8 @@ InstallResult EngineInstaller::install(const std::string& given)
     return result;
 }
 
-bool EngineInstaller::isOutdated(std::chrono::system_clock::time_point modified, std::chrono::system_clock::time_point now)
+bool EngineInstaller::isOutdated(std::chrono::system_clock::time_point modified,
+                                 std::chrono::system_clock::time_point now)
 {
     const std::chrono::duration<double, std::ratio<86400>> age = now - modified;
     return age.count() > 150.0;
@@ -118,10 +120,10 @@ EnginePrompt EngineInstaller::launchCheck(std::chrono::system_clock::time_point 
     if (!isPresent()) return EnginePrompt::FirstInstallation;
     // A linked system engine is as old as its link: the distribution keeps
     // the program itself up to date.
-    struct stat info{};
+    struct stat info {};
     if (lstat(AppPaths::enginePath().c_str(), &info) != 0) return EnginePrompt::None;
-    const auto modified = std::chrono::system_clock::time_point{
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+    const auto modified =
+        std::chrono::system_clock::time_point{std::chrono::duration_cast<std::chrono::system_clock::duration>(
             std::chrono::seconds{info.st_mtim.tv_sec} + std::chrono::nanoseconds{info.st_mtim.tv_nsec})};
     return isOutdated(modified, now) ? EnginePrompt::Update : EnginePrompt::None;
 }
@@ -143,6 +145,9 @@ Alert EngineInstaller::updatePanel()
             {"Continue", "Later"}};
 }
 
-std::string EngineInstaller::installationPage() { return std::string{ONDREL_WEBSITE} + "/ondrelinstall"; }
+std::string EngineInstaller::installationPage()
+{
+    return std::string{ONDREL_WEBSITE} + "/ondrelinstall";
+}
 
 } // namespace ondrel

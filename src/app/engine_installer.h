@@ -11,15 +11,15 @@ namespace ondrel {
 
 struct InstallResult {
     bool installed = false;
-    bool linked = false;   // a system engine is linked, not moved
-    Alert alert;           // what the user is told
-    std::string engine;    // what the installed engine says it is; empty when it does not answer
+    bool linked = false; // a system engine is linked, not moved
+    Alert alert;         // what the user is told
+    std::string engine;  // what the installed engine says it is; empty when it does not answer
 };
 
 enum class EnginePrompt { None, FirstInstallation, Update };
 
 class EngineInstaller {
-public:
+  public:
     static bool isPresent();
     // Moves the file into the support folder, or links it when it belongs to
     // the system and must stay where it is.

@@ -58,7 +58,10 @@ std::vector<std::string> JoinFlow::partsOf(const RunReport& stepOne)
     return parts;
 }
 
-std::string JoinFlow::joinedOutput() const { return joinedOutputIn(m_joinFolder); }
+std::string JoinFlow::joinedOutput() const
+{
+    return joinedOutputIn(m_joinFolder);
+}
 
 bool JoinFlow::finish(RunReport& report)
 {

@@ -11,7 +11,7 @@
 namespace ondrel {
 
 class JoinFlow {
-public:
+  public:
     enum class Step { None, One, Concatenating, Two };
 
     // At every Convert. A single listed volume is a disc: it is joined, and
@@ -40,7 +40,7 @@ public:
     bool stepOnePending() const { return m_step == Step::One || m_step == Step::Concatenating; }
     bool diskJoin() const { return m_diskJoin; }
 
-private:
+  private:
     Step m_step = Step::None;
     bool m_autoJoinVideosState = false;
     bool m_diskJoin = false;

@@ -8,9 +8,9 @@
 #include "core/output_naming.h"
 #include "external/app_paths.h"
 #include "families/format_table.h"
+#include "media/preview.h"
 #include "output/disk_items.h"
 #include "output/join.h"
-#include "media/preview.h"
 #include "settings/remembered_settings.h"
 #include "settings/settings_document.h"
 
@@ -39,9 +39,9 @@ std::string failureDetails(const RunReport& report)
     for (const auto& file : report.files) {
         if (file.outcome != FileOutcome::Failed) continue;
         details += lastComponent(file.source) + ":\n";
-        if (file.engineErrors.empty())
-            details += "  the engine left no output\n";
-        for (const auto& line : file.engineErrors) details += "  " + line + "\n";
+        if (file.engineErrors.empty()) details += "  the engine left no output\n";
+        for (const auto& line : file.engineErrors)
+            details += "  " + line + "\n";
     }
     return details;
 }
@@ -50,7 +50,7 @@ std::string failureDetails(const RunReport& report)
 
 // Carries the run thread's events to the main thread.
 class OndrelAppDelegate::Observer final : public RunObserver {
-public:
+  public:
     explicit Observer(OndrelAppDelegate& owner) : m_owner(owner) {}
 
     void fileStarting(const RunItem& item, int listIndex, int filesLeft) override
@@ -135,7 +135,7 @@ public:
         });
     }
 
-private:
+  private:
     OndrelAppDelegate& m_owner;
 };
 
@@ -345,7 +345,8 @@ void OndrelAppDelegate::progressTick()
         m_sources.at(static_cast<std::size_t>(row)).progress.testActionRules2(update.progressValue);
     // The joined file is every row's.
     if (!m_previewOn && m_join.step() == JoinFlow::Step::Two)
-        for (std::size_t i = 0; i < m_sources.size(); ++i) m_sources.at(i).progress.testActionRules2(update.progressValue);
+        for (std::size_t i = 0; i < m_sources.size(); ++i)
+            m_sources.at(i).progress.testActionRules2(update.progressValue);
     m_window.timeRemaining = update.statusText;
     m_window.timeRemainingVisible = true;
     m_platform.windowChanged();
@@ -388,8 +389,7 @@ void OndrelAppDelegate::finishRun(RunReport report)
     }
     m_lastReport = report;
     if (m_runEnded) m_runEnded(report);
-    if (m_defaults.boolean("QuitsAfterConversion"))
-        m_platform.startTimer(3.0, false, [this] { m_platform.quit(); });
+    if (m_defaults.boolean("QuitsAfterConversion")) m_platform.startTimer(3.0, false, [this] { m_platform.quit(); });
 }
 
 bool OndrelAppDelegate::finishJoinStep(RunReport& report)
@@ -467,7 +467,10 @@ void OndrelAppDelegate::restoreRememberedSettings()
     if (!refused.empty()) m_platform.showAlert(refusedTitlesAlert(refused));
 }
 
-void OndrelAppDelegate::rememberSettings() { RememberedSettings::write(settings(), m_defaults); }
+void OndrelAppDelegate::rememberSettings()
+{
+    RememberedSettings::write(settings(), m_defaults);
+}
 
 bool OndrelAppDelegate::loadSettingsFile(const std::string& path)
 {

@@ -2,8 +2,8 @@
 // work to the subsystem that does it and shows what comes back.
 #pragma once
 
-#include "app/output_folder.h"
 #include "app/join_flow.h"
+#include "app/output_folder.h"
 #include "app/preferences.h"
 #include "app/source_list.h"
 #include "app/window_model.h"
@@ -25,7 +25,7 @@ namespace ondrel {
 enum class ConvertSender { ConvertButton, PreviewButton, Controller };
 
 class OndrelAppDelegate {
-public:
+  public:
     OndrelAppDelegate(Platform& platform, Defaults& defaults);
     ~OndrelAppDelegate();
     OndrelAppDelegate(const OndrelAppDelegate&) = delete;
@@ -74,7 +74,7 @@ public:
     static Alert waitAlert();
     static Alert somethingMissingAlert();
 
-private:
+  private:
     class Observer;
     friend class Observer;
 
@@ -108,12 +108,12 @@ private:
     double m_progressInterval = 5.0;
     int m_progressTimer = -1;
     std::string m_tempDirectory;
-    std::string m_runFormat;        // the Format of the run that froze the panel
-    bool m_debugMode = false;       // read by the run thread after each engine command
+    std::string m_runFormat;  // the Format of the run that froze the panel
+    bool m_debugMode = false; // read by the run thread after each engine command
     bool m_debugTwoPass = false;
 
-    std::mutex m_myLock;    // held by the run thread from start to end
-    std::mutex m_myLock4;   // the kill lock
+    std::mutex m_myLock;  // held by the run thread from start to end
+    std::mutex m_myLock4; // the kill lock
     std::thread m_runThread;
     std::optional<RunReport> m_lastReport;
     std::function<void(const RunReport&)> m_runEnded;

@@ -12,7 +12,10 @@ constexpr const char* kOutputKey = "OutputDirectory";
 constexpr const char* kPanelKey = "PanelDirectory";
 constexpr const char* kSame = "SAME";
 
-bool isWritableFolder(const std::string& path) { return access(path.c_str(), W_OK | X_OK) == 0; }
+bool isWritableFolder(const std::string& path)
+{
+    return access(path.c_str(), W_OK | X_OK) == 0;
+}
 
 } // namespace
 
@@ -35,7 +38,8 @@ std::string OutputFolder::outputDirectory() const
 {
     if (!m_outputDirectory) return AppPaths::videosFolder();
     std::string folder = *m_outputDirectory;
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
     return folder;
 }
 
@@ -44,7 +48,8 @@ std::optional<Alert> OutputFolder::chooseDestinationFolder(const std::string& pa
     m_sameFolder = false;
     if (!isWritableFolder(path)) {
         if (!m_outputDirectory) m_defaults.setString(kOutputKey, outputDirectory() + "/");
-        return Alert{"Cannot choose folder...", "You cannot save to this folder, please check your permissions.", {"OK"}};
+        return Alert{
+            "Cannot choose folder...", "You cannot save to this folder, please check your permissions.", {"OK"}};
     }
     m_outputDirectory = path;
     m_defaults.setString(kOutputKey, path);

@@ -9,7 +9,7 @@
 namespace ondrel {
 
 class OutputFolder {
-public:
+  public:
     explicit OutputFolder(Defaults& defaults) : m_defaults(defaults) {}
 
     // Reads the remembered choice; a folder that is gone becomes the videos folder.
@@ -27,7 +27,7 @@ public:
     std::string panelDirectory();
     void setPanelDirectory(const std::string& path);
 
-private:
+  private:
     Defaults& m_defaults;
     std::optional<std::string> m_outputDirectory;
     std::string m_panelDirectory;

@@ -9,7 +9,7 @@
 namespace ondrel {
 
 class Preferences {
-public:
+  public:
     static constexpr std::string_view kAddToiTunes = "AddToiTunes";
     static constexpr std::string_view kDebugMode = "DebugMode";
     static constexpr std::string_view kKeepSettings = "KeepSettings";
@@ -36,7 +36,7 @@ public:
     // The Restore Defaults button: every preference off, update checks on.
     void restoreDefaults();
 
-private:
+  private:
     Defaults& m_defaults;
 };
 

@@ -13,7 +13,7 @@ struct DocumentRead {
 };
 
 class SettingsFiles {
-public:
+  public:
     static std::string folder();
     // Makes the folder with any missing parents; false when it cannot be made.
     static bool ensureFolder();

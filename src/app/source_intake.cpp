@@ -13,15 +13,14 @@ namespace ondrel {
 namespace {
 
 constexpr std::array<std::string_view, 102> kAcceptedExtensions{
-    "mp4",  "m4v",  "wmv",  "wma",  "wm",   "asf",  "ass",    "wvx",  "wmx",  "wax",  "asx",  "avi",
-    "vfw",  "mpe",  "mpeg", "mpg",  "m1s",  "m1v",  "m1a",    "m75",  "m15",  "mp2",  "mpm",  "mpv",
-    "mpa",  "flv",  "mov",  "dv",   "vob",  "3gp",  "mkv",    "mod",  "3g2",  "mtv",  "roq",  "gsm",
-    "mj2",  "mm",   "m2t",  "m2ts", "tod",  "mts",  "swf",    "nuv",  "pva",  "nsv",  "mvi",  "flic",
-    "fli",  "dxa",  "avs",  "flc",  "mxf",  "ts",   "dvd",    "divx", "xvid", "h264", "smk",  "qcp",
-    "rm",   "ram",  "rv",   "rmvb", "vdr",  "evo",  "vro",    "dat",  "webm", "dvr-ms", "wtv", "f4v",
-    "rmj",  "m2v",  "trp",  "m4a",  "aiff", "aif",  "aifc",   "cdda", "aac",  "adts", "mp3",  "swa",
-    "wav",  "bwf",  "flac", "ogg",  "ac3",  "mp1",  "ape",    "wv",   "mpc",  "dca",  "eac3", "mlp",
-    "oma",  "sox",  "ogm",  "ogv",  "dav",  "gif"};
+    "mp4",  "m4v",  "wmv", "wma",  "wm",     "asf",  "ass", "wvx", "wmx",  "wax", "asx", "avi",  "vfw",
+    "mpe",  "mpeg", "mpg", "m1s",  "m1v",    "m1a",  "m75", "m15", "mp2",  "mpm", "mpv", "mpa",  "flv",
+    "mov",  "dv",   "vob", "3gp",  "mkv",    "mod",  "3g2", "mtv", "roq",  "gsm", "mj2", "mm",   "m2t",
+    "m2ts", "tod",  "mts", "swf",  "nuv",    "pva",  "nsv", "mvi", "flic", "fli", "dxa", "avs",  "flc",
+    "mxf",  "ts",   "dvd", "divx", "xvid",   "h264", "smk", "qcp", "rm",   "ram", "rv",  "rmvb", "vdr",
+    "evo",  "vro",  "dat", "webm", "dvr-ms", "wtv",  "f4v", "rmj", "m2v",  "trp", "m4a", "aiff", "aif",
+    "aifc", "cdda", "aac", "adts", "mp3",    "swa",  "wav", "bwf", "flac", "ogg", "ac3", "mp1",  "ape",
+    "wv",   "mpc",  "dca", "eac3", "mlp",    "oma",  "sox", "ogm", "ogv",  "dav", "gif"};
 
 std::string lowerExtension(std::string_view path)
 {
@@ -36,7 +35,7 @@ std::string lowerExtension(std::string_view path)
 
 bool isFolder(const std::string& path)
 {
-    struct stat info{};
+    struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
@@ -62,7 +61,10 @@ std::string joined(const std::string& folder, const std::string& name)
 
 } // namespace
 
-std::span<const std::string_view> SourceIntake::acceptedExtensions() { return kAcceptedExtensions; }
+std::span<const std::string_view> SourceIntake::acceptedExtensions()
+{
+    return kAcceptedExtensions;
+}
 
 bool SourceIntake::hasAcceptedExtension(std::string_view path)
 {
@@ -73,7 +75,8 @@ bool SourceIntake::hasAcceptedExtension(std::string_view path)
 
 bool SourceIntake::isVolume(const std::string& path)
 {
-    struct stat self{}, parent{};
+    struct stat self {
+    }, parent{};
     if (stat(path.c_str(), &self) != 0 || !S_ISDIR(self.st_mode)) return false;
     if (stat((path + "/..").c_str(), &parent) != 0) return false;
     return self.st_dev != parent.st_dev || self.st_ino == parent.st_ino;

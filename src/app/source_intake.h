@@ -14,9 +14,9 @@
 namespace ondrel {
 
 enum class IntakeSource {
-    OpenedThroughApplication,  // the desktop opened files with Ondrel
-    Drop,                      // dropped on the list
-    AddFilesPanel,             // chosen in the Add Files panel
+    OpenedThroughApplication, // the desktop opened files with Ondrel
+    Drop,                     // dropped on the list
+    AddFilesPanel,            // chosen in the Add Files panel
 };
 
 struct IntakeResult {
@@ -27,7 +27,7 @@ struct IntakeResult {
 };
 
 class SourceIntake {
-public:
+  public:
     // The 102 extensions a listed file may have, in the Add Files panel's order.
     static std::span<const std::string_view> acceptedExtensions();
     static bool hasAcceptedExtension(std::string_view path);

@@ -34,15 +34,16 @@ void SourceList::move(std::vector<std::size_t> rows, std::size_t to)
         m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(*it));
     }
     target = std::min(target, m_items.size());
-    m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(target),
-                   std::make_move_iterator(moving.begin()), std::make_move_iterator(moving.end()));
+    m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(target), std::make_move_iterator(moving.begin()),
+                   std::make_move_iterator(moving.end()));
 }
 
 std::vector<std::string> SourceList::paths() const
 {
     std::vector<std::string> out;
     out.reserve(m_items.size());
-    for (const auto& item : m_items) out.push_back(item.path);
+    for (const auto& item : m_items)
+        out.push_back(item.path);
     return out;
 }
 

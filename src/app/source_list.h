@@ -11,11 +11,11 @@ namespace ondrel {
 struct SourceItem {
     std::string path;
     ODProgressIndicator progress;
-    std::vector<std::string> engineErrors;  // why its last conversion failed
+    std::vector<std::string> engineErrors; // why its last conversion failed
 };
 
 class SourceList {
-public:
+  public:
     // Adds a path at the end unless it is listed already; mount points may
     // appear twice. Returns whether it was added.
     bool add(const std::string& path, bool isVolume = false);
@@ -31,7 +31,7 @@ public:
     bool contains(const std::string& path) const;
     std::vector<std::string> paths() const;
 
-private:
+  private:
     std::vector<SourceItem> m_items;
 };
 

@@ -17,7 +17,7 @@ std::optional<std::string> SystemEngine::find()
     std::error_code error;
     const auto own = std::filesystem::weakly_canonical(AppPaths::enginePath(), error);
     for (std::string folder; std::getline(folders, folder, ':');) {
-        if (folder.empty() || folder.front() != '/') continue;  // a relative PATH entry depends on where we started
+        if (folder.empty() || folder.front() != '/') continue; // a relative PATH entry depends on where we started
         const std::string candidate = folder + "/ffmpeg";
         if (access(candidate.c_str(), X_OK) != 0 || std::filesystem::is_directory(candidate, error)) continue;
         if (std::filesystem::weakly_canonical(candidate, error) == own) continue;

@@ -10,7 +10,7 @@
 namespace ondrel {
 
 class SystemEngine {
-public:
+  public:
     // The first executable "ffmpeg" on PATH that is not Ondrel's own engine.
     static std::optional<std::string> find();
     // The first-installation prompt; with a system engine it gets a second

@@ -6,10 +6,10 @@
 namespace ondrel {
 
 struct WindowModel {
-    std::string timeRemaining;     // the status label under the list
+    std::string timeRemaining; // the status label under the list
     bool timeRemainingVisible = false;
-    std::string badge;             // files left, shown on the dock and in the title
-    bool converting = false;       // the Convert item reads "Stop"
+    std::string badge;       // files left, shown on the dock and in the title
+    bool converting = false; // the Convert item reads "Stop"
     std::string convertLabel() const { return converting ? "Stop" : "Convert"; }
 };
 

@@ -22,7 +22,8 @@ std::string joined(std::span<const std::string_view> items)
 std::vector<std::string_view> formatNames()
 {
     std::vector<std::string_view> names;
-    for (const auto& entry : allFormats()) names.push_back(entry.name);
+    for (const auto& entry : allFormats())
+        names.push_back(entry.name);
     return names;
 }
 
@@ -77,8 +78,8 @@ void addOptions(CLI::App& app, CliOptions& options)
         const std::string key{field.name};
         switch (field.kind) {
         case FieldKind::CheckBox:
-            app.add_flag_callback(name, [&options, key] { options.flags[key] = true; },
-                                  "Turn " + key + " on");
+            app.add_flag_callback(
+                name, [&options, key] { options.flags[key] = true; }, "Turn " + key + " on");
             break;
         case FieldKind::Segment: {
             auto* opt = app.add_option_function<std::string>(
@@ -98,8 +99,8 @@ void addOptions(CLI::App& app, CliOptions& options)
         }
         case FieldKind::PopUp: {
             const auto items = popUpItems(field.name);
-            app.add_option_function<std::string>(name, [&options, key](const std::string& v) { options.texts[key] = v; },
-                                                 "One of " + joined(items))
+            app.add_option_function<std::string>(
+                   name, [&options, key](const std::string& v) { options.texts[key] = v; }, "One of " + joined(items))
                 ->type_name("TITLE")
                 ->check([key, items](const std::string& v) -> std::string {
                     if (isWellFormedTitle(key, v)) return {};
@@ -108,9 +109,9 @@ void addOptions(CLI::App& app, CliOptions& options)
             break;
         }
         case FieldKind::TextField:
-            app.add_option_function<std::string>(name, [&options, key](const std::string& v) { options.texts[key] = v; },
-                                                 "The " + key + " field, as typed (\"" +
-                                                     formatField(key, "5") + "\" or a bare number)")
+            app.add_option_function<std::string>(
+                   name, [&options, key](const std::string& v) { options.texts[key] = v; },
+                   "The " + key + " field, as typed (\"" + formatField(key, "5") + "\" or a bare number)")
                 ->type_name("TEXT");
             break;
         }
@@ -141,7 +142,8 @@ std::optional<std::string> applyOptions(const CliOptions& options, SettingsModel
         ChoiceOutcome outcome = ChoiceOutcome::Applied;
         const std::string* value = given(key);
         switch (field.kind) {
-        case FieldKind::Segment: continue;
+        case FieldKind::Segment:
+            continue;
         case FieldKind::CheckBox:
             if (const auto it = options.flags.find(key); it != options.flags.end())
                 outcome = panel.setCheckBox(key, it->second);

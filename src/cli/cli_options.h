@@ -22,8 +22,8 @@ struct CliOptions {
     std::optional<std::string> installEngine;
     std::optional<std::string> infoFile;
     std::optional<std::string> previewFile;
-    std::optional<std::string> settingsDocument;  // start from this ".ondr" document
-    std::optional<std::string> saveSettings;      // write the resulting settings here
+    std::optional<std::string> settingsDocument; // start from this ".ondr" document
+    std::optional<std::string> saveSettings;     // write the resulting settings here
     // Field name to the text given for it, for the fields given at all.
     std::map<std::string, std::string> texts;
     std::map<std::string, bool> flags;

@@ -1,9 +1,9 @@
 // ondrel-cli: converts files with the window's presets, options and run loop.
 #include "app/engine_check.h"
 #include "app/engine_installer.h"
+#include "app/ondrel_app_delegate.h"
 #include "app/preferences.h"
 #include "app/settings_files.h"
-#include "app/ondrel_app_delegate.h"
 #include "cli/cli_options.h"
 #include "cli/progress_bar.h"
 #include "core/output_naming.h"
@@ -31,11 +31,14 @@ enum ExitStatus { kOk = 0, kFailed = 1, kUsage = 2, kNoEngine = 3 };
 
 volatile std::sig_atomic_t g_interrupted = 0;
 
-void onInterrupt(int) { g_interrupted = 1; }
+void onInterrupt(int)
+{
+    g_interrupted = 1;
+}
 
 // Prints each engine command line as the run hands it to the shell.
 class DryRunPrinter final : public RunObserver {
-public:
+  public:
     void commandReady(const std::string& commandLine) override
     {
         fmt::print("{}\n", commandLine);
@@ -93,9 +96,10 @@ int noEngine()
 {
     const Alert panel = EngineInstaller::conversionPanel();
     fmt::print(stderr, "{}\n{}\n\n", panel.title, panel.message);
-    fmt::print(stderr, "To use an engine that is already on this computer, run:\n"
-                       "  ondrel-cli --install-engine /usr/bin/ffmpeg\n"
-                       "Installation instructions: {}\n",
+    fmt::print(stderr,
+               "To use an engine that is already on this computer, run:\n"
+               "  ondrel-cli --install-engine /usr/bin/ffmpeg\n"
+               "Installation instructions: {}\n",
                EngineInstaller::installationPage());
     return kNoEngine;
 }
@@ -188,7 +192,8 @@ int convertFiles(const cli::CliOptions& options, const SettingsModel& panel)
     }
 
     delegate.panel() = panel;
-    for (const auto& file : options.files) delegate.sources().add(absolutePath(file));
+    for (const auto& file : options.files)
+        delegate.sources().add(absolutePath(file));
 
     DryRunPrinter printer;
     if (options.dryRun) {
@@ -232,7 +237,8 @@ int convertFiles(const cli::CliOptions& options, const SettingsModel& panel)
         if (!report->allConverted()) {
             fmt::print(stderr, "The preview could not be made.\n");
             for (const auto& file : report->files)
-                for (const auto& line : file.engineErrors) fmt::print(stderr, "  {}\n", line);
+                for (const auto& line : file.engineErrors)
+                    fmt::print(stderr, "  {}\n", line);
             return kFailed;
         }
         fmt::print("{}\n", report->previewPath);
@@ -287,7 +293,8 @@ int main(int argc, char** argv)
         if (options.files.empty()) return kOk;
     }
     if (options.files.empty()) {
-        fmt::print(stderr, "{}\nRun with --help for more information.\n", "No files to convert: name at least one file.");
+        fmt::print(stderr, "{}\nRun with --help for more information.\n",
+                   "No files to convert: name at least one file.");
         return kUsage;
     }
     return convertFiles(options, panel);

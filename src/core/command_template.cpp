@@ -7,9 +7,7 @@ std::string fillTemplate(std::string_view tmpl, const std::vector<TemplateValue>
     std::string out;
     out.reserve(tmpl.size() + 64);
     std::size_t next = 0;
-    auto take = [&]() -> TemplateValue {
-        return next < values.size() ? values[next++] : TemplateValue{std::string{}};
-    };
+    auto take = [&]() -> TemplateValue { return next < values.size() ? values[next++] : TemplateValue{std::string{}}; };
     auto text = [](const TemplateValue& v) {
         if (const auto* s = std::get_if<std::string>(&v)) return *s;
         return std::to_string(std::get<long long>(v));

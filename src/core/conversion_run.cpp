@@ -76,8 +76,7 @@ FileResult ConversionRun::convertOne(const RunItem& item, int listIndex, int lis
     // A disc's joined output is named after the disc. Done before the free-name
     // check, so the renamed output cannot land on an existing file.
     if (m_request.diskJoin && !m_request.diskName.empty())
-        if (const auto at = name.find("JoinedVideo"); at != std::string::npos)
-            name.replace(at, 11, m_request.diskName);
+        if (const auto at = name.find("JoinedVideo"); at != std::string::npos) name.replace(at, 11, m_request.diskName);
     std::string folder;
     if (m_request.preview)
         folder = m_request.tempDirectory;
@@ -127,7 +126,8 @@ FileResult ConversionRun::convertOne(const RunItem& item, int listIndex, int lis
         if (!m_request.dryRun) {
             std::error_code ignored;
             std::filesystem::remove_all(passFolder, ignored);
-            for (const auto& leftover : m_family.twoPassLeftovers()) removeTempFile(leftover);
+            for (const auto& leftover : m_family.twoPassLeftovers())
+                removeTempFile(leftover);
         }
     }
     m_family.afterCommands(ctx);
@@ -175,8 +175,7 @@ ConversionRun::PassOutcome ConversionRun::runCommand(const std::string& commandL
         outcome.exitStatus = -1;
         return outcome;
     }
-    const ShellResult shell =
-        ShellRunner::run(commandLine, {m_request.tempDirectory, &m_state.engineGroup});
+    const ShellResult shell = ShellRunner::run(commandLine, {m_request.tempDirectory, &m_state.engineGroup});
     outcome.ok = shell.succeeded();
     outcome.exitStatus = shell.exitStatus;
     const std::string logPath = m_request.tempDirectory + "/OD.log";

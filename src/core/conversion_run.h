@@ -9,12 +9,12 @@
 namespace ondrel {
 
 class ConversionRun {
-public:
+  public:
     ConversionRun(const RunRequest& request, const FormatFamily& family, RunState& state, RunObserver& observer);
 
     RunReport execute();
 
-private:
+  private:
     struct PassOutcome {
         bool ok = true;
         int exitStatus = 0;

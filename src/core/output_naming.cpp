@@ -9,9 +9,9 @@ namespace ondrel {
 namespace {
 
 struct SplitPath {
-    std::string folder;  // with its trailing slash, or empty
+    std::string folder; // with its trailing slash, or empty
     std::string stem;
-    std::string extension;  // with its dot, or empty
+    std::string extension; // with its dot, or empty
 };
 
 SplitPath split(const std::string& path)
@@ -43,7 +43,7 @@ std::string bumpCounter(const std::string& stem)
 
 bool pathExists(const std::string& path)
 {
-    struct stat info{};
+    struct stat info {};
     return lstat(path.c_str(), &info) == 0;
 }
 
@@ -55,7 +55,8 @@ std::string filenameNew(const std::string& path, const ExistsFn& exists)
     else
         parts.stem += "-OD01";
     auto candidate = [&] { return parts.folder + parts.stem + parts.extension; };
-    while (exists(candidate())) parts.stem = bumpCounter(parts.stem);
+    while (exists(candidate()))
+        parts.stem = bumpCounter(parts.stem);
     return candidate();
 }
 

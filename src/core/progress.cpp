@@ -44,15 +44,14 @@ std::optional<double> clockSeconds(const std::optional<std::string>& text)
 
 bool isProgressLine(std::string_view line)
 {
-    return line.starts_with("frame=") || line.starts_with("size=") ||
-           line.find("time=") != std::string_view::npos || line.starts_with("Press [q]");
+    return line.starts_with("frame=") || line.starts_with("size=") || line.find("time=") != std::string_view::npos ||
+           line.starts_with("Press [q]");
 }
 
 bool saysWhatFailed(std::string_view line)
 {
     static constexpr std::array<std::string_view, 9> kWords{
-        "rror", "nvalid", "nrecognized", "ailed", "not found", "No such", "ermission denied", "not supported",
-        "annot"};
+        "rror", "nvalid", "nrecognized", "ailed", "not found", "No such", "ermission denied", "not supported", "annot"};
     return std::any_of(kWords.begin(), kWords.end(),
                        [&](std::string_view word) { return line.find(word) != std::string_view::npos; });
 }
@@ -103,8 +102,7 @@ ProgressUpdate updateListNew(const ProgressReading& reading, const ProgressInput
 
     float percent = 0;
     if (byTime) {
-        if (reading.timeSeconds)
-            percent = static_cast<float>(*reading.timeSeconds / in.durationSeconds * 100.0);
+        if (reading.timeSeconds) percent = static_cast<float>(*reading.timeSeconds / in.durationSeconds * 100.0);
     } else if (in.totalFrameCount > 0) {
         percent = static_cast<float>(reading.frames) / in.totalFrameCount * 100.0f;
     }
@@ -140,7 +138,8 @@ std::vector<std::string> engineErrorLines(std::string_view log, std::size_t coun
         const auto end = log.find_first_of("\r\n", pos);
         std::string_view line = log.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
         pos = end == std::string_view::npos ? log.size() + 1 : end + 1;
-        while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+        while (!line.empty() && line.back() == ' ')
+            line.remove_suffix(1);
         if (line.empty() || line.front() == ' ' || isProgressLine(line)) continue;
         if (line.starts_with("ffmpeg version") || line.starts_with("Input #") || line.starts_with("Output #") ||
             line.starts_with("Stream mapping") ||

@@ -12,21 +12,38 @@ namespace ondrel {
 // The per-row progress record. Its value is a percentage of one pass; the
 // maximum is 100 for one pass and 200 for two.
 class ODProgressIndicator {
-public:
-    void startMPEGTimer() { m_visible = true; m_maximum = 100; }
-    void startMPEGTimerTwoPass() { m_visible = true; m_maximum = 200; }
-    void testActionRules2(int progressValue) { m_currentStep = progressValue; m_value = progressValue; }
+  public:
+    void startMPEGTimer()
+    {
+        m_visible = true;
+        m_maximum = 100;
+    }
+    void startMPEGTimerTwoPass()
+    {
+        m_visible = true;
+        m_maximum = 200;
+    }
+    void testActionRules2(int progressValue)
+    {
+        m_currentStep = progressValue;
+        m_value = progressValue;
+    }
     int checkDoubleValue() const { return m_value; }
     int currentStep() const { return m_currentStep; }
     int maximum() const { return m_maximum; }
     bool isVisible() const { return m_visible; }
     // A row whose conversion failed shows an empty circle, so that it is never
     // taken for a converted one.
-    void markFailed() { m_value = 0; m_currentStep = 0; m_failed = true; }
+    void markFailed()
+    {
+        m_value = 0;
+        m_currentStep = 0;
+        m_failed = true;
+    }
     void clearFailure() { m_failed = false; }
     bool failed() const { return m_failed; }
 
-private:
+  private:
     int m_currentStep = 0;
     int m_value = 0;
     int m_maximum = 100;
@@ -36,17 +53,17 @@ private:
 
 // The last status update of an engine log.
 struct ProgressReading {
-    double frames = 0;                  // frames done
-    std::optional<double> fps;          // speed in frames per second
-    std::optional<double> timeSeconds;  // position reached in the output
-    std::optional<double> speed;        // "speed=1.5x"
+    double frames = 0;                 // frames done
+    std::optional<double> fps;         // speed in frames per second
+    std::optional<double> timeSeconds; // position reached in the output
+    std::optional<double> speed;       // "speed=1.5x"
 };
 
 ProgressReading parseProgressLog(std::string_view log);
 
 struct ProgressInputs {
     float totalFrameCount = 0;
-    double durationSeconds = 0;   // for sound-only runs, which report no frames
+    double durationSeconds = 0; // for sound-only runs, which report no frames
     bool secondPass = false;
     bool secondPassTime = false;
     bool audioConvert = false;

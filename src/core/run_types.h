@@ -13,29 +13,29 @@
 namespace ondrel {
 
 struct RunItem {
-    std::string path;  // the source as listed
-    int row = -1;      // its row in the source list; -1 when it has none
-    bool passOver = false;  // already converted and the user chose Skip
+    std::string path;      // the source as listed
+    int row = -1;          // its row in the source list; -1 when it has none
+    bool passOver = false; // already converted and the user chose Skip
 };
 
 struct RunRequest {
-    ConversionSettings settings;   // format and quality of the run and its options
-    std::string routingFormat;     // the Format whose family converts (a join's first step: "DVD-NTSC")
+    ConversionSettings settings; // format and quality of the run and its options
+    std::string routingFormat;   // the Format whose family converts (a join's first step: "DVD-NTSC")
     std::vector<RunItem> items;
     std::string enginePath;
-    EngineOptionSupport engineOptions;  // the old options the engine still knows
+    EngineOptionSupport engineOptions; // the old options the engine still knows
     std::string resourcesFolder;
     std::string tempDirectory;
-    std::string outputFolder;      // used unless sameFolder or preview
+    std::string outputFolder; // used unless sameFolder or preview
     bool sameFolder = false;
     bool preview = false;
     bool dryRun = false;
     // Joining and disks
-    bool joinStepOne = false;      // converting the sources into intermediates
-    bool joinStepTwo = false;      // converting the joined file
-    std::string joinPath;          // folder of a join's result with Same Folder as Source
+    bool joinStepOne = false; // converting the sources into intermediates
+    bool joinStepTwo = false; // converting the joined file
+    std::string joinPath;     // folder of a join's result with Same Folder as Source
     bool diskJoin = false;
-    std::string diskName;          // the volume's name, for naming a disk's joined output
+    std::string diskName; // the volume's name, for naming a disk's joined output
 };
 
 // Written by the run thread between engine commands, read by the progress timer.
@@ -60,21 +60,21 @@ struct FileResult {
     int row = -1;
     FileOutcome outcome = FileOutcome::PassedOver;
     int exitStatus = 0;
-    std::vector<std::string> engineErrors;  // the engine's last error lines
+    std::vector<std::string> engineErrors; // the engine's last error lines
 };
 
 struct RunReport {
     std::vector<FileResult> files;
     bool hadErrors = false;
     bool stopped = false;
-    std::string previewPath;     // the preview file a preview run wrote
-    std::string lastOutput;      // the last output path of the run
+    std::string previewPath; // the preview file a preview run wrote
+    std::string lastOutput;  // the last output path of the run
 
     bool allConverted() const { return !hadErrors && !stopped; }
 };
 
 class RunObserver {
-public:
+  public:
     virtual ~RunObserver() = default;
     virtual void fileStarting(const RunItem&, int /*listIndex*/, int /*filesLeft*/) {}
     virtual void passStarting(const RunItem&, bool /*twoPass*/) {}

@@ -12,32 +12,32 @@ namespace ondrel {
 
 struct ShellResult {
     bool started = false;
-    int exitStatus = -1;     // the shell's exit status; -1 when it did not exit normally
-    int signal = 0;          // the signal that ended it, or 0
-    std::string output;      // standard output, as bytes
+    int exitStatus = -1; // the shell's exit status; -1 when it did not exit normally
+    int signal = 0;      // the signal that ended it, or 0
+    std::string output;  // standard output, as bytes
 
     bool succeeded() const { return started && exitStatus == 0; }
 };
 
 // Where a running command publishes its process group, for Stop to reach.
 class ProcessGroupSlot {
-public:
+  public:
     void publish(pid_t group) { m_group.store(group); }
     void clear() { m_group.store(0); }
     // Sends SIGKILL to the published group, if any. Safe from any thread.
     bool killGroup();
 
-private:
+  private:
     std::atomic<pid_t> m_group{0};
 };
 
 struct ShellOptions {
-    std::string workingDirectory;      // empty: inherit
+    std::string workingDirectory; // empty: inherit
     ProcessGroupSlot* groupSlot = nullptr;
 };
 
 class ShellRunner {
-public:
+  public:
     // The task form: blocks until the command ends, returns its output and status.
     static ShellResult run(const std::string& commandLine, const ShellOptions& options = {});
 

@@ -29,7 +29,7 @@ std::optional<std::string> ensurePrivateFolder(const std::string& path, std::str
         reason = "Ondrel cannot create its temporary folder " + path + ".";
         return std::nullopt;
     }
-    struct stat info{};
+    struct stat info {};
     if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid()) {
         reason = "The temporary folder " + path + " is not a folder of yours; Ondrel will not use it.";
         return std::nullopt;
@@ -55,8 +55,14 @@ std::string AppPaths::supportFolder()
     return envOr("XDG_DATA_HOME", homeFolder() + "/.local/share") + "/Ondrel";
 }
 
-std::string AppPaths::enginePath() { return supportFolder() + "/ffmpeg"; }
-std::string AppPaths::earlierEnginePath() { return supportFolder() + "/mencoder"; }
+std::string AppPaths::enginePath()
+{
+    return supportFolder() + "/ffmpeg";
+}
+std::string AppPaths::earlierEnginePath()
+{
+    return supportFolder() + "/mencoder";
+}
 
 std::string AppPaths::executablePath()
 {
@@ -67,8 +73,7 @@ std::string AppPaths::executablePath()
 
 std::string AppPaths::resourcesFolder()
 {
-    if (const char* overridden = std::getenv("ONDREL_RESOURCES"); overridden && *overridden)
-        return overridden;
+    if (const char* overridden = std::getenv("ONDREL_RESOURCES"); overridden && *overridden) return overridden;
     return parentOf(parentOf(executablePath())) + "/share/ondrel";
 }
 
@@ -81,7 +86,8 @@ TempFolderResult AppPaths::privateTempFolder()
         candidate = std::string{runtime} + "/ondrel";
     else
         candidate = envOr("TMPDIR", "/tmp") + "/ondrel-" + uid;
-    while (candidate.size() > 1 && candidate.back() == '/') candidate.pop_back();
+    while (candidate.size() > 1 && candidate.back() == '/')
+        candidate.pop_back();
     result.path = ensurePrivateFolder(candidate, result.reason);
     return result;
 }
@@ -94,8 +100,7 @@ std::string xdgUserDir(const std::string& name)
     for (std::string line; std::getline(file, line);) {
         if (!line.starts_with(key)) continue;
         std::string value = line.substr(key.size());
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-            value = value.substr(1, value.size() - 2);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
         if (value.starts_with("$HOME")) value = AppPaths::homeFolder() + value.substr(5);
         // A user-dirs entry that points at the home folder itself means "unset".
         if (value == AppPaths::homeFolder() || value == AppPaths::homeFolder() + "/") return {};

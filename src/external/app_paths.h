@@ -10,16 +10,16 @@ namespace ondrel {
 
 struct TempFolderResult {
     std::optional<std::string> path;
-    std::string reason;  // why there is none, in the product's words
+    std::string reason; // why there is none, in the product's words
 };
 
 class AppPaths {
-public:
+  public:
     static std::string homeFolder();
     // $XDG_DATA_HOME/Ondrel, default ~/.local/share/Ondrel.
     static std::string supportFolder();
-    static std::string enginePath();           // <support>/ffmpeg
-    static std::string earlierEnginePath();    // <support>/mencoder
+    static std::string enginePath();        // <support>/ffmpeg
+    static std::string earlierEnginePath(); // <support>/mencoder
     // $ONDREL_RESOURCES, else share/ondrel beside the executable's bin folder.
     static std::string resourcesFolder();
     // A folder of our own with mode 0700, never /tmp itself; made when missing

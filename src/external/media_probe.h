@@ -8,7 +8,7 @@
 namespace ondrel {
 
 class MediaProbe {
-public:
+  public:
     explicit MediaProbe(std::string resourcesFolder) : m_resources(std::move(resourcesFolder)) {}
 
     // The probe's answer with every blank removed; nothing when it failed.
@@ -29,7 +29,7 @@ public:
     std::string commandFor(const std::string& inform, const std::string& sourcePath) const;
     const std::string& resourcesFolder() const { return m_resources; }
 
-private:
+  private:
     std::string m_resources;
 };
 

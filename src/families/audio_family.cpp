@@ -39,7 +39,10 @@ const AudioPreset* presetFor(std::string_view format)
     return nullptr;
 }
 
-bool isAiff(const ConversionSettings& s) { return s.format == "AIFF"; }
+bool isAiff(const ConversionSettings& s)
+{
+    return s.format == "AIFF";
+}
 
 constexpr std::string_view kCodecLayout =
     "'%@' -i '%@' -acodec %@ -y -threads 8 %@-vn %@%@%@%@%@%@%@'%@' 2>> '%@'/OD.log";
@@ -74,7 +77,10 @@ void AudioFamily::presetAndOptions(const RunRequest& request, CommandFragments& 
     if (s.allStreams) f.mapString = s.copySubtitles ? "-map 0:v:0 -map 0:a -map 0:s:0 " : "-map 0:v:0 -map 0:a ";
 }
 
-void AudioFamily::perFile(FileContext& ctx) const { ctx.held = audioBitRateAdjust(ctx.source, ctx.fragments); }
+void AudioFamily::perFile(FileContext& ctx) const
+{
+    ctx.held = audioBitRateAdjust(ctx.source, ctx.fragments);
+}
 
 // Sound has no second pass: every pass is the one command.
 std::string AudioFamily::command(const FileContext& ctx, EnginePass) const
@@ -83,8 +89,8 @@ std::string AudioFamily::command(const FileContext& ctx, EnginePass) const
     const CommandPaths p = CommandPaths::of(ctx);
     const bool aiff = isAiff(ctx.request.settings);
     std::vector<TemplateValue> v{p.engine, p.source, aiff ? f.aiffCodec : f.aCodec, f.mapString};
-    for (const std::string* s : {&f.aBitRate, &f.channels, &f.aSampleRate, &f.trimStart, &f.trimEnd, &f.audioSync,
-                                 &f.volume})
+    for (const std::string* s :
+         {&f.aBitRate, &f.channels, &f.aSampleRate, &f.trimStart, &f.trimEnd, &f.audioSync, &f.volume})
         v.emplace_back(*s);
     v.emplace_back(p.output);
     v.emplace_back(p.temp);

@@ -7,7 +7,7 @@
 namespace ondrel {
 
 class AudioFamily final : public FormatFamily {
-public:
+  public:
     void presetAndOptions(const RunRequest& request, CommandFragments& f) const override;
     void perFile(FileContext& ctx) const override;
     std::string command(const FileContext& ctx, EnginePass pass) const override;

@@ -37,8 +37,8 @@ const AviPreset* presetFor(std::string_view format)
 // The fourteen filter and option values, in the order every template takes them.
 constexpr std::string_view kFourteen = "%@%@%@%@%@%@%@%@%@%@%@%@%@%@";
 
-const std::string kPlainOnePass = std::string{"'%@' -i '%@' %@%@%@-y %@-mbd 2%@ "} + std::string{kFourteen} +
-                                  "'%@' 2>> '%@'/OD.log";
+const std::string kPlainOnePass =
+    std::string{"'%@' -i '%@' %@%@%@-y %@-mbd 2%@ "} + std::string{kFourteen} + "'%@' 2>> '%@'/OD.log";
 const std::string kCodecOnePass = std::string{"'%@' -i '%@' -vcodec %@ -acodec %@%@ %@-y -threads 8 -mbd 2%@ %@"} +
                                   std::string{kFourteen} + "'%@' 2>> '%@'/OD.log";
 const std::string kPlainPassOne =
@@ -48,9 +48,8 @@ const std::string kCodecPassOne =
     std::string{"'%@' -i '%@' -vcodec %@ -acodec %@%@ %@-y -threads 8 -mbd 2%@ %@-pass 1 -passlogfile '%@'/ODpass "
                 "-an -f rawvideo "} +
     std::string{kFourteen} + "/dev/null 2>> '%@'/OD.log";
-const std::string kPlainPassTwo =
-    std::string{"'%@' -i '%@' %@%@%@-y %@-mbd 2%@ -pass 2 -passlogfile '%@'/ODpass "} + std::string{kFourteen} +
-    "'%@' 2>> '%@'/OD.log";
+const std::string kPlainPassTwo = std::string{"'%@' -i '%@' %@%@%@-y %@-mbd 2%@ -pass 2 -passlogfile '%@'/ODpass "} +
+                                  std::string{kFourteen} + "'%@' 2>> '%@'/OD.log";
 const std::string kCodecPassTwo =
     std::string{"'%@' -i '%@' -vcodec %@ -acodec %@%@ %@-y -threads 8 -mbd 2%@ %@-pass 2 -passlogfile '%@'/ODpass "} +
     std::string{kFourteen} + "'%@' 2>> '%@'/OD.log";
@@ -74,16 +73,22 @@ std::string buildCommand(const FileContext& ctx, EnginePass pass)
     v.emplace_back(p.temp);
 
     switch (pass) {
-    case EnginePass::One: return fillTemplate(plain ? kPlainOnePass : kCodecOnePass, v);
-    case EnginePass::First: return fillTemplate(plain ? kPlainPassOne : kCodecPassOne, v);
-    case EnginePass::Second: return fillTemplate(plain ? kPlainPassTwo : kCodecPassTwo, v);
+    case EnginePass::One:
+        return fillTemplate(plain ? kPlainOnePass : kCodecOnePass, v);
+    case EnginePass::First:
+        return fillTemplate(plain ? kPlainPassOne : kCodecPassOne, v);
+    case EnginePass::Second:
+        return fillTemplate(plain ? kPlainPassTwo : kCodecPassTwo, v);
     }
     return {};
 }
 
 } // namespace
 
-bool AviFamily::usesPlainLayout(std::string_view format) { return format == "Win Media" || format == "Flash"; }
+bool AviFamily::usesPlainLayout(std::string_view format)
+{
+    return format == "Win Media" || format == "Flash";
+}
 
 void AviFamily::presetAndOptions(const RunRequest& request, CommandFragments& f) const
 {
@@ -128,8 +133,8 @@ void AviFamily::presetAndOptions(const RunRequest& request, CommandFragments& f)
     // In the plain layout the subtitle option stands alone between the codec options.
     if (s.copySubtitles && plain) f.sCodec = "-scodec copy ";
     if (high)
-        f.mpeg4Special = plain ? " -trellis 2 -cmp 2 -subcmp 2 -qmax 20"
-                               : " -flags +mv4+aic -trellis 2 -cmp 2 -subcmp 2 -qmax 20";
+        f.mpeg4Special =
+            plain ? " -trellis 2 -cmp 2 -subcmp 2 -qmax 20" : " -flags +mv4+aic -trellis 2 -cmp 2 -subcmp 2 -qmax 20";
     if (s.format == "WebM" && s.videoCodec == "VP8") f.vCodec = "libvpx";
 }
 
@@ -139,6 +144,9 @@ void AviFamily::perFile(FileContext& ctx) const
     finishVideoSteps(ctx);
 }
 
-std::string AviFamily::command(const FileContext& ctx, EnginePass pass) const { return buildCommand(ctx, pass); }
+std::string AviFamily::command(const FileContext& ctx, EnginePass pass) const
+{
+    return buildCommand(ctx, pass);
+}
 
 } // namespace ondrel

@@ -8,7 +8,7 @@
 namespace ondrel {
 
 class AviFamily final : public FormatFamily {
-public:
+  public:
     void presetAndOptions(const RunRequest& request, CommandFragments& f) const override;
     void perFile(FileContext& ctx) const override;
     std::string command(const FileContext& ctx, EnginePass pass) const override;

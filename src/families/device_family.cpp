@@ -17,19 +17,23 @@ struct DevicePreset {
     std::string_view extension;
     std::string_view normalCodec, normalBitRate, normalScale;
     std::string_view highCodec, highBitRate, highScale;
-    int normalCap, highCap;  // 0: no cap and no upscale test
-    bool isDevice;           // the containers have no "-vf " of their own
+    int normalCap, highCap; // 0: no cap and no upscale test
+    bool isDevice;          // the containers have no "-vf " of their own
 };
 
 constexpr std::array<DevicePreset, 12> kPresets{{
-    {"All Devices", ".m4v", "mpeg4", "-b 1500k ", "scale=640:-1 ", "libx264", "-b 1500k ", "scale=640:-1 ", 480, 480, true},
-    {"iPhone/iPod", ".m4v", "mpeg4", "-b 1200k ", "scale=480:-1 ", "libx264", "-b 1200k ", "scale=480:-1 ", 320, 320, true},
+    {"All Devices", ".m4v", "mpeg4", "-b 1500k ", "scale=640:-1 ", "libx264", "-b 1500k ", "scale=640:-1 ", 480, 480,
+     true},
+    {"iPhone/iPod", ".m4v", "mpeg4", "-b 1200k ", "scale=480:-1 ", "libx264", "-b 1200k ", "scale=480:-1 ", 320, 320,
+     true},
     {"Retina", ".m4v", "mpeg4", "-b 1500k ", "scale=640:-1 ", "libx264", "-b 2000k ", "scale=1280:-1 ", 480, 720, true},
     {"iPod nano", ".m4v", "mpeg4", "-b 800k ", "scale=368:-1 ", "libx264", "-b 800k ", "scale=368:-1 ", 240, 240, true},
-    {"iPod classic", ".m4v", "mpeg4", "-b 800k ", "scale=320:-1 ", "libx264", "-b 800k ", "scale=320:-1 ", 240, 240, true},
+    {"iPod classic", ".m4v", "mpeg4", "-b 800k ", "scale=320:-1 ", "libx264", "-b 800k ", "scale=320:-1 ", 240, 240,
+     true},
     {"iPad", ".m4v", "mpeg4", "-b 1500k ", "scale=640:-1 ", "libx264", "-b 1800k ", "scale=1024:-1 ", 480, 768, true},
     {"iPad Retina", ".m4v", "mpeg4", "-b 2000k ", "scale=1280:-1 ", "libx264", "-b 2000k ", "", 720, 0, true},
-    {"Apple TV", ".m4v", "mpeg4", "-b 1800k ", "scale=720:-1 ", "libx264", "-b 2000k ", "scale=1280:-1 ", 432, 720, true},
+    {"Apple TV", ".m4v", "mpeg4", "-b 1800k ", "scale=720:-1 ", "libx264", "-b 2000k ", "scale=1280:-1 ", 432, 720,
+     true},
     {"ATV 1080p", ".m4v", "mpeg4", "-b 2000k ", "scale=1280:-1 ", "libx264", "-b 2000k ", "", 720, 0, true},
     {"QuickTime", ".mov", "mpeg4", "-b 2000k ", "", "libx264", "-b 2000k ", "", 0, 0, false},
     {"MPEG-4", ".mp4", "mpeg4", "-b 2000k ", "", "libx264", "-b 2000k ", "", 0, 0, false},
@@ -51,7 +55,10 @@ constexpr std::string_view kHead = "'%@' -i '%@' -vcodec %@ -acodec %@%@ %@-y ";
 constexpr std::string_view kFourteen = "%@%@%@%@%@%@%@%@%@%@%@%@%@%@";
 constexpr std::string_view kLog = " 2>> '%@'/OD.log";
 
-bool isH264Layout(const CommandFragments& f) { return f.vCodec == "libx264"; }
+bool isH264Layout(const CommandFragments& f)
+{
+    return f.vCodec == "libx264";
+}
 
 std::string buildCommand(const FileContext& ctx, EnginePass pass)
 {
@@ -165,8 +172,8 @@ void DeviceFamily::perFile(FileContext& ctx) const
                                         static_cast<float>(m.myNewWidth));
         m.myNewHeight = cap;
         if (m.myNewWidth & 1) m.myNewWidth += 1;
-        f.vfScale = "scale=" + std::to_string(m.myNewWidth) + ":" + std::to_string(m.myNewHeight) +
-                    (m.spacerCheck ? " " : "");
+        f.vfScale =
+            "scale=" + std::to_string(m.myNewWidth) + ":" + std::to_string(m.myNewHeight) + (m.spacerCheck ? " " : "");
     }
 
     if (preset && preset->isDevice && cap > 0) {
@@ -180,8 +187,14 @@ void DeviceFamily::perFile(FileContext& ctx) const
     divisibleByTwo(f);
 }
 
-std::string DeviceFamily::command(const FileContext& ctx, EnginePass pass) const { return buildCommand(ctx, pass); }
+std::string DeviceFamily::command(const FileContext& ctx, EnginePass pass) const
+{
+    return buildCommand(ctx, pass);
+}
 
-std::vector<std::string> DeviceFamily::twoPassLeftovers() const { return {"x264_2pass.log", "x264_2pass.log.mbtree"}; }
+std::vector<std::string> DeviceFamily::twoPassLeftovers() const
+{
+    return {"x264_2pass.log", "x264_2pass.log.mbtree"};
+}
 
 } // namespace ondrel

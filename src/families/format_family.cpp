@@ -1,11 +1,11 @@
 #include "families/format_family.h"
 
 #include "core/command_template.h"
-#include "options/bit_rate.h"
 #include "families/audio_family.h"
 #include "families/avi_family.h"
 #include "families/device_family.h"
 #include "families/mpeg_family.h"
+#include "options/bit_rate.h"
 
 namespace ondrel {
 
@@ -23,10 +23,14 @@ void FormatFamily::afterCommands(FileContext& ctx) const
 std::unique_ptr<FormatFamily> makeFamily(FamilyKind kind)
 {
     switch (kind) {
-    case FamilyKind::Device: return std::make_unique<DeviceFamily>();
-    case FamilyKind::Mpeg: return std::make_unique<MpegFamily>();
-    case FamilyKind::Audio: return std::make_unique<AudioFamily>();
-    case FamilyKind::Avi: return std::make_unique<AviFamily>();
+    case FamilyKind::Device:
+        return std::make_unique<DeviceFamily>();
+    case FamilyKind::Mpeg:
+        return std::make_unique<MpegFamily>();
+    case FamilyKind::Audio:
+        return std::make_unique<AudioFamily>();
+    case FamilyKind::Avi:
+        return std::make_unique<AviFamily>();
     }
     return nullptr;
 }

@@ -19,10 +19,10 @@ struct FileContext {
     const MediaProbe& probe;
     CommandFragments& fragments;
     PictureMeasures& measures;
-    std::string source;      // plain path
-    std::string output;      // plain path
-    std::string held;        // what a family keeps across the commands of one file
-    std::string failure;     // why afterOutput failed, in the product's words
+    std::string source;  // plain path
+    std::string output;  // plain path
+    std::string held;    // what a family keeps across the commands of one file
+    std::string failure; // why afterOutput failed, in the product's words
 };
 
 enum class EnginePass { One, First, Second };
@@ -34,7 +34,7 @@ struct CommandPaths {
 };
 
 class FormatFamily {
-public:
+  public:
     virtual ~FormatFamily() = default;
 
     // Preset fragments for the run's Format and Quality, then the advanced options.

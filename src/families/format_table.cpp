@@ -7,21 +7,44 @@ namespace {
 
 using F = FamilyKind;
 constexpr std::array<FormatEntry, 30> kFormats{{
-    {"All Devices", F::Device}, {"iPhone/iPod", F::Device}, {"Retina", F::Device},
-    {"iPod nano", F::Device},   {"iPod classic", F::Device}, {"iPad", F::Device},
-    {"Apple TV", F::Device},    {"iPad Retina", F::Device}, {"ATV 1080p", F::Device},
-    {"QuickTime", F::Device},   {"MPEG-4", F::Device},      {"Matroska", F::Device},
-    {"MPEG-1", F::Mpeg},        {"MPEG-2", F::Mpeg},        {"DVD-NTSC", F::Mpeg},
-    {"DVD-PAL", F::Mpeg},       {"AAC", F::Audio},          {"MP3", F::Audio},
-    {"WAV", F::Audio},          {"AIFF", F::Audio},         {"WMA", F::Audio},
-    {"AC3", F::Audio},          {"ALAC", F::Audio},         {"AVI", F::Avi},
-    {"Xvid", F::Avi},           {"DivX", F::Avi},           {"Flash", F::Avi},
-    {"Win Media", F::Avi},      {"Theora", F::Avi},         {"WebM", F::Avi},
+    {"All Devices", F::Device},
+    {"iPhone/iPod", F::Device},
+    {"Retina", F::Device},
+    {"iPod nano", F::Device},
+    {"iPod classic", F::Device},
+    {"iPad", F::Device},
+    {"Apple TV", F::Device},
+    {"iPad Retina", F::Device},
+    {"ATV 1080p", F::Device},
+    {"QuickTime", F::Device},
+    {"MPEG-4", F::Device},
+    {"Matroska", F::Device},
+    {"MPEG-1", F::Mpeg},
+    {"MPEG-2", F::Mpeg},
+    {"DVD-NTSC", F::Mpeg},
+    {"DVD-PAL", F::Mpeg},
+    {"AAC", F::Audio},
+    {"MP3", F::Audio},
+    {"WAV", F::Audio},
+    {"AIFF", F::Audio},
+    {"WMA", F::Audio},
+    {"AC3", F::Audio},
+    {"ALAC", F::Audio},
+    {"AVI", F::Avi},
+    {"Xvid", F::Avi},
+    {"DivX", F::Avi},
+    {"Flash", F::Avi},
+    {"Win Media", F::Avi},
+    {"Theora", F::Avi},
+    {"WebM", F::Avi},
 }};
 
 } // namespace
 
-std::span<const FormatEntry> allFormats() { return kFormats; }
+std::span<const FormatEntry> allFormats()
+{
+    return kFormats;
+}
 
 std::optional<FamilyKind> familyOf(std::string_view formatName)
 {
@@ -33,10 +56,14 @@ std::optional<FamilyKind> familyOf(std::string_view formatName)
 std::string_view routineName(FamilyKind family)
 {
     switch (family) {
-    case F::Device: return "convertRuniTunes";
-    case F::Mpeg: return "convertRunMPEG";
-    case F::Audio: return "convertRunAudioOnly";
-    case F::Avi: return "convertRunAVI";
+    case F::Device:
+        return "convertRuniTunes";
+    case F::Mpeg:
+        return "convertRunMPEG";
+    case F::Audio:
+        return "convertRunAudioOnly";
+    case F::Avi:
+        return "convertRunAVI";
     }
     return {};
 }

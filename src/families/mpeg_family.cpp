@@ -23,8 +23,8 @@ struct MpegPreset {
 constexpr std::array<MpegPreset, 4> kPresets{{
     {"MPEG-1", "mpeg1video", "mp2", ".mpg", "-r 30000/1001 ", "-ab 192k ", "-ar 48000 ", "-ac 2 ", "-b 2500k ",
      "-b 5000k ", "", ""},
-    {"MPEG-2", "mpeg2video -f vob", "mp2", ".mpg", "-r 30000/1001 ", "-ab 192k ", "-ar 48000 ", "-ac 2 ",
-     "-b 2500k ", "-b 5000k ", "", ""},
+    {"MPEG-2", "mpeg2video -f vob", "mp2", ".mpg", "-r 30000/1001 ", "-ab 192k ", "-ar 48000 ", "-ac 2 ", "-b 2500k ",
+     "-b 5000k ", "", ""},
     {"DVD-NTSC", "", "", ".vob", "", "", "", "", "", "", "ntsc-dvd", "ntsc-dvd -qscale 0"},
     {"DVD-PAL", "", "", ".vob", "", "", "", "", "", "", "pal-dvd", "pal-dvd -qscale 0"},
 }};
@@ -36,13 +36,15 @@ const MpegPreset* presetFor(std::string_view format)
     return nullptr;
 }
 
-bool isDvdFormat(std::string_view format) { return format.find("DVD") != std::string_view::npos; }
+bool isDvdFormat(std::string_view format)
+{
+    return format.find("DVD") != std::string_view::npos;
+}
 
 constexpr std::string_view kJoinTarget = "ntsc-dvd -qscale 5";
 
-constexpr std::string_view kCodecOnePass =
-    "'%@' -i '%@' -vcodec %@ -acodec %@%@ %@-y -threads 8 -mbd 2%@ -bf 2 -g 15 "
-    "%@%@%@%@%@%@%@%@%@%@%@%@%@%@'%@' 2>> '%@'/OD.log";
+constexpr std::string_view kCodecOnePass = "'%@' -i '%@' -vcodec %@ -acodec %@%@ %@-y -threads 8 -mbd 2%@ -bf 2 -g 15 "
+                                           "%@%@%@%@%@%@%@%@%@%@%@%@%@%@'%@' 2>> '%@'/OD.log";
 constexpr std::string_view kTargetOnePass =
     "'%@' -i '%@' %@-y -threads 8 -target %@ %@%@%@%@%@%@%@%@%@%@%@%@%@%@%@'%@' 2>> '%@'/OD.log";
 constexpr std::string_view kJoin =
@@ -56,9 +58,8 @@ constexpr std::string_view kTargetPassOne =
 constexpr std::string_view kCodecPassTwo =
     "'%@' -i '%@' -vcodec %@ -acodec %@%@ %@-y -threads 8 -mbd 2%@ -bf 2 -g 15 -pass 2 -passlogfile '%@'/ODpass "
     "%@%@%@%@%@%@%@%@%@%@%@%@%@%@'%@' 2>> '%@'/OD.log";
-constexpr std::string_view kTargetPassTwo =
-    "'%@' -i '%@' %@-y -threads 8 -target %@ -pass 2 -passlogfile '%@'/ODpass "
-    "%@%@%@%@%@%@%@%@%@%@%@%@%@%@%@'%@' 2>> '%@'/OD.log";
+constexpr std::string_view kTargetPassTwo = "'%@' -i '%@' %@-y -threads 8 -target %@ -pass 2 -passlogfile '%@'/ODpass "
+                                            "%@%@%@%@%@%@%@%@%@%@%@%@%@%@%@'%@' 2>> '%@'/OD.log";
 
 std::string codecCommand(const FileContext& ctx, EnginePass pass)
 {
@@ -69,7 +70,9 @@ std::string codecCommand(const FileContext& ctx, EnginePass pass)
     appendVideoOptions(v, f);
     if (pass != EnginePass::First) v.emplace_back(p.output);
     v.emplace_back(p.temp);
-    const std::string_view tmpl = pass == EnginePass::One ? kCodecOnePass : pass == EnginePass::First ? kCodecPassOne : kCodecPassTwo;
+    const std::string_view tmpl = pass == EnginePass::One     ? kCodecOnePass
+                                  : pass == EnginePass::First ? kCodecPassOne
+                                                              : kCodecPassTwo;
     return fillTemplate(tmpl, v);
 }
 
@@ -83,8 +86,9 @@ std::string targetCommand(const FileContext& ctx, EnginePass pass)
     appendVideoOptions(v, f);
     if (pass != EnginePass::First) v.emplace_back(p.output);
     v.emplace_back(p.temp);
-    const std::string_view tmpl =
-        pass == EnginePass::One ? kTargetOnePass : pass == EnginePass::First ? kTargetPassOne : kTargetPassTwo;
+    const std::string_view tmpl = pass == EnginePass::One     ? kTargetOnePass
+                                  : pass == EnginePass::First ? kTargetPassOne
+                                                              : kTargetPassTwo;
     return fillTemplate(tmpl, v);
 }
 
@@ -164,7 +168,8 @@ std::vector<RunItem> MpegFamily::itemsToWalk(const RunRequest& request) const
     // Every title file shows its progress on the volume's row.
     const RunItem& volume = request.items.front();
     std::vector<RunItem> titles;
-    for (auto& path : getDiskItems(volume.path)) titles.push_back({std::move(path), volume.row, volume.passOver});
+    for (auto& path : getDiskItems(volume.path))
+        titles.push_back({std::move(path), volume.row, volume.passOver});
     return titles;
 }
 
@@ -182,7 +187,6 @@ void MpegFamily::perFile(FileContext& ctx) const
     measureAndSettleSize(ctx);
     finishVideoSteps(ctx);
 }
-
 
 bool MpegFamily::afterOutput(FileContext& ctx) const
 {

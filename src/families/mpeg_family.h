@@ -7,7 +7,7 @@
 namespace ondrel {
 
 class MpegFamily final : public FormatFamily {
-public:
+  public:
     void presetAndOptions(const RunRequest& request, CommandFragments& f) const override;
     // A disc join walks the disc's title files instead of the listed volume.
     std::vector<RunItem> itemsToWalk(const RunRequest& request) const override;

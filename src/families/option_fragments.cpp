@@ -12,7 +12,8 @@ namespace {
 
 void eraseAll(std::string& text, std::string_view what)
 {
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what)) text.erase(at, what.size());
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what))
+        text.erase(at, what.size());
 }
 
 std::string withoutPixels(std::string text)
@@ -23,7 +24,10 @@ std::string withoutPixels(std::string text)
 
 } // namespace
 
-std::string channelsFragment(const std::string& title) { return "-ac " + title.substr(0, 1) + " "; }
+std::string channelsFragment(const std::string& title)
+{
+    return "-ac " + title.substr(0, 1) + " ";
+}
 
 std::string audioBitRateFragment(const std::string& title)
 {
@@ -42,10 +46,14 @@ std::string sampleRateFragment(const std::string& title)
 std::string frameRateFragment(const std::string& title)
 {
     switch (popUpPosition("videoFrameRate", title)) {
-    case 1: return "-r 24000/1001 ";
-    case 4: return "-r 30000/1001 ";
-    case 7: return "-r 60000/1001 ";
-    default: break;
+    case 1:
+        return "-r 24000/1001 ";
+    case 4:
+        return "-r 30000/1001 ";
+    case 7:
+        return "-r 60000/1001 ";
+    default:
+        break;
     }
     std::string value = title;
     eraseAll(value, " (PAL)");
@@ -61,7 +69,10 @@ std::string videoBitRateFragment(const std::string& text)
     return "-b " + value + "k ";
 }
 
-bool userGaveSize(const ConversionSettings& s) { return !s.sizeWidth.empty() || !s.sizeHeight.empty(); }
+bool userGaveSize(const ConversionSettings& s)
+{
+    return !s.sizeWidth.empty() || !s.sizeHeight.empty();
+}
 
 bool readPictureSize(const ConversionSettings& s, CommandFragments& f)
 {
@@ -108,8 +119,8 @@ void applyBitRateStep(FileContext& ctx)
     if (!s.fileSize.empty())
         rate = fileSizeBitRate(leadingInteger(s.fileSize), ctx.probe.durationMs(ctx.source));
     else if (s.videoBitRate.empty())
-        rate = densityBitRate(ctx.probe.bitsPerPixel(ctx.source), ctx.fragments, ctx.measures.totalDimension,
-                              s.format, s.quality);
+        rate = densityBitRate(ctx.probe.bitsPerPixel(ctx.source), ctx.fragments, ctx.measures.totalDimension, s.format,
+                              s.quality);
     if (rate) ctx.fragments.aVidBitRate = "-b " + std::to_string(*rate) + "k ";
 }
 
@@ -125,9 +136,9 @@ void finishVideoSteps(FileContext& ctx)
 
 void appendVideoOptions(std::vector<TemplateValue>& values, const CommandFragments& f)
 {
-    for (const std::string* s : {&f.aVidBitRate, &f.aBitRate, &f.channels, &f.aSampleRate, &f.aFrameRate,
-                                 &f.trimStart, &f.trimEnd, &f.vfString, &f.cropString, &f.vfScale,
-                                 &f.rotateString, &f.deinterlaceString, &f.audioSync, &f.volume})
+    for (const std::string* s :
+         {&f.aVidBitRate, &f.aBitRate, &f.channels, &f.aSampleRate, &f.aFrameRate, &f.trimStart, &f.trimEnd,
+          &f.vfString, &f.cropString, &f.vfScale, &f.rotateString, &f.deinterlaceString, &f.audioSync, &f.volume})
         values.emplace_back(*s);
 }
 

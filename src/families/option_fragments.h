@@ -11,11 +11,11 @@
 
 namespace ondrel {
 
-std::string channelsFragment(const std::string& title);        // "2 (Stereo)" -> "-ac 2 "
-std::string audioBitRateFragment(const std::string& title);    // "128 Kbps" -> "-ab 128k "
-std::string sampleRateFragment(const std::string& title);      // "44100 Hz" -> "-ar 44100 "
-std::string frameRateFragment(const std::string& title);       // "25 fps (PAL)" -> "-r 25 "
-std::string videoBitRateFragment(const std::string& text);     // "1500 Kbps" -> "-b 1500k "
+std::string channelsFragment(const std::string& title);     // "2 (Stereo)" -> "-ac 2 "
+std::string audioBitRateFragment(const std::string& title); // "128 Kbps" -> "-ab 128k "
+std::string sampleRateFragment(const std::string& title);   // "44100 Hz" -> "-ar 44100 "
+std::string frameRateFragment(const std::string& title);    // "25 fps (PAL)" -> "-r 25 "
+std::string videoBitRateFragment(const std::string& text);  // "1500 Kbps" -> "-b 1500k "
 
 // The size fields into sizeWidth, sizeHeight and, when a size was given,
 // vfString and vfScale. Returns whether the user gave a size.

@@ -68,7 +68,10 @@ const std::array<InformationRow, 14>& informationRows()
     return kRows;
 }
 
-std::string containerLengthShown(std::string value) { return replaced(std::move(value), "mn", "min"); }
+std::string containerLengthShown(std::string value)
+{
+    return replaced(std::move(value), "mn", "min");
+}
 
 std::string bitRateShown(std::string value)
 {
@@ -114,14 +117,30 @@ MediaInformation parseMediaInformation(std::string_view probeOutput)
         if (piece.size() < 9) continue;
         std::string value{piece.substr(8)};
         switch (entryNumber(piece)) {
-        case 1: info.containerFormat = value; break;
-        case 2: info.containerLength = containerLengthShown(value); break;
-        case 3: info.containerBitRate = bitRateShown(value); break;
-        case 4: info.containerSize = sizeShown(value); break;
-        case 5: info.videoCodec = videoCodecShown(value); break;
-        case 6: info.videoBitRate = bitRateShown(value); break;
-        case 7: info.videoAspectRatio = value; break;
-        case 8: info.videoFrameRate = frameRateShown(value); break;
+        case 1:
+            info.containerFormat = value;
+            break;
+        case 2:
+            info.containerLength = containerLengthShown(value);
+            break;
+        case 3:
+            info.containerBitRate = bitRateShown(value);
+            break;
+        case 4:
+            info.containerSize = sizeShown(value);
+            break;
+        case 5:
+            info.videoCodec = videoCodecShown(value);
+            break;
+        case 6:
+            info.videoBitRate = bitRateShown(value);
+            break;
+        case 7:
+            info.videoAspectRatio = value;
+            break;
+        case 8:
+            info.videoFrameRate = frameRateShown(value);
+            break;
         case 9:
             width = withoutBlanks(value);
             info.videoResolution = width + " x " + height;
@@ -130,12 +149,23 @@ MediaInformation parseMediaInformation(std::string_view probeOutput)
             height = replaced(withoutBlanks(value), "pixels", " pixels");
             info.videoResolution = width + " x " + height;
             break;
-        case 11: info.bitsPerPixel = value; break;
-        case 12: info.audioCodec = value; break;
-        case 13: info.audioSampleRate = value; break;
-        case 14: info.audioChannels = value; break;
-        case 15: info.audioBitRate = inPanelUnits(value); break;
-        default: break;
+        case 11:
+            info.bitsPerPixel = value;
+            break;
+        case 12:
+            info.audioCodec = value;
+            break;
+        case 13:
+            info.audioSampleRate = value;
+            break;
+        case 14:
+            info.audioChannels = value;
+            break;
+        case 15:
+            info.audioBitRate = inPanelUnits(value);
+            break;
+        default:
+            break;
         }
     }
     return info;

@@ -30,7 +30,7 @@ struct MediaInformation {
 
 // One row of the panel: its section, its label and the field it shows.
 struct InformationRow {
-    std::string_view section;  // "Container", "Video" or "Audio"
+    std::string_view section; // "Container", "Video" or "Audio"
     std::string_view label;
     std::string MediaInformation::*field;
 };

@@ -19,9 +19,8 @@ std::optional<int> fileSizeBitRate(int sizeMegabytes, long long durationMs)
     return static_cast<int>(std::trunc(rate));
 }
 
-std::optional<int> densityBitRate(const std::optional<std::string>& bitsPerPixel,
-                                  const CommandFragments& f, int totalDimension,
-                                  const std::string& formatName, const std::string& quality)
+std::optional<int> densityBitRate(const std::optional<std::string>& bitsPerPixel, const CommandFragments& f,
+                                  int totalDimension, const std::string& formatName, const std::string& quality)
 {
     if (!bitsPerPixel || bitsPerPixel->empty()) return std::nullopt;
     const float bpp = std::strtof(bitsPerPixel->c_str(), nullptr);
@@ -39,16 +38,21 @@ std::optional<int> densityBitRate(const std::optional<std::string>& bitsPerPixel
         std::erase(text, ' ');
         frameRate = std::strtof(text.c_str(), nullptr);
         if (frameRate == 0.0f) {
-            if (formatName.find("DVD-NTSC") != std::string::npos) frameRate = 29.97f;
-            else if (formatName.find("DVD-PAL") != std::string::npos) frameRate = 25.0f;
+            if (formatName.find("DVD-NTSC") != std::string::npos)
+                frameRate = 29.97f;
+            else if (formatName.find("DVD-PAL") != std::string::npos)
+                frameRate = 25.0f;
         }
     }
 
     float pictureRate = 0.0f;
     if (f.vfScale.empty()) {
-        if (formatName.find("DVD-NTSC") != std::string::npos) pictureRate = frameRate * 720 * 480;
-        else if (formatName.find("DVD-PAL") != std::string::npos) pictureRate = frameRate * 720 * 576;
-        else pictureRate = frameRate * static_cast<float>(totalDimension);
+        if (formatName.find("DVD-NTSC") != std::string::npos)
+            pictureRate = frameRate * 720 * 480;
+        else if (formatName.find("DVD-PAL") != std::string::npos)
+            pictureRate = frameRate * 720 * 576;
+        else
+            pictureRate = frameRate * static_cast<float>(totalDimension);
     } else {
         const auto colon = f.vfScale.find(':');
         const std::string first = f.vfScale.substr(0, colon);
@@ -85,16 +89,14 @@ std::string audioBitRateAdjust(const std::string& sourcePath, CommandFragments& 
     if (!hasExtensionIgnoringCase(sourcePath, "mkv") || f.aBitRate.empty()) return {};
     std::string held = f.aBitRate;
     std::string digits;
-    std::copy_if(held.begin(), held.end(), std::back_inserter(digits),
-                 [](unsigned char c) { return std::isdigit(c); });
+    std::copy_if(held.begin(), held.end(), std::back_inserter(digits), [](unsigned char c) { return std::isdigit(c); });
     f.aBitRate = fmt::format("-ab {}k ", 2 * leadingInteger(digits));
     return held;
 }
 
 void restoreAudioBitRate(const std::string& sourcePath, const std::string& held, CommandFragments& f)
 {
-    if (hasExtensionIgnoringCase(sourcePath, "mkv") && !held.empty() && held != f.aBitRate)
-        f.aBitRate = held;
+    if (hasExtensionIgnoringCase(sourcePath, "mkv") && !held.empty() && held != f.aBitRate) f.aBitRate = held;
 }
 
 } // namespace ondrel

@@ -8,7 +8,10 @@
 namespace ondrel {
 namespace {
 
-int even(int x) { return x + (x & 1); }
+int even(int x)
+{
+    return x + (x & 1);
+}
 
 std::string withoutPixels(std::string text)
 {
@@ -54,8 +57,8 @@ void settleCropSeparator(CommandFragments& f)
     f.cropString.back() = f.vfScale.empty() ? ' ' : ',';
 }
 
-void settleOutputSize(int w, int h, const std::string& formatName, bool joinStepOne,
-                      CommandFragments& f, PictureMeasures& m)
+void settleOutputSize(int w, int h, const std::string& formatName, bool joinStepOne, CommandFragments& f,
+                      PictureMeasures& m)
 {
     m.widthCheck = w;
     m.heightCheck = h;

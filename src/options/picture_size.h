@@ -19,8 +19,8 @@ void settleCropSeparator(CommandFragments& f);
 
 // The output size from the source's measured size and the scale the run asked
 // for (vfScaleOrig). Every dimension it writes is even.
-void settleOutputSize(int sourceWidth, int sourceHeight, const std::string& formatName,
-                      bool joinStepOne, CommandFragments& f, PictureMeasures& m);
+void settleOutputSize(int sourceWidth, int sourceHeight, const std::string& formatName, bool joinStepOne,
+                      CommandFragments& f, PictureMeasures& m);
 
 // A copied video stream cannot be scaled.
 void clearScale(CommandFragments& f);

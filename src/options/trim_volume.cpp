@@ -27,9 +27,14 @@ void trimSetup(const ConversionSettings& settings, CommandFragments& f)
 void setVolumeAdjustment(const ConversionSettings& settings, CommandFragments& f)
 {
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kSteps{{
-        {"+ 25%", "-vol 320 "}, {"+ 50%", "-vol 384 "}, {"+ 75%", "-vol 448 "},
-        {"+ 100%", "-vol 512 "}, {"- 25%", "-vol 192 "}, {"- 50%", "-vol 128 "},
-        {"- 75%", "-vol 64 "}, {"- 100%", "-vol 0 "},
+        {"+ 25%", "-vol 320 "},
+        {"+ 50%", "-vol 384 "},
+        {"+ 75%", "-vol 448 "},
+        {"+ 100%", "-vol 512 "},
+        {"- 25%", "-vol 192 "},
+        {"- 50%", "-vol 128 "},
+        {"- 75%", "-vol 64 "},
+        {"- 100%", "-vol 0 "},
     }};
     for (const auto& [title, option] : kSteps) {
         if (settings.volume == title) {

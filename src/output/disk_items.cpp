@@ -37,7 +37,8 @@ std::vector<std::string> getDiskItems(const std::string& volumePath)
 
 bool isVolume(const std::string& path)
 {
-    struct stat self{}, parent{};
+    struct stat self {
+    }, parent{};
     if (stat(path.c_str(), &self) != 0 || !S_ISDIR(self.st_mode)) return false;
     if (stat((path + "/..").c_str(), &parent) != 0) return false;
     return self.st_dev != parent.st_dev || self.st_ino == parent.st_ino;

@@ -34,7 +34,8 @@ std::string dvdFolderFor(const std::string& folder, const ExistsFn& exists)
     std::string candidate = folder + "/DVD";
     if (!exists(candidate)) return candidate;
     candidate = folder + "/DVD-OD01";
-    while (exists(candidate)) candidate = folder + "/" + nextDvdName(lastComponent(candidate));
+    while (exists(candidate))
+        candidate = folder + "/" + nextDvdName(lastComponent(candidate));
     return candidate;
 }
 
@@ -73,8 +74,8 @@ DvdAuthoringResult createDVD(const std::string& convertedFile, const std::string
     std::filesystem::remove_all(dvdFolder + "/VIDEO_TS", ignored);
     std::filesystem::remove_all(dvdFolder + "/AUDIO_TS", ignored);
     std::filesystem::remove(dvdFolder, ignored);
-    result.failure = "The DVD folder could not be made from " + lastComponent(convertedFile) +
-                     "; the converted file was kept.";
+    result.failure =
+        "The DVD folder could not be made from " + lastComponent(convertedFile) + "; the converted file was kept.";
     return result;
 }
 

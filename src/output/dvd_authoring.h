@@ -21,8 +21,8 @@ std::string dvdAuthorCommand(const std::string& dvdauthorPath, const std::string
                              const std::string& standard, const std::string& convertedFile);
 
 struct DvdAuthoringResult {
-    std::optional<std::string> dvdFolder;  // the finished folder
-    std::string failure;                   // why there is none, in the product's words
+    std::optional<std::string> dvdFolder; // the finished folder
+    std::string failure;                  // why there is none, in the product's words
 };
 
 // Authors the converted file into a new DVD folder beside it and, once the

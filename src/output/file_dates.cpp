@@ -7,7 +7,7 @@ namespace ondrel {
 
 bool makeOriginalDate(const std::string& outputPath, const std::string& sourcePath)
 {
-    struct stat source{};
+    struct stat source {};
     if (stat(sourcePath.c_str(), &source) != 0) return false;
     const timespec times[2] = {source.st_atim, source.st_mtim};
     return utimensat(AT_FDCWD, outputPath.c_str(), times, 0) == 0;

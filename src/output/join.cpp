@@ -7,9 +7,15 @@
 
 namespace ondrel {
 
-std::string joinFolderIn(const std::string& tempDirectory) { return tempDirectory + "/forJoining"; }
+std::string joinFolderIn(const std::string& tempDirectory)
+{
+    return tempDirectory + "/forJoining";
+}
 
-std::string joinedOutputIn(const std::string& joinFolder) { return joinFolder + "/JoinedVideo.vob"; }
+std::string joinedOutputIn(const std::string& joinFolder)
+{
+    return joinFolder + "/JoinedVideo.vob";
+}
 
 bool prepareJoinFolder(const std::string& joinFolder)
 {
@@ -26,7 +32,8 @@ void removeJoinFolder(const std::string& joinFolder)
 std::string concatenationCommand(const std::vector<std::string>& parts, const std::string& joinedPath)
 {
     std::string list;
-    for (const auto& part : parts) list += fillTemplate(" '%@'", {shellQuoted(part)});
+    for (const auto& part : parts)
+        list += fillTemplate(" '%@'", {shellQuoted(part)});
     return fillTemplate("cat%@ > %@", {list, "'" + shellQuoted(joinedPath) + "'"});
 }
 

@@ -9,7 +9,7 @@
 namespace ondrel {
 
 class MemoryDefaults final : public Defaults {
-public:
+  public:
     bool contains(const std::string& key) const override;
     std::string string(const std::string& key, const std::string& fallback = {}) const override;
     bool boolean(const std::string& key, bool fallback = false) const override;
@@ -17,7 +17,7 @@ public:
     void setBoolean(const std::string& key, bool value) override;
     void remove(const std::string& key) override;
 
-private:
+  private:
     mutable std::mutex m_mutex;
     std::map<std::string, std::string> m_values;
 };

@@ -11,12 +11,12 @@ namespace ondrel {
 struct Alert {
     std::string title;
     std::string message;
-    std::vector<std::string> buttons{"OK"};  // the first is the default
-    std::string details{};                   // the engine's own words, when there are any
+    std::vector<std::string> buttons{"OK"}; // the first is the default
+    std::string details{};                  // the engine's own words, when there are any
 };
 
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
 
     // Shows a modal alert on the main thread; returns the index of the button pressed.
@@ -37,7 +37,7 @@ public:
 
 // User defaults: the preferences, remembered settings and folders.
 class Defaults {
-public:
+  public:
     virtual ~Defaults() = default;
     virtual bool contains(const std::string& key) const = 0;
     virtual std::string string(const std::string& key, const std::string& fallback = {}) const = 0;

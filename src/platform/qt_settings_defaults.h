@@ -11,7 +11,7 @@ class QSettings;
 namespace ondrel {
 
 class QtSettingsDefaults final : public Defaults {
-public:
+  public:
     QtSettingsDefaults();
     ~QtSettingsDefaults() override;
 
@@ -23,7 +23,7 @@ public:
     void remove(const std::string& key) override;
     void sync() override;
 
-private:
+  private:
     std::unique_ptr<QSettings> m_settings;
 };
 

@@ -16,7 +16,10 @@ int TerminalPlatform::showAlert(const Alert& alert)
     return 0;
 }
 
-void TerminalPlatform::openUrl(const std::string& url) { fmt::print(stderr, "See {}\n", url); }
+void TerminalPlatform::openUrl(const std::string& url)
+{
+    fmt::print(stderr, "See {}\n", url);
+}
 
 void TerminalPlatform::postToMain(std::function<void()> fn)
 {
@@ -30,7 +33,8 @@ void TerminalPlatform::postToMain(std::function<void()> fn)
 int TerminalPlatform::startTimer(double seconds, bool repeating, std::function<void()> fn)
 {
     const auto interval = std::chrono::duration<double>(seconds);
-    const auto due = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(interval);
+    const auto due =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(interval);
     std::lock_guard lock{m_mutex};
     const int id = m_nextTimer++;
     m_timers.emplace(id, Timer{due, interval, repeating, std::move(fn)});
@@ -61,15 +65,18 @@ void TerminalPlatform::runUntil(const std::function<bool()>& done, const std::fu
                 }
                 dueTimers.push_back(it->second.fn);
                 if (it->second.repeating) {
-                    it->second.due = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(it->second.interval);
+                    it->second.due =
+                        now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(it->second.interval);
                     ++it;
                 } else {
                     it = m_timers.erase(it);
                 }
             }
         }
-        for (auto& fn : work) fn();
-        for (auto& fn : dueTimers) fn();
+        for (auto& fn : work)
+            fn();
+        for (auto& fn : dueTimers)
+            fn();
         if (idle) idle();
     }
 }

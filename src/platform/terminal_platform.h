@@ -14,7 +14,7 @@
 namespace ondrel {
 
 class TerminalPlatform final : public Platform {
-public:
+  public:
     int showAlert(const Alert& alert) override;
     void postToMain(std::function<void()> fn) override;
     int startTimer(double seconds, bool repeating, std::function<void()> fn) override;
@@ -23,7 +23,10 @@ public:
     void notify(const std::string&, const std::string&) override {}
     void openUrl(const std::string& url) override;
     void quit() override { m_quit = true; }
-    void windowChanged() override { if (m_onChange) m_onChange(); }
+    void windowChanged() override
+    {
+        if (m_onChange) m_onChange();
+    }
 
     void setChangeHandler(std::function<void()> fn) { m_onChange = std::move(fn); }
     // Runs posted work and timers until done() holds or quit() was called;
@@ -31,7 +34,7 @@ public:
     void runUntil(const std::function<bool()>& done, const std::function<void()>& idle,
                   std::chrono::milliseconds pollInterval = std::chrono::milliseconds{100});
 
-private:
+  private:
     struct Timer {
         std::chrono::steady_clock::time_point due;
         std::chrono::duration<double> interval;

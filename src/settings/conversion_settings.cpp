@@ -53,8 +53,7 @@ const std::array<FieldInfo, kFieldCount>& settingsFields()
 const FieldInfo* findField(std::string_view name)
 {
     const auto& fields = settingsFields();
-    auto it = std::find_if(fields.begin(), fields.end(),
-                           [&](const FieldInfo& f) { return f.name == name; });
+    auto it = std::find_if(fields.begin(), fields.end(), [&](const FieldInfo& f) { return f.name == name; });
     return it == fields.end() ? nullptr : &*it;
 }
 

@@ -10,7 +10,8 @@ namespace ondrel {
 int leadingInteger(std::string_view text)
 {
     std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     long long value = 0;
@@ -62,8 +63,7 @@ std::string trimSecondsFormatter(std::string_view typed)
 std::string formatField(std::string_view field, std::string_view typed)
 {
     if (field == "videoBitRate") return bitRateFormatter(typed);
-    if (field == "sizeWidth" || field == "sizeHeight" || field.starts_with("crop"))
-        return pixelsFormatter(typed);
+    if (field == "sizeWidth" || field == "sizeHeight" || field.starts_with("crop")) return pixelsFormatter(typed);
     if (field == "fileSize") return fileSizeFormatter(typed);
     if (field == "trimStartMin" || field == "trimEndMin") return trimMinutesFormatter(typed);
     if (field == "trimStartSec" || field == "trimEndSec") return trimSecondsFormatter(typed);

@@ -11,9 +11,9 @@ namespace ondrel {
 // saturated to the 32-bit range; 0 when there is none.
 int leadingInteger(std::string_view text);
 
-std::string bitRateFormatter(std::string_view typed);   // "1500 Kbps", 250..35000
-std::string pixelsFormatter(std::string_view typed);    // size and crop fields
-std::string fileSizeFormatter(std::string_view typed);  // "700 MB"
+std::string bitRateFormatter(std::string_view typed);     // "1500 Kbps", 250..35000
+std::string pixelsFormatter(std::string_view typed);      // size and crop fields
+std::string fileSizeFormatter(std::string_view typed);    // "700 MB"
 std::string trimMinutesFormatter(std::string_view typed); // "5m", up to 999
 std::string trimSecondsFormatter(std::string_view typed); // "30s", up to 59
 

@@ -13,7 +13,7 @@
 namespace ondrel {
 
 class RememberedSettings {
-public:
+  public:
     // "ODLastFormat", "ODLast2Pass", "ODKeepOriginalDate", ...; empty for no field.
     static std::string_view keyFor(std::string_view field);
     static void write(const ConversionSettings& settings, Defaults& defaults);

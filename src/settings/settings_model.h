@@ -37,19 +37,19 @@ struct PanelRefusal {
 };
 
 class SettingsModel {
-public:
+  public:
     SettingsModel();
 
     // Groups the changes of one action so the change handler runs once, when
     // the outermost batch ends.
     class ChangeBatch {
-    public:
+      public:
         explicit ChangeBatch(SettingsModel& model) : m_model(model) { ++m_model.m_openBatches; }
         ~ChangeBatch();
         ChangeBatch(const ChangeBatch&) = delete;
         ChangeBatch& operator=(const ChangeBatch&) = delete;
 
-    private:
+      private:
         SettingsModel& m_model;
     };
 
@@ -112,7 +112,7 @@ public:
     void setItemsEnabled(std::string_view field, const std::vector<std::string_view>& titles, bool enabled);
     void setControlEnabled(std::string_view field, bool enabled);
 
-private:
+  private:
     void setVideoControlsEnabled(bool enabled);
     void setWholeWindowEnabled(bool enabled);
 

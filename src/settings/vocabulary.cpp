@@ -6,23 +6,23 @@
 namespace ondrel {
 namespace {
 
-constexpr std::array<std::string_view, 13> kVideoCodecs{
-    "Auto", "Passthrough", "MPEG-1", "MPEG-2", "MPEG-4", "H.263", "H.264",
-    "H.265", "WMV", "Theora", "VP8", "VP9", "M-JPEG"};
-constexpr std::array<std::string_view, 10> kAudioCodecs{
-    "Auto", "Passthrough", "AAC", "AC3", "ALAC", "MP2", "MP3", "PCM", "Vorbis", "WMA"};
-constexpr std::array<std::string_view, 6> kChannels{
-    "Auto", "1 (Mono)", "2 (Stereo)", "4 (Surround)", "6 (5.1 Surround)", "8 (7.1 Surround)"};
-constexpr std::array<std::string_view, 8> kAudioBitRates{
-    "Auto", "128 Kbps", "160 Kbps", "192 Kbps", "256 Kbps", "320 Kbps", "384 Kbps", "640 Kbps"};
-constexpr std::array<std::string_view, 6> kSampleRates{
-    "Auto", "32000 Hz", "44100 Hz", "48000 Hz", "96000 Hz", "192000 Hz"};
+constexpr std::array<std::string_view, 13> kVideoCodecs{"Auto",  "Passthrough", "MPEG-1", "MPEG-2", "MPEG-4",
+                                                        "H.263", "H.264",       "H.265",  "WMV",    "Theora",
+                                                        "VP8",   "VP9",         "M-JPEG"};
+constexpr std::array<std::string_view, 10> kAudioCodecs{"Auto", "Passthrough", "AAC", "AC3",    "ALAC",
+                                                        "MP2",  "MP3",         "PCM", "Vorbis", "WMA"};
+constexpr std::array<std::string_view, 6> kChannels{"Auto",         "1 (Mono)",         "2 (Stereo)",
+                                                    "4 (Surround)", "6 (5.1 Surround)", "8 (7.1 Surround)"};
+constexpr std::array<std::string_view, 8> kAudioBitRates{"Auto",     "128 Kbps", "160 Kbps", "192 Kbps",
+                                                         "256 Kbps", "320 Kbps", "384 Kbps", "640 Kbps"};
+constexpr std::array<std::string_view, 6> kSampleRates{"Auto",     "32000 Hz", "44100 Hz",
+                                                       "48000 Hz", "96000 Hz", "192000 Hz"};
 // Positions 1, 4 and 7 are read as the exact NTSC fractions.
-constexpr std::array<std::string_view, 9> kFrameRates{
-    "Auto", "23.976 fps", "24 fps", "25 fps (PAL)", "29.97 fps (NTSC)",
-    "30 fps", "50 fps (PAL)", "59.94 fps", "60 fps"};
-constexpr std::array<std::string_view, 9> kVolumes{
-    "Auto", "+ 25%", "+ 50%", "+ 75%", "+ 100%", "- 25%", "- 50%", "- 75%", "- 100%"};
+constexpr std::array<std::string_view, 9> kFrameRates{"Auto",         "23.976 fps",       "24 fps",
+                                                      "25 fps (PAL)", "29.97 fps (NTSC)", "30 fps",
+                                                      "50 fps (PAL)", "59.94 fps",        "60 fps"};
+constexpr std::array<std::string_view, 9> kVolumes{"Auto",  "+ 25%", "+ 50%", "+ 75%", "+ 100%",
+                                                   "- 25%", "- 50%", "- 75%", "- 100%"};
 
 } // namespace
 

@@ -15,8 +15,14 @@
 namespace ondrel::ui {
 namespace {
 
-std::string ss(const QString& text) { return text.toStdString(); }
-QString qs(const std::string& text) { return QString::fromStdString(text); }
+std::string ss(const QString& text)
+{
+    return text.toStdString();
+}
+QString qs(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
 
 QLabel* sectionLabel(const QString& text, QWidget* parent)
 {
@@ -30,7 +36,8 @@ QLabel* sectionLabel(const QString& text, QWidget* parent)
 
 } // namespace
 
-AdvancedPanel::AdvancedPanel(SettingsModel& model, QWidget* parent) : FadingPanel(tr("Advanced"), parent), m_model(model)
+AdvancedPanel::AdvancedPanel(SettingsModel& model, QWidget* parent)
+    : FadingPanel(tr("Advanced"), parent), m_model(model)
 {
     setObjectName("advancedPanel");
     auto* grid = new QGridLayout(this);
@@ -66,8 +73,10 @@ AdvancedPanel::AdvancedPanel(SettingsModel& model, QWidget* parent) : FadingPane
     labelled(tr("Crop Left:"), makeTextField("cropLeft", tr("pixels")));
     labelled(tr("Crop Right:"), makeTextField("cropRight", tr("pixels")), 2);
     ++row;
-    labelled(tr("Trim Start:"), pair(makeTextField("trimStartMin", tr("Mins")), makeTextField("trimStartSec", tr("Secs"))));
-    labelled(tr("Trim End:"), pair(makeTextField("trimEndMin", tr("Mins")), makeTextField("trimEndSec", tr("Secs"))), 2);
+    labelled(tr("Trim Start:"),
+             pair(makeTextField("trimStartMin", tr("Mins")), makeTextField("trimStartSec", tr("Secs"))));
+    labelled(tr("Trim End:"), pair(makeTextField("trimEndMin", tr("Mins")), makeTextField("trimEndSec", tr("Secs"))),
+             2);
     ++row;
     grid->addWidget(makeCheckBox("deinterlace", tr("Deinterlace")), row, 1);
     grid->addWidget(makeCheckBox("twoPass", tr("2-Pass Encoding")), row++, 3);
@@ -151,9 +160,12 @@ void AdvancedPanel::commitEditing()
 QList<QWidget*> AdvancedPanel::controls() const
 {
     QList<QWidget*> all;
-    for (auto* w : m_popUps) all << w;
-    for (auto* w : m_checkBoxes) all << w;
-    for (auto* w : m_textFields) all << w;
+    for (auto* w : m_popUps)
+        all << w;
+    for (auto* w : m_checkBoxes)
+        all << w;
+    for (auto* w : m_textFields)
+        all << w;
     return all;
 }
 
@@ -174,7 +186,8 @@ void AdvancedPanel::refresh()
         const auto& wanted = m_model.items(field);
         if (items->rowCount() != static_cast<int>(wanted.size())) {
             items->clear();
-            for (std::size_t i = 0; i < wanted.size(); ++i) items->appendRow(new QStandardItem);
+            for (std::size_t i = 0; i < wanted.size(); ++i)
+                items->appendRow(new QStandardItem);
         }
         for (std::size_t i = 0; i < wanted.size(); ++i) {
             QStandardItem* item = items->item(static_cast<int>(i));

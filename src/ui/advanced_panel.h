@@ -13,7 +13,7 @@ class QPushButton;
 namespace ondrel {
 class MenuAvailability;
 class SettingsModel;
-}
+} // namespace ondrel
 
 namespace ondrel::ui {
 
@@ -21,7 +21,7 @@ class CheckBox;
 
 class AdvancedPanel final : public FadingPanel {
     Q_OBJECT
-public:
+  public:
     AdvancedPanel(SettingsModel& model, QWidget* parent);
 
     // Shows the model's values, enabled flags and pop-up items.
@@ -39,7 +39,7 @@ public:
     QList<QWidget*> controls() const;
     QWidget* control(const QString& field) const;
 
-private:
+  private:
     QComboBox* makePopUp(const QString& field);
     CheckBox* makeCheckBox(const QString& field, const QString& label);
     QLineEdit* makeTextField(const QString& field, const QString& placeholder);

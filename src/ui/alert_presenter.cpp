@@ -17,7 +17,7 @@ int MessageBoxPresenter::present(const Alert& alert, QWidget* parent)
     std::vector<QAbstractButton*> buttons;
     for (std::size_t i = 0; i < alert.buttons.size(); ++i) {
         // The last of several buttons is the one that backs out ("Cancel", "Later", "Skip").
-        const auto role = i == 0 ? QMessageBox::AcceptRole
+        const auto role = i == 0                          ? QMessageBox::AcceptRole
                           : i + 1 == alert.buttons.size() ? QMessageBox::RejectRole
                                                           : QMessageBox::ActionRole;
         buttons.push_back(box.addButton(QString::fromStdString(alert.buttons[i]), role));

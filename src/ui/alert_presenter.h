@@ -9,7 +9,7 @@ class QWidget;
 namespace ondrel::ui {
 
 class AlertPresenter {
-public:
+  public:
     virtual ~AlertPresenter() = default;
     // Returns the index of the button pressed; the first button is the default.
     virtual int present(const Alert& alert, QWidget* parent) = 0;
@@ -17,7 +17,7 @@ public:
 
 // A QMessageBox per alert, with the alert's own buttons in its order.
 class MessageBoxPresenter final : public AlertPresenter {
-public:
+  public:
     int present(const Alert& alert, QWidget* parent) override;
 };
 

@@ -16,7 +16,10 @@ QColor white(double level, double alpha = 1.0)
 
 } // namespace
 
-bool CheckBox::hitButton(const QPoint& pos) const { return rect().contains(pos); }
+bool CheckBox::hitButton(const QPoint& pos) const
+{
+    return rect().contains(pos);
+}
 
 void CheckBox::paintEvent(QPaintEvent*)
 {

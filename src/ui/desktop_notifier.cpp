@@ -81,6 +81,9 @@ void DesktopNotifier::reveal(const QString& path)
     openFolder(info.isDir() ? path : info.absolutePath());
 }
 
-void DesktopNotifier::openFolder(const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); }
+void DesktopNotifier::openFolder(const QString& folder)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
 
 } // namespace ondrel::ui

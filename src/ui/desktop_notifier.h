@@ -10,7 +10,7 @@ namespace ondrel::ui {
 
 class DesktopNotifier : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit DesktopNotifier(QObject* parent = nullptr);
 
     // Shows text; clicking the notification opens folder.
@@ -24,14 +24,14 @@ public:
     const QString& lastText() const { return m_lastText; }
     const QString& lastFolder() const { return m_lastFolder; }
 
-signals:
+  signals:
     void notified(const QString& text, const QString& folder);
 
-public slots:
+  public slots:
     // The notification service reports a click on one of ours.
     void actionInvoked(uint id, const QString& action);
 
-private:
+  private:
     QMap<uint, QString> m_folders;
     QString m_lastText;
     QString m_lastFolder;

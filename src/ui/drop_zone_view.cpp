@@ -15,11 +15,13 @@ constexpr qreal kFrameLineWidth = 2.0;
 QVector<qreal> dashPattern()
 {
     QVector<qreal> lengths{22, 15, 15, 15};
-    for (int i = 0; i < 3; ++i) lengths << 15 << 15 << 22 << 15 << 15 << 15;
+    for (int i = 0; i < 3; ++i)
+        lengths << 15 << 15 << 22 << 15 << 15 << 15;
     lengths << 15 << 15 << 15;
     // Qt wants an even pattern; an odd one repeated twice draws the same line.
     lengths += QVector<qreal>(lengths);
-    for (auto& length : lengths) length /= kFrameLineWidth;
+    for (auto& length : lengths)
+        length /= kFrameLineWidth;
     return lengths;
 }
 
@@ -49,7 +51,10 @@ void DropZoneView::fadeIn()
     fadeTo(1.0, false);
 }
 
-void DropZoneView::fadeOut() { fadeTo(0.0, true); }
+void DropZoneView::fadeOut()
+{
+    fadeTo(0.0, true);
+}
 
 void DropZoneView::fadeTo(qreal opacity, bool hideAfter)
 {

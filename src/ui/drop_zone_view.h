@@ -10,7 +10,7 @@ namespace ondrel::ui {
 
 class DropZoneView final : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit DropZoneView(QWidget* parent = nullptr);
 
     bool highlighted() const { return m_highlighted; }
@@ -18,10 +18,10 @@ public:
     void fadeIn();
     void fadeOut();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     void fadeTo(qreal opacity, bool hideAfter);
 
     bool m_highlighted = false;

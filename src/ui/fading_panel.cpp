@@ -34,8 +34,10 @@ void FadingPanel::fadeOut()
 
 void FadingPanel::zoom()
 {
-    if (windowOpacity() < 1.0) setWindowOpacity(std::min(1.0, windowOpacity() + kStep));
-    else m_timer.stop();
+    if (windowOpacity() < 1.0)
+        setWindowOpacity(std::min(1.0, windowOpacity() + kStep));
+    else
+        m_timer.stop();
 }
 
 void FadingPanel::fade()

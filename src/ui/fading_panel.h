@@ -9,7 +9,7 @@ namespace ondrel::ui {
 
 class FadingPanel : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr int kStepMilliseconds = 40;
     static constexpr double kStep = 0.2;
 
@@ -21,16 +21,16 @@ public:
     bool isShown() const { return isVisible() && !m_fadingOut; }
     bool isFading() const { return m_timer.isActive(); }
 
-signals:
+  signals:
     void fadingOut();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
-private:
+  private:
     void zoom();
     void fade();
 

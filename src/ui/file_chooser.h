@@ -10,14 +10,14 @@ class QWidget;
 namespace ondrel::ui {
 
 struct ChooserRequest {
-    QString prompt;          // the panel's title and message ("Choose a Destination Folder:")
-    QString acceptLabel;     // "Choose", "Save"
+    QString prompt;      // the panel's title and message ("Choose a Destination Folder:")
+    QString acceptLabel; // "Choose", "Save"
     QString startFolder;
     QStringList nameFilters; // "Videos (*.mp4 *.mov)"
 };
 
 class FileChooser {
-public:
+  public:
     virtual ~FileChooser() = default;
     virtual QStringList openFiles(const ChooserRequest& request, QWidget* parent) = 0;
     virtual QString openFile(const ChooserRequest& request, QWidget* parent) = 0;
@@ -26,7 +26,7 @@ public:
 };
 
 class DialogFileChooser final : public FileChooser {
-public:
+  public:
     QStringList openFiles(const ChooserRequest& request, QWidget* parent) override;
     QString openFile(const ChooserRequest& request, QWidget* parent) override;
     QString chooseFolder(const ChooserRequest& request, QWidget* parent) override;

@@ -18,11 +18,14 @@ constexpr std::size_t kParallelThumbnails = 4;
 
 bool worthAThumbnail(const std::string& path)
 {
-    struct stat info{};
+    struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
 }
 
-bool isMatroska(const std::string& path) { return path.size() > 4 && path.ends_with(".mkv"); }
+bool isMatroska(const std::string& path)
+{
+    return path.size() > 4 && path.ends_with(".mkv");
+}
 
 } // namespace
 
@@ -115,9 +118,11 @@ void IconMaker::work()
         };
         const std::size_t helpers = batch.size() > 1 ? std::min(kParallelThumbnails, batch.size()) - 1 : 0;
         std::vector<std::thread> pool;
-        for (std::size_t i = 0; i < helpers; ++i) pool.emplace_back(makeSome);
+        for (std::size_t i = 0; i < helpers; ++i)
+            pool.emplace_back(makeSome);
         makeSome();
-        for (auto& thread : pool) thread.join();
+        for (auto& thread : pool)
+            thread.join();
         if (stopping()) return;
         m_delivery(std::move(ready), true);
         lock.lock();

@@ -17,13 +17,13 @@ namespace ondrel::ui {
 
 struct IconResult {
     QString path;
-    QImage thumbnail;  // null when the engine could not make one
-    QString iconName;  // the theme icon of the file's type
+    QImage thumbnail; // null when the engine could not make one
+    QString iconName; // the theme icon of the file's type
     QString genericIconName;
 };
 
 class IconMaker {
-public:
+  public:
     // Called on the icon thread with finished icons; batchDone on the last
     // delivery of each batch. The receiver hands them to the main thread.
     using Delivery = std::function<void(std::vector<IconResult> icons, bool batchDone)>;
@@ -39,7 +39,7 @@ public:
 
     static IconResult makeIcon(const std::string& path, const std::string& engine);
 
-private:
+  private:
     void work();
     bool stopping();
 

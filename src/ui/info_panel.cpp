@@ -9,7 +9,10 @@
 namespace ondrel::ui {
 namespace {
 
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString qs(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // The information labels: dark grey-olive text; section titles underlined.
 QLabel* insetLabel(const QString& text, bool underlined, QWidget* parent)
@@ -73,7 +76,8 @@ void InfoPanel::work()
         m_pending.pop_front();
         lock.unlock();
         MediaInformation values = infoRun(resources, path);
-        QMetaObject::invokeMethod(this, [this, values = std::move(values)] { show(values); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, values = std::move(values)] { show(values); }, Qt::QueuedConnection);
         lock.lock();
     }
 }

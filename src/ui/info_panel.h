@@ -22,7 +22,7 @@ namespace ondrel::ui {
 
 class InfoPanel final : public FadingPanel {
     Q_OBJECT
-public:
+  public:
     explicit InfoPanel(QWidget* parent);
     ~InfoPanel() override;
 
@@ -33,14 +33,14 @@ public:
     // The value label of a row of the panel, by its label ("Format:", ...).
     QString valueText(const QString& section, const QString& label) const;
 
-signals:
+  signals:
     void valuesShown();
 
-private:
+  private:
     void show(const MediaInformation& values);
     void work();
 
-    QMap<QString, QLabel*> m_valueLabels;  // "Section/Label"
+    QMap<QString, QLabel*> m_valueLabels; // "Section/Label"
     MediaInformation m_values;
     int m_selectedRow = -1;
     // Queries run one after another on their own thread, in the order asked.

@@ -45,10 +45,12 @@ int main(int argc, char** argv)
     parser.setApplicationDescription(QStringLiteral("Converts video and audio files for devices and common formats."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Files, folders or a settings document to open."),
+    parser.addPositionalArgument(QStringLiteral("files"),
+                                 QStringLiteral("Files, folders or a settings document to open."),
                                  QStringLiteral("[FILE...]"));
-    const QCommandLineOption showPaths{QStringLiteral("show-paths"),
-                                       QStringLiteral("Print where Ondrel looks for its engine and resources, and exit.")};
+    const QCommandLineOption showPaths{
+        QStringLiteral("show-paths"),
+        QStringLiteral("Print where Ondrel looks for its engine and resources, and exit.")};
     parser.addOption(showPaths);
     parser.process(app);
     if (parser.isSet(showPaths)) {
@@ -57,7 +59,8 @@ int main(int argc, char** argv)
         return 0;
     }
     QStringList files;
-    for (const QString& file : parser.positionalArguments()) files << QDir::current().absoluteFilePath(file);
+    for (const QString& file : parser.positionalArguments())
+        files << QDir::current().absoluteFilePath(file);
 
     ondrel::ui::SingleInstance instance{ondrel::ui::SingleInstance::defaultSocketPath()};
     if (instance.handOver(files)) return 0;

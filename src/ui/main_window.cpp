@@ -47,7 +47,10 @@
 
 // The icon's resource lives in the static ui library, whose resources are
 // only linked in when something names them.
-static void initWindowResources() { Q_INIT_RESOURCE(ondrel); }
+static void initWindowResources()
+{
+    Q_INIT_RESOURCE(ondrel);
+}
 
 namespace ondrel::ui {
 namespace {
@@ -56,14 +59,21 @@ constexpr auto kToolbarKey = "ToolbarItems";
 constexpr auto kWindowStateKey = "MainWindowState";
 constexpr auto kWindowGeometryKey = "MainWindowGeometry";
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-std::string ss(const QString& text) { return text.toStdString(); }
+QString qs(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+std::string ss(const QString& text)
+{
+    return text.toStdString();
+}
 
 std::vector<std::string> toPaths(const QStringList& list)
 {
     std::vector<std::string> paths;
     paths.reserve(static_cast<std::size_t>(list.size()));
-    for (const auto& path : list) paths.push_back(ss(path));
+    for (const auto& path : list)
+        paths.push_back(ss(path));
     return paths;
 }
 
@@ -135,58 +145,73 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
     // Window set-up: the remembered settings come back when the user asked for it.
     m_delegate.restoreRememberedSettings();
 
-    const QByteArray geometry = QByteArray::fromBase64(QByteArray::fromStdString(m_services.defaults.string(kWindowGeometryKey)));
-    if (!geometry.isEmpty()) restoreGeometry(geometry);
-    else resize(560, 460);
-    const QByteArray state = QByteArray::fromBase64(QByteArray::fromStdString(m_services.defaults.string(kWindowStateKey)));
+    const QByteArray geometry =
+        QByteArray::fromBase64(QByteArray::fromStdString(m_services.defaults.string(kWindowGeometryKey)));
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
+    else
+        resize(560, 460);
+    const QByteArray state =
+        QByteArray::fromBase64(QByteArray::fromStdString(m_services.defaults.string(kWindowStateKey)));
     if (!state.isEmpty()) restoreState(state);
     refreshEngineAvailability();
     refreshSettingsControls();
     refresh();
 }
 
-MainWindow::~MainWindow() { m_iconMaker.reset(); }
+MainWindow::~MainWindow()
+{
+    m_iconMaker.reset();
+}
 
 void MainWindow::buildActions()
 {
     auto make = [this](const QString& id, const QString& text, const char* iconName, QStyle::StandardPixmap fallback,
                        auto slot) {
-        auto* action = new QAction(QIcon::fromTheme(QString::fromLatin1(iconName), style()->standardIcon(fallback)),
-                                   text, this);
+        auto* action =
+            new QAction(QIcon::fromTheme(QString::fromLatin1(iconName), style()->standardIcon(fallback)), text, this);
         action->setObjectName(id);
         connect(action, &QAction::triggered, this, slot);
         m_actions.insert(id, action);
         return action;
     };
-    make("addFiles", tr("Add Files"), "list-add", QStyle::SP_FileDialogNewFolder, [this] { addToolbar(); })
-        ->setShortcut(QKeySequence::Open);
-    make("remove", tr("Remove"), "list-remove", QStyle::SP_TrashIcon, [this] { removeToolbar(); })
-        ->setShortcut(QKeySequence::Delete);
+    make("addFiles", tr("Add Files"), "list-add", QStyle::SP_FileDialogNewFolder, [this] {
+        addToolbar();
+    })->setShortcut(QKeySequence::Open);
+    make("remove", tr("Remove"), "list-remove", QStyle::SP_TrashIcon, [this] {
+        removeToolbar();
+    })->setShortcut(QKeySequence::Delete);
     make("removeAll", tr("Remove All"), "edit-clear-all", QStyle::SP_DialogResetButton, [this] { removeAll(); });
-    make("convert", tr("Convert"), "media-playback-start", QStyle::SP_MediaPlay, [this] { convertToolbar(); })
-        ->setShortcut(QKeySequence{Qt::CTRL | Qt::Key_Return});
-    auto* preview = make("preview", tr("Preview"), "view-preview", QStyle::SP_FileDialogContentsView,
-                         [this] { previewRequest(); });
+    make("convert", tr("Convert"), "media-playback-start", QStyle::SP_MediaPlay, [this] {
+        convertToolbar();
+    })->setShortcut(QKeySequence{Qt::CTRL | Qt::Key_Return});
+    auto* preview =
+        make("preview", tr("Preview"), "view-preview", QStyle::SP_FileDialogContentsView, [this] { previewRequest(); });
     preview->setData(kPreviewTag);
     preview->setCheckable(true);
-    make("info", tr("Info"), "dialog-information", QStyle::SP_MessageBoxInformation, [this] { infoToolbar(); })
-        ->setCheckable(true);
-    make("advanced", tr("Advanced"), "preferences-system", QStyle::SP_FileDialogDetailedView,
-         [this] { advancedToolbar(); })
-        ->setCheckable(true);
-    make("loadSettings", tr("Load Settings..."), "document-open", QStyle::SP_DialogOpenButton, [this] { loadSettings(); });
-    make("saveSettings", tr("Save Settings..."), "document-save", QStyle::SP_DialogSaveButton, [this] { saveSettings(); })
-        ->setShortcut(QKeySequence::Save);
-    make("addEngine", tr("Add Conversion Engine..."), "list-add", QStyle::SP_FileIcon, [this] { addConversionEngine(); });
+    make("info", tr("Info"), "dialog-information", QStyle::SP_MessageBoxInformation, [this] {
+        infoToolbar();
+    })->setCheckable(true);
+    make("advanced", tr("Advanced"), "preferences-system", QStyle::SP_FileDialogDetailedView, [this] {
+        advancedToolbar();
+    })->setCheckable(true);
+    make("loadSettings", tr("Load Settings..."), "document-open", QStyle::SP_DialogOpenButton,
+         [this] { loadSettings(); });
+    make("saveSettings", tr("Save Settings..."), "document-save", QStyle::SP_DialogSaveButton, [this] {
+        saveSettings();
+    })->setShortcut(QKeySequence::Save);
+    make("addEngine", tr("Add Conversion Engine..."), "list-add", QStyle::SP_FileIcon,
+         [this] { addConversionEngine(); });
     make("updateEngine", tr("Update Conversion Engine..."), "system-software-update", QStyle::SP_BrowserReload,
          [this] { m_services.platform.openUrl(EngineInstaller::installationPage()); });
     make("destinationFolder", tr("Destination Folder..."), "folder", QStyle::SP_DirIcon,
          [this] { chooseDestinationFolder(); });
-    make("sameFolder", tr("Same Folder as Source"), "folder-open", QStyle::SP_DirOpenIcon, [this] { chooseSameFolder(); })
-        ->setCheckable(true);
-    make("preferences", tr("Preferences..."), "preferences-desktop", QStyle::SP_FileDialogDetailedView,
-         [this] { showPreferences(); })
-        ->setShortcut(QKeySequence::Preferences);
+    make("sameFolder", tr("Same Folder as Source"), "folder-open", QStyle::SP_DirOpenIcon, [this] {
+        chooseSameFolder();
+    })->setCheckable(true);
+    make("preferences", tr("Preferences..."), "preferences-desktop", QStyle::SP_FileDialogDetailedView, [this] {
+        showPreferences();
+    })->setShortcut(QKeySequence::Preferences);
     make("quit", tr("Quit Ondrel"), "application-exit", QStyle::SP_DialogCloseButton, [this] {
         if (requestQuit()) QApplication::quit();
     })->setShortcut(QKeySequence::Quit);
@@ -304,7 +329,8 @@ void MainWindow::buildMenus()
     m_segments->setLabel(2, tr("Destination"));
 
     QMenu* file = menuBar()->addMenu(tr("&File"));
-    for (const char* id : {"addFiles", "remove", "removeAll"}) file->addAction(action(id));
+    for (const char* id : {"addFiles", "remove", "removeAll"})
+        file->addAction(action(id));
     file->addSeparator();
     file->addAction(action("loadSettings"));
     file->addAction(action("saveSettings"));
@@ -313,7 +339,8 @@ void MainWindow::buildMenus()
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
     edit->addAction(action("preferences"));
     QMenu* conversion = menuBar()->addMenu(tr("&Conversion"));
-    for (const char* id : {"convert", "preview", "info", "advanced"}) conversion->addAction(action(id));
+    for (const char* id : {"convert", "preview", "info", "advanced"})
+        conversion->addAction(action(id));
     conversion->addSeparator();
     conversion->addMenu(m_formatMenu);
     conversion->addMenu(m_qualityMenu);
@@ -326,7 +353,8 @@ void MainWindow::buildMenus()
     QMenu* window = menuBar()->addMenu(tr("&Window"));
     window->addAction(action("showWindow"));
     QMenu* help = menuBar()->addMenu(tr("&Help"));
-    for (const char* id : {"website", "email", "newsletter"}) help->addAction(action(id));
+    for (const char* id : {"website", "email", "newsletter"})
+        help->addAction(action(id));
     help->addSeparator();
     help->addAction(action("about"));
 }
@@ -349,8 +377,10 @@ void MainWindow::applyToolbarItems(const QStringList& ids)
 {
     m_toolbar->clear();
     for (const QString& id : ids) {
-        if (id == QLatin1String("|")) m_toolbar->addSeparator();
-        else if (QAction* item = action(id); item && toolbarItemIds().contains(id)) m_toolbar->addAction(item);
+        if (id == QLatin1String("|"))
+            m_toolbar->addSeparator();
+        else if (QAction* item = action(id); item && toolbarItemIds().contains(id))
+            m_toolbar->addAction(item);
     }
 }
 
@@ -395,9 +425,15 @@ void MainWindow::finishLaunching()
     refresh();
 }
 
-int MainWindow::showAlert(const Alert& alert) { return m_services.alerts.present(alert, this); }
+int MainWindow::showAlert(const Alert& alert)
+{
+    return m_services.alerts.present(alert, this);
+}
 
-void MainWindow::waitMethod() { showAlert(OndrelAppDelegate::waitAlert()); }
+void MainWindow::waitMethod()
+{
+    showAlert(OndrelAppDelegate::waitAlert());
+}
 
 int MainWindow::selectedRow() const
 {
@@ -438,7 +474,8 @@ void MainWindow::addToolbar()
         waitMethod();
         return;
     }
-    ChooserRequest request{tr("Add Files"), tr("Add"), qs(m_delegate.outputFolder().panelDirectory()), addFilesFilter()};
+    ChooserRequest request{tr("Add Files"), tr("Add"), qs(m_delegate.outputFolder().panelDirectory()),
+                           addFilesFilter()};
     const QStringList chosen = m_services.chooser.openFiles(request, this);
     if (!chosen.isEmpty()) takeIn(chosen, static_cast<int>(IntakeSource::AddFilesPanel));
 }
@@ -500,13 +537,15 @@ void MainWindow::removeToolbar()
             setItemCount();
         }
     }
-    if (m_delegate.sources().empty()) listEmptied();
-    else refresh();
+    if (m_delegate.sources().empty())
+        listEmptied();
+    else
+        refresh();
 }
 
 void MainWindow::removeAll()
 {
-    if (m_delegate.pleaseWait()) return;  // its controls are disabled during a run
+    if (m_delegate.pleaseWait()) return; // its controls are disabled during a run
     m_delegate.sources().clear();
     m_sourceModel->clearIcons();
     m_sourceModel->reload();
@@ -527,8 +566,10 @@ bool MainWindow::ensureEngine()
     if (EngineInstaller::isPresent()) return true;
     const auto system = SystemEngine::find();
     const int answer = showAlert(SystemEngine::firstInstallationPrompt(system));
-    if (answer == SystemEngine::kUseSystemEngineButton && system) installEngine(qs(*system));
-    else m_services.platform.openUrl(EngineInstaller::installationPage());
+    if (answer == SystemEngine::kUseSystemEngineButton && system)
+        installEngine(qs(*system));
+    else
+        m_services.platform.openUrl(EngineInstaller::installationPage());
     return false;
 }
 
@@ -623,8 +664,8 @@ void MainWindow::chooseDestinationFolder()
         waitMethod();
         return;
     }
-    ChooserRequest request{tr("Choose a Destination Folder:"), tr("Choose"),
-                           qs(m_delegate.outputFolder().outputDirectory()), {}};
+    ChooserRequest request{
+        tr("Choose a Destination Folder:"), tr("Choose"), qs(m_delegate.outputFolder().outputDirectory()), {}};
     const QString folder = m_services.chooser.chooseFolder(request, this);
     if (folder.isEmpty()) {
         updateDestinationToolTip();
@@ -657,8 +698,8 @@ void MainWindow::installEngine(const QString& path)
 
 void MainWindow::addConversionEngine()
 {
-    ChooserRequest request{tr("Please select a Conversion Engine to Add:"), tr("Choose"),
-                           qs(AppPaths::downloadsFolder()), {}};
+    ChooserRequest request{
+        tr("Please select a Conversion Engine to Add:"), tr("Choose"), qs(AppPaths::downloadsFolder()), {}};
     while (true) {
         const QString chosen = m_services.chooser.openFile(request, this);
         if (chosen.isEmpty()) return;
@@ -693,7 +734,9 @@ void MainWindow::saveSettings()
 
 void MainWindow::loadSettings()
 {
-    ChooserRequest request{tr("Load Settings:"), tr("Open"), qs(AppPaths::supportFolder() + "/Ondrel Settings"),
+    ChooserRequest request{tr("Load Settings:"),
+                           tr("Open"),
+                           qs(AppPaths::supportFolder() + "/Ondrel Settings"),
                            {tr("Ondrel Settings (*.ondr)")}};
     const QString path = m_services.chooser.openFile(request, this);
     if (!path.isEmpty()) applySettingsDocument(path);
@@ -707,7 +750,10 @@ PreferencesWindow& MainWindow::preferencesWindow()
     return *m_preferences;
 }
 
-void MainWindow::showPreferences() { preferencesWindow().showTheWindow(); }
+void MainWindow::showPreferences()
+{
+    preferencesWindow().showTheWindow();
+}
 
 bool MainWindow::requestQuit()
 {
@@ -769,14 +815,15 @@ void MainWindow::refresh()
     }
     QAction* convert = action("convert");
     convert->setText(qs(window.convertLabel()));
-    convert->setIcon(QIcon::fromTheme(window.converting ? "media-playback-stop" : "media-playback-start",
-                                      style()->standardIcon(window.converting ? QStyle::SP_MediaStop
-                                                                              : QStyle::SP_MediaPlay)));
+    convert->setIcon(
+        QIcon::fromTheme(window.converting ? "media-playback-stop" : "media-playback-start",
+                         style()->standardIcon(window.converting ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay)));
     const bool hasRows = !m_delegate.sources().empty();
     action("remove")->setEnabled(hasRows && settingsModel().listEditingEnabled());
     action("removeAll")->setEnabled(hasRows && settingsModel().listEditingEnabled());
     action("addFiles")->setEnabled(settingsModel().listEditingEnabled());
-    setWindowTitle(window.badge.empty() ? QStringLiteral("Ondrel") : QStringLiteral("Ondrel (%1)").arg(qs(window.badge)));
+    setWindowTitle(window.badge.empty() ? QStringLiteral("Ondrel")
+                                        : QStringLiteral("Ondrel (%1)").arg(qs(window.badge)));
     m_services.notifier.setLauncherCount(qs(window.badge));
     m_sourceModel->progressChanged();
     m_table->viewport()->update();

@@ -44,7 +44,7 @@ struct WindowServices {
 
 class MainWindow final : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     // Toolbar items by identifier, in their default order.
     static const QStringList& toolbarItemIds();
     static constexpr int kPreviewTag = 99;
@@ -97,11 +97,11 @@ public:
     int selectedRow() const;
     void selectRow(int row);
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void buildActions();
     void buildMenus();
     void buildToolbar();

@@ -20,7 +20,10 @@
 namespace ondrel::ui {
 namespace {
 
-QString qs(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+QString qs(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 } // namespace
 
@@ -39,7 +42,8 @@ PreferencesWindow::PreferencesWindow(Defaults& defaults, DesktopNotifier& notifi
     auto* general = new QWidget(m_panes);
     auto* generalColumn = new QVBoxLayout(general);
     // Adding to a music library has no Linux counterpart, so there is no box for it.
-    generalColumn->addWidget(makeBox(qs(Preferences::kKeepSettings), tr("Remember settings between launches"), general));
+    generalColumn->addWidget(
+        makeBox(qs(Preferences::kKeepSettings), tr("Remember settings between launches"), general));
     generalColumn->addWidget(
         makeBox(qs(Preferences::kQuitsAfterConversion), tr("Quit Ondrel when the conversion is finished"), general));
     generalColumn->addStretch();
@@ -93,7 +97,8 @@ CheckBox* PreferencesWindow::makeBox(const QString& key, const QString& label, Q
 {
     auto* box = new CheckBox(label, pane);
     box->setObjectName(key);
-    connect(box, &QCheckBox::clicked, this, [this, key](bool on) { Preferences{m_defaults}.setValue(key.toStdString(), on); });
+    connect(box, &QCheckBox::clicked, this,
+            [this, key](bool on) { Preferences{m_defaults}.setValue(key.toStdString(), on); });
     m_boxes.insert(key, box);
     return box;
 }
@@ -105,7 +110,10 @@ void PreferencesWindow::syncBoxes()
         it.value()->setChecked(preferences.value(it.key().toStdString()));
 }
 
-int PreferencesWindow::currentPane() const { return m_panes->currentIndex(); }
+int PreferencesWindow::currentPane() const
+{
+    return m_panes->currentIndex();
+}
 
 void PreferencesWindow::showPane(int index)
 {
@@ -119,7 +127,8 @@ void PreferencesWindow::showPane(int index)
     fade->setDuration(200);
     fade->setStartValue(0.0);
     fade->setEndValue(1.0);
-    connect(fade, &QPropertyAnimation::finished, effect, [widget = m_panes->currentWidget()] { widget->setGraphicsEffect(nullptr); });
+    connect(fade, &QPropertyAnimation::finished, effect,
+            [widget = m_panes->currentWidget()] { widget->setGraphicsEffect(nullptr); });
     fade->start();
 }
 
@@ -145,8 +154,10 @@ void PreferencesWindow::checkEngine()
     m_engineCheck->activateWindow();
     if (m_engineCheck->isRunning()) return;
     const TempFolderResult temp = AppPaths::privateTempFolder();
-    if (!temp.path) m_engineCheck->showProblem(QString::fromStdString(temp.reason));
-    else m_engineCheck->start(EngineCheck{AppPaths::enginePath(), AppPaths::resourcesFolder(), *temp.path});
+    if (!temp.path)
+        m_engineCheck->showProblem(QString::fromStdString(temp.reason));
+    else
+        m_engineCheck->start(EngineCheck{AppPaths::enginePath(), AppPaths::resourcesFolder(), *temp.path});
 }
 
 void PreferencesWindow::showLogs()

@@ -20,7 +20,7 @@ class EngineCheckDialog;
 
 class PreferencesWindow final : public QWidget {
     Q_OBJECT
-public:
+  public:
     PreferencesWindow(Defaults& defaults, DesktopNotifier& notifier, QWidget* parent);
 
     void showTheWindow();
@@ -35,7 +35,7 @@ public:
     CheckBox* checkBox(const QString& key) const { return m_boxes.value(key); }
     int currentPane() const;
 
-private:
+  private:
     void syncBoxes();
     CheckBox* makeBox(const QString& key, const QString& label, QWidget* pane);
 

@@ -37,14 +37,13 @@ PreviewPanel::PreviewPanel(QWidget* parent) : QWidget(parent, Qt::Tool)
     auto* audio = new QAudioOutput(this);
     m_player->setAudioOutput(audio);
     m_player->setVideoOutput(video);
-    connect(playPause, &QPushButton::clicked, this, [this] {
-        m_player->playbackState() == QMediaPlayer::PlayingState ? m_player->pause() : m_player->play();
-    });
+    connect(playPause, &QPushButton::clicked, this,
+            [this] { m_player->playbackState() == QMediaPlayer::PlayingState ? m_player->pause() : m_player->play(); });
     connect(m_openExternally, &QPushButton::clicked, this,
             [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_previewString)); });
     connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString& text) {
-        m_message->setText(tr("This preview cannot be played here (%1). Open it in the default viewer instead.")
-                               .arg(text));
+        m_message->setText(
+            tr("This preview cannot be played here (%1). Open it in the default viewer instead.").arg(text));
     });
 }
 

@@ -12,7 +12,7 @@ namespace ondrel::ui {
 
 class PreviewPanel final : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit PreviewPanel(QWidget* parent);
 
     void showFile(const QString& path);
@@ -20,13 +20,13 @@ public:
     // Lets go of the file, so that it can be deleted.
     void stop();
 
-signals:
+  signals:
     void closed();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     QString m_previewString;
     QMediaPlayer* m_player = nullptr;
     QLabel* m_message = nullptr;

@@ -6,8 +6,14 @@
 
 namespace ondrel::ui {
 
-QColor ProgressCircle::circleColour() { return QColor::fromRgbF(0.35546875f, 0.5859375f, 0.7813765182186235f, 1.0f); }
-QColor ProgressCircle::doneColour() { return QColor::fromRgbF(0.42578125f, 0.87890625f, 0.4711111111111111f, 1.0f); }
+QColor ProgressCircle::circleColour()
+{
+    return QColor::fromRgbF(0.35546875f, 0.5859375f, 0.7813765182186235f, 1.0f);
+}
+QColor ProgressCircle::doneColour()
+{
+    return QColor::fromRgbF(0.42578125f, 0.87890625f, 0.4711111111111111f, 1.0f);
+}
 
 double ProgressCircle::angle(int value, int maximum)
 {

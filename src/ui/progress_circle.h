@@ -10,7 +10,7 @@ class QPainter;
 namespace ondrel::ui {
 
 class ProgressCircle {
-public:
+  public:
     static QColor circleColour();
     static QColor doneColour();
     // selectionColour replaces the circle colour in the selected row.

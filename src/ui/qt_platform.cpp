@@ -18,10 +18,14 @@ QtPlatform::QtPlatform(AlertPresenter& alerts, DesktopNotifier& notifier, QObjec
 
 QtPlatform::~QtPlatform()
 {
-    for (auto& [id, timer] : m_timers) delete timer;
+    for (auto& [id, timer] : m_timers)
+        delete timer;
 }
 
-int QtPlatform::showAlert(const Alert& alert) { return m_alerts.present(alert, m_window); }
+int QtPlatform::showAlert(const Alert& alert)
+{
+    return m_alerts.present(alert, m_window);
+}
 
 void QtPlatform::postToMain(std::function<void()> fn)
 {
@@ -70,12 +74,17 @@ void QtPlatform::notify(const std::string& text, const std::string& folderToOpen
     m_notifier.notify(QString::fromStdString(text), QString::fromStdString(folderToOpen));
 }
 
-void QtPlatform::openUrl(const std::string& url) { QDesktopServices::openUrl(QUrl{QString::fromStdString(url)}); }
+void QtPlatform::openUrl(const std::string& url)
+{
+    QDesktopServices::openUrl(QUrl{QString::fromStdString(url)});
+}
 
 void QtPlatform::quit()
 {
-    if (m_onQuit) m_onQuit();
-    else QApplication::quit();
+    if (m_onQuit)
+        m_onQuit();
+    else
+        QApplication::quit();
 }
 
 void QtPlatform::windowChanged()

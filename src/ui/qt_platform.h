@@ -19,7 +19,7 @@ class DesktopNotifier;
 
 class QtPlatform final : public QObject, public Platform {
     Q_OBJECT
-public:
+  public:
     QtPlatform(AlertPresenter& alerts, DesktopNotifier& notifier, QObject* parent = nullptr);
     ~QtPlatform() override;
 
@@ -39,7 +39,7 @@ public:
     void setQuitHandler(std::function<void()> fn) { m_onQuit = std::move(fn); }
     AlertPresenter& alerts() { return m_alerts; }
 
-private:
+  private:
     AlertPresenter& m_alerts;
     DesktopNotifier& m_notifier;
     QPointer<QWidget> m_window;

@@ -22,9 +22,15 @@ SegmentedControl::SegmentedControl(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
-QSize SegmentedControl::sizeHint() const { return {kSegmentCount * kSegmentWidth + 1, kHeight}; }
+QSize SegmentedControl::sizeHint() const
+{
+    return {kSegmentCount * kSegmentWidth + 1, kHeight};
+}
 
-QRect SegmentedControl::segmentRect(int segment) const { return {segment * kSegmentWidth, 0, kSegmentWidth, kHeight}; }
+QRect SegmentedControl::segmentRect(int segment) const
+{
+    return {segment * kSegmentWidth, 0, kSegmentWidth, kHeight};
+}
 
 int SegmentedControl::segmentAt(const QPoint& pos) const
 {
@@ -52,7 +58,8 @@ void SegmentedControl::setMenu(int segment, QMenu* menu)
 
 QMenu* SegmentedControl::menu(int segment) const
 {
-    return segment >= 0 && segment < kSegmentCount ? m_segments[static_cast<std::size_t>(segment)].menu.data() : nullptr;
+    return segment >= 0 && segment < kSegmentCount ? m_segments[static_cast<std::size_t>(segment)].menu.data()
+                                                   : nullptr;
 }
 
 void SegmentedControl::setSegmentToolTip(int segment, const QString& tip)
@@ -130,8 +137,10 @@ bool SegmentedControl::event(QEvent* event)
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QString tip = segmentToolTip(segmentAt(help->pos()));
-        if (tip.isEmpty()) QToolTip::hideText();
-        else QToolTip::showText(help->globalPos(), tip, this, segmentRect(segmentAt(help->pos())));
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, this, segmentRect(segmentAt(help->pos())));
         return true;
     }
     return QWidget::event(event);

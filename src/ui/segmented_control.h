@@ -12,7 +12,7 @@ namespace ondrel::ui {
 
 class SegmentedControl final : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr int kSegmentCount = 3;
     static constexpr int kSegmentWidth = 100;
 
@@ -29,12 +29,12 @@ public:
     int segmentAt(const QPoint& pos) const;
     QRect segmentRect(int segment) const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
 
-private:
+  private:
     struct Segment {
         QString label;
         QString toolTip;

@@ -15,7 +15,10 @@ constexpr quint32 kMaxMessageBytes = 64 * 1024 * 1024;
 
 } // namespace
 
-SingleInstance::SingleInstance(QString socketPath, QObject* parent) : QObject(parent), m_socketPath(std::move(socketPath)) {}
+SingleInstance::SingleInstance(QString socketPath, QObject* parent)
+    : QObject(parent), m_socketPath(std::move(socketPath))
+{
+}
 
 QString SingleInstance::defaultSocketPath()
 {
@@ -36,7 +39,7 @@ bool SingleInstance::handOver(const QStringList& files)
     header << static_cast<quint32>(payload.size());
     socket.write(payload);
     if (!socket.waitForBytesWritten(kTimeoutMs)) return false;
-    socket.waitForReadyRead(kTimeoutMs);  // the running window says it took them
+    socket.waitForReadyRead(kTimeoutMs); // the running window says it took them
     return socket.readAll() == "ok";
 }
 

@@ -11,7 +11,7 @@ namespace ondrel::ui {
 
 class SingleInstance final : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit SingleInstance(QString socketPath, QObject* parent = nullptr);
 
     // The socket in the user's private temporary folder; empty when there is none.
@@ -21,11 +21,11 @@ public:
     // Starts listening; false when it cannot.
     bool listen();
 
-signals:
+  signals:
     void filesReceived(const QStringList& files);
     void activationRequested();
 
-private:
+  private:
     QString m_socketPath;
     QLocalServer* m_server = nullptr;
 };

@@ -11,7 +11,10 @@ namespace {
 
 constexpr int kSideInset = 8;
 
-QColor nameColour() { return QColor::fromRgbF(0.1953125f, 0.1953125f, 0.1953125f); }
+QColor nameColour()
+{
+    return QColor::fromRgbF(0.1953125f, 0.1953125f, 0.1953125f);
+}
 
 } // namespace
 
@@ -41,7 +44,7 @@ void SourceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
     const QString path = index.data(SourceTableModel::PathRole).toString();
     QString name = QFileInfo{path}.fileName();
-    if (name.isEmpty()) name = path;  // a volume's root
+    if (name.isEmpty()) name = path; // a volume's root
     QFont nameFont = option.font;
     nameFont.setPixelSize(12);
     QFont pathFont = option.font;

@@ -8,7 +8,7 @@ namespace ondrel::ui {
 
 class SourceRowDelegate final : public QStyledItemDelegate {
     Q_OBJECT
-public:
+  public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     static constexpr int kRowHeight = 44;

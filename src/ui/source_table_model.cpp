@@ -15,13 +15,15 @@ constexpr int kIconSize = 32;
 QString engineWords(const SourceItem& item)
 {
     QStringList lines;
-    for (const auto& line : item.engineErrors) lines << QString::fromStdString(line);
+    for (const auto& line : item.engineErrors)
+        lines << QString::fromStdString(line);
     return lines.join('\n');
 }
 
 } // namespace
 
-SourceTableModel::SourceTableModel(SourceList& sources, QObject* parent) : QAbstractListModel(parent), m_sources(sources)
+SourceTableModel::SourceTableModel(SourceList& sources, QObject* parent)
+    : QAbstractListModel(parent), m_sources(sources)
 {
 }
 
@@ -94,6 +96,9 @@ void SourceTableModel::addIcons(const std::vector<IconResult>& icons)
     progressChanged();
 }
 
-void SourceTableModel::forgetIcon(const QString& path) { m_iconDictionary.remove(path); }
+void SourceTableModel::forgetIcon(const QString& path)
+{
+    m_iconDictionary.remove(path);
+}
 
 } // namespace ondrel::ui

@@ -14,7 +14,7 @@ struct IconResult;
 
 class SourceTableModel final : public QAbstractListModel {
     Q_OBJECT
-public:
+  public:
     enum Role { PathRole = Qt::UserRole + 1, IconRole, ProgressValueRole, ProgressMaximumRole, FailedRole };
 
     explicit SourceTableModel(SourceList& sources, QObject* parent = nullptr);
@@ -32,10 +32,10 @@ public:
     void clearIcons() { m_iconDictionary.clear(); }
     bool hasIcon(const QString& path) const { return m_iconDictionary.contains(path); }
 
-private:
+  private:
     SourceList& m_sources;
     QHash<QString, QPixmap> m_iconDictionary;
-    QHash<QString, QPixmap> m_themeIcons;  // by type, made once
+    QHash<QString, QPixmap> m_themeIcons; // by type, made once
 };
 
 } // namespace ondrel::ui

@@ -17,7 +17,10 @@ QStringList localPaths(const QMimeData* mime)
     return paths;
 }
 
-bool isInternal(const QMimeData* mime) { return mime->hasFormat(SourceTableView::kRowMimeType); }
+bool isInternal(const QMimeData* mime)
+{
+    return mime->hasFormat(SourceTableView::kRowMimeType);
+}
 
 } // namespace
 
@@ -79,14 +82,18 @@ bool SourceTableView::validate(QDropEvent* event)
 
 void SourceTableView::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (validate(event)) event->accept();
-    else event->ignore();
+    if (validate(event))
+        event->accept();
+    else
+        event->ignore();
 }
 
 void SourceTableView::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (validate(event)) event->accept();
-    else event->ignore();
+    if (validate(event))
+        event->accept();
+    else
+        event->ignore();
 }
 
 void SourceTableView::dragLeaveEvent(QDragLeaveEvent* event)
@@ -127,8 +134,10 @@ void SourceTableView::paintEvent(QPaintEvent* event)
     if (!m_drawLine || m_dropGap < 0 || !model()) return;
     const int rows = model()->rowCount();
     int y = 0;
-    if (m_dropGap > 0 && m_dropGap <= rows) y = visualRect(model()->index(m_dropGap - 1, 0)).bottom();
-    else if (rows > 0) y = visualRect(model()->index(0, 0)).top();
+    if (m_dropGap > 0 && m_dropGap <= rows)
+        y = visualRect(model()->index(m_dropGap - 1, 0)).bottom();
+    else if (rows > 0)
+        y = visualRect(model()->index(0, 0)).top();
     QPainter painter{viewport()};
     painter.setPen(QPen{Qt::darkGray, 2});
     painter.drawLine(0, y, viewport()->width(), y);

@@ -9,7 +9,7 @@ namespace ondrel::ui {
 
 class SourceTableView final : public QListView {
     Q_OBJECT
-public:
+  public:
     static constexpr auto kRowMimeType = "application/x-ondrel-row";
 
     explicit SourceTableView(QWidget* parent = nullptr);
@@ -22,12 +22,12 @@ public:
     // rowCount() after the last.
     int gapAt(const QPoint& pos) const;
 
-signals:
+  signals:
     void filesDropped(const QStringList& paths);
     void rowMoved(int from, int gap);
     void highlightChanged(bool highlighted);
 
-protected:
+  protected:
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -35,7 +35,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     bool validate(QDropEvent* event);
     void endDrag();
 

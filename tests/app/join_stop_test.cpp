@@ -14,7 +14,7 @@ using test::TempHome;
 
 // Presses Stop the moment the concatenation is about to run.
 class StopWhenJoining final : public RunObserver {
-public:
+  public:
     explicit StopWhenJoining(OndrelAppDelegate& app) : m_app(app) {}
     void commandReady(const std::string& commandLine) override
     {
@@ -24,7 +24,7 @@ public:
     }
     bool sawConcatenation() const { return m_sawConcatenation; }
 
-private:
+  private:
     OndrelAppDelegate& m_app;
     bool m_sawConcatenation = false;
 };

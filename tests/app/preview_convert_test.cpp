@@ -14,7 +14,7 @@ using test::TempHome;
 
 // The terminal's loop, with alerts recorded and answered "Skip".
 class SkippingPlatform final : public Platform {
-public:
+  public:
     int showAlert(const Alert& alert) override
     {
         titles.push_back(alert.title);
@@ -37,7 +37,7 @@ public:
 };
 
 class PreviewConvertTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         m_temp = m_home.dir("tmp/run");
@@ -87,7 +87,7 @@ TEST_F(PreviewConvertTest, RowsAtHundredAreConvertedAgainWhilePreviewExists)
     press(ConvertSender::ConvertButton);
     EXPECT_FALSE(askedAboutConverted());
     EXPECT_EQ(test::filesIn(m_home.videos()), std::vector<std::string>{"clip.avi"});
-    EXPECT_FALSE(test::exists(m_temp + "/ODPreview.avi"));  // every run starts by removing it
+    EXPECT_FALSE(test::exists(m_temp + "/ODPreview.avi")); // every run starts by removing it
 
     // Without a preview file the converted row is asked about, and skipped.
     press(ConvertSender::ConvertButton);

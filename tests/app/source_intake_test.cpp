@@ -14,7 +14,7 @@ using test::writeText;
 
 struct IntakeCase {
     const char* name;
-    std::vector<std::string> files;  // made in a fresh folder, then taken in in this order
+    std::vector<std::string> files; // made in a fresh folder, then taken in in this order
     IntakeSource source;
     std::vector<std::string> expectedRows;
     bool engine = false;
@@ -35,7 +35,8 @@ TEST_P(SourceIntakeTest, TakesInTheRightPaths)
     SourceList list;
     const IntakeResult result = SourceIntake::takeIn(list, paths, GetParam().source);
     std::vector<std::string> rows;
-    for (const auto& path : list.paths()) rows.push_back(path.substr(folder.size() + 1));
+    for (const auto& path : list.paths())
+        rows.push_back(path.substr(folder.size() + 1));
     EXPECT_EQ(rows, GetParam().expectedRows);
     EXPECT_EQ(result.engineFile.has_value(), GetParam().engine);
     EXPECT_EQ(result.settingsDocument.has_value(), GetParam().document);
@@ -49,10 +50,14 @@ INSTANTIATE_TEST_SUITE_P(
         IntakeCase{"EngineWithAnotherFileIsSkipped", {"ffmpeg", "a.avi"}, IntakeSource::Drop, {"a.avi"}},
         IntakeCase{"SingleDocumentIsLoaded", {"mine.ondr"}, IntakeSource::OpenedThroughApplication, {}, false, true},
         IntakeCase{"DocumentFromThePanelIsNotSpecial", {"mine.ondr"}, IntakeSource::AddFilesPanel, {}},
-        IntakeCase{"OpenedFilesSkipTheExtensionCheck", {"notes.txt", "b.MP3"}, IntakeSource::OpenedThroughApplication,
+        IntakeCase{"OpenedFilesSkipTheExtensionCheck",
+                   {"notes.txt", "b.MP3"},
+                   IntakeSource::OpenedThroughApplication,
                    {"notes.txt", "b.MP3"}},
-        IntakeCase{"DropsKeepOnlyAcceptedExtensions", {"notes.txt", "b.MP3", "c.dvr-ms", "noextension"},
-                   IntakeSource::Drop, {"b.MP3", "c.dvr-ms"}},
+        IntakeCase{"DropsKeepOnlyAcceptedExtensions",
+                   {"notes.txt", "b.MP3", "c.dvr-ms", "noextension"},
+                   IntakeSource::Drop,
+                   {"b.MP3", "c.dvr-ms"}},
         IntakeCase{"SamePathTwiceListedOnce", {"a.mov", "a.mov"}, IntakeSource::Drop, {"a.mov"}}),
     [](const auto& info) { return std::string{info.param.name}; });
 
@@ -60,9 +65,10 @@ TEST(SourceIntake, FolderGivesItsAcceptedEntriesOneLevelDeep)
 {
     TempHome home{false};
     const std::string folder = home.dir("drop");
-    for (const char* name : {"a.MOV", "b.txt", ".hidden"}) writeText(folder + "/" + name, "x");
+    for (const char* name : {"a.MOV", "b.txt", ".hidden"})
+        writeText(folder + "/" + name, "x");
     fs::create_directories(folder + "/clips");
-    fs::create_directories(folder + "/disc.vob");  // a folder named like a file is listed like one
+    fs::create_directories(folder + "/disc.vob"); // a folder named like a file is listed like one
     writeText(folder + "/clips/inner.mov", "x");
     SourceList list;
     SourceIntake::takeIn(list, {folder}, IntakeSource::Drop);

@@ -56,8 +56,8 @@ TEST(CliTest, DoubleDashLetsAFileStartWithADash)
     TempHome home;
     const std::string folder = home.dir("src");
     test::makeClip(folder + "/-x.avi", {.seconds = 0.2});
-    const auto result = test::runCli({"--format", "MPEG-4", "--quality", "Normal", "--output", home.videos(), "--",
-                                      folder + "/-x.avi"});
+    const auto result = test::runCli(
+        {"--format", "MPEG-4", "--quality", "Normal", "--output", home.videos(), "--", folder + "/-x.avi"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(test::exists(home.videos() + "/-x.mp4"));
 }

@@ -20,7 +20,8 @@ TEST(ConversionRunTest, TakenNamesGetTheNextFreeNumber)
     TempHome home;
     const std::string source = test::makeClip(home.dir("src") + "/name.mov", {.seconds = 0.3});
     for (int i = 0; i < 3; ++i) {
-        const auto result = test::runCli({"--format", "iPad", "--quality", "Normal", "--output", home.videos(), source});
+        const auto result =
+            test::runCli({"--format", "iPad", "--quality", "Normal", "--output", home.videos(), source});
         ASSERT_EQ(result.status, 0) << result.err;
     }
     EXPECT_EQ(test::filesIn(home.videos()), (std::vector<std::string>{"name-OD01.m4v", "name-OD02.m4v", "name.m4v"}));
@@ -49,8 +50,8 @@ TEST(ConversionRunTest, FailedEngineLeavesNoHalfWrittenOutput)
     TempHome home;
     const std::string source = test::makeClip(home.dir("src") + "/clip.mov", {.seconds = 0.3});
     // A crop larger than the picture: the engine opens the output, then refuses.
-    const auto result = test::runCli({"--format", "MPEG-4", "--quality", "Normal", "--crop-top", "5000",
-                                      "--output", home.videos(), source});
+    const auto result = test::runCli(
+        {"--format", "MPEG-4", "--quality", "Normal", "--crop-top", "5000", "--output", home.videos(), source});
     EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(test::filesIn(home.videos()).empty());
 }
@@ -60,9 +61,10 @@ TEST(ConversionRunTest, AwkwardNamesConvertAndRunNothing)
     TempHome home;
     const std::string folder = home.dir("src");
     const std::vector<std::string> names{
-        "Bob's Movie",           "say \"cheese\"",     "back\\slash", "cost $HOME",
-        "tick `touch canary` tock", "$(touch canary)", "two\nlines", "caf\xc3\xa9 cr\xc3\xa8me",
-        "-leading dash",         "bad\xff byte",
+        "Bob's Movie",  "say \"cheese\"",           "back\\slash",
+        "cost $HOME",   "tick `touch canary` tock", "$(touch canary)",
+        "two\nlines",   "caf\xc3\xa9 cr\xc3\xa8me", "-leading dash",
+        "bad\xff byte",
     };
     const std::string clip = test::makeClip(folder + "/plain.mov", {.seconds = 0.3});
     std::vector<std::string> args{"--format", "MPEG-4", "--quality", "Normal", "--output", home.videos(), "--"};
@@ -72,7 +74,8 @@ TEST(ConversionRunTest, AwkwardNamesConvertAndRunNothing)
     }
     const auto result = test::runCli(args);
     EXPECT_EQ(result.status, 0) << result.err;
-    for (const auto& name : names) EXPECT_TRUE(test::exists(home.videos() + "/" + name + ".mp4")) << name;
+    for (const auto& name : names)
+        EXPECT_TRUE(test::exists(home.videos() + "/" + name + ".mp4")) << name;
     for (const auto& entry : fs::recursive_directory_iterator(home.path()))
         EXPECT_NE(entry.path().filename(), "canary") << entry.path();
 }
@@ -88,7 +91,10 @@ TEST(ConversionRunTest, SameFolderPutsEachOutputBesideItsSource)
     EXPECT_TRUE(test::exists(home.path() + "/b/two-OD01.mov"));
 }
 
-bool processAlive(pid_t pid) { return kill(pid, 0) == 0; }
+bool processAlive(pid_t pid)
+{
+    return kill(pid, 0) == 0;
+}
 
 pid_t parentOf(pid_t pid)
 {
@@ -119,7 +125,8 @@ TEST(ConversionRunTest, InterruptStopsOnlyOurEngineAndPassesOverTheRest)
     TempHome home;
     const std::string folder = home.dir("src");
     // Cheap to make, slow to convert: a still picture blown up to a large size.
-    const std::string slow = test::makeClip(folder + "/slow.mov", {.seconds = 60, .width = 160, .height = 120, .audio = false});
+    const std::string slow =
+        test::makeClip(folder + "/slow.mov", {.seconds = 60, .width = 160, .height = 120, .audio = false});
     const std::string next = test::makeClip(folder + "/next.mov", {.seconds = 0.3});
 
     const pid_t bystander = fork();
@@ -154,7 +161,8 @@ TEST(ConversionRunTest, InterruptStopsOnlyOurEngineAndPassesOverTheRest)
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_TRUE(test::filesIn(home.videos()).empty()) << "no half-written or passed-over output";
     EXPECT_TRUE(processAlive(bystander)) << "another ffmpeg must keep running";
-    for (pid_t engine : engines) EXPECT_FALSE(processAlive(engine) && parentOf(engine) != 1) << "our engine ended";
+    for (pid_t engine : engines)
+        EXPECT_FALSE(processAlive(engine) && parentOf(engine) != 1) << "our engine ended";
     kill(bystander, SIGKILL);
     waitpid(bystander, nullptr, 0);
 }

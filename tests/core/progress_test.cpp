@@ -31,15 +31,14 @@ TEST_P(UpdateListNewTest, ReadsTheLastStatusUpdate)
     EXPECT_EQ(update.statusText, c.expectedText);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ticks, UpdateListNewTest,
-    ::testing::Values(TickCase{"OnePass", kLog, 3000, false, false, 40, "0:01m remaining"},
-                      TickCase{"FirstOfTwo", kLog, 3000, true, false, 40, "0:03m remaining"},
-                      TickCase{"SecondOfTwo", kLog, 3000, false, true, 140, "0:01m remaining"},
-                      TickCase{"AlmostDone", kLog, 1210, false, false, 97, "0:01m remaining"},
-                      TickCase{"EmptyLog", "", 3000, false, false, 0, "Calculating..."},
-                      TickCase{"NoFrameCount", kLog, 0, false, false, 0, "Calculating..."}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Ticks, UpdateListNewTest,
+                         ::testing::Values(TickCase{"OnePass", kLog, 3000, false, false, 40, "0:01m remaining"},
+                                           TickCase{"FirstOfTwo", kLog, 3000, true, false, 40, "0:03m remaining"},
+                                           TickCase{"SecondOfTwo", kLog, 3000, false, true, 140, "0:01m remaining"},
+                                           TickCase{"AlmostDone", kLog, 1210, false, false, 97, "0:01m remaining"},
+                                           TickCase{"EmptyLog", "", 3000, false, false, 0, "Calculating..."},
+                                           TickCase{"NoFrameCount", kLog, 0, false, false, 0, "Calculating..."}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(UpdateListNewTest, SoundOnlyRunsFollowTimeAndSayConvertingAudio)
 {

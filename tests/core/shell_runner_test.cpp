@@ -50,7 +50,8 @@ TEST(ShellRunnerTest, KillingTheGroupEndsTheWholeCommand)
 {
     ProcessGroupSlot slot;
     std::thread killer([&] {
-        for (int i = 0; i < 200 && !slot.killGroup(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds{10});
+        for (int i = 0; i < 200 && !slot.killGroup(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds{10});
     });
     const ShellResult result = ShellRunner::run("sleep 30 | cat", {{}, &slot});
     killer.join();

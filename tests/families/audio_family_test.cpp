@@ -8,13 +8,16 @@ namespace {
 
 using test::TempHome;
 
-std::string tempFolder(const TempHome& home) { return home.path() + "/tmp/ondrel-" + std::to_string(getuid()); }
+std::string tempFolder(const TempHome& home)
+{
+    return home.path() + "/tmp/ondrel-" + std::to_string(getuid());
+}
 
 struct ExampleCase {
     std::string name;
     std::vector<std::string> args;
     std::string sourceName;
-    std::string between;  // what stands between the quoted source and the quoted output
+    std::string between; // what stands between the quoted source and the quoted output
     std::string outputName;
 };
 
@@ -36,37 +39,69 @@ TEST_P(AudioFamilyDryRunTest, CommandIsTheTemplateFilledExactly)
 INSTANTIATE_TEST_SUITE_P(
     Examples, AudioFamilyDryRunTest,
     ::testing::Values(
-        ExampleCase{"Mp3High", {"--format", "MP3", "--quality", "High"}, "clip.mov",
-                    "-acodec libmp3lame -y -threads 8 -vn -ab 320k -ac 2 -ar 48000 ", "clip.mp3"},
-        ExampleCase{"AiffNormal", {"--format", "AIFF", "--quality", "Normal"}, "clip.mov", "-y -threads 8 -vn ",
-                    "clip.aiff"},
-        ExampleCase{"Ac3High", {"--format", "AC3", "--quality", "High"}, "clip.mov", "-acodec ac3 -y -threads 8 -vn ",
+        ExampleCase{"Mp3High",
+                    {"--format", "MP3", "--quality", "High"},
+                    "clip.mov",
+                    "-acodec libmp3lame -y -threads 8 -vn -ab 320k -ac 2 -ar 48000 ",
+                    "clip.mp3"},
+        ExampleCase{
+            "AiffNormal", {"--format", "AIFF", "--quality", "Normal"}, "clip.mov", "-y -threads 8 -vn ", "clip.aiff"},
+        ExampleCase{"Ac3High",
+                    {"--format", "AC3", "--quality", "High"},
+                    "clip.mov",
+                    "-acodec ac3 -y -threads 8 -vn ",
                     "clip.ac3"},
-        ExampleCase{"AacNormal", {"--format", "AAC", "--quality", "Normal"}, "clip.mov",
-                    "-acodec aac -strict experimental -y -threads 8 -vn -ab 192k -ar 48000 ", "clip.m4a"},
-        ExampleCase{"AlacNormalHasNoRates", {"--format", "ALAC", "--quality", "Normal"}, "clip.mov",
-                    "-acodec alac -y -threads 8 -vn ", "clip.m4a"},
-        ExampleCase{"WavHighAddsTheSampleRate", {"--format", "WAV", "--quality", "High"}, "clip.mov",
-                    "-acodec pcm_s16le -y -threads 8 -vn -ar 48000 ", "clip.wav"},
-        ExampleCase{"WmaNormal", {"--format", "WMA", "--quality", "Normal"}, "clip.mov",
-                    "-acodec wmav1 -y -threads 8 -vn -ab 192k -ac 2 -ar 48000 ", "clip.wma"},
-        ExampleCase{"Ac3NormalWithSurround", {"--format", "AC3", "--quality", "Normal", "--channels", "6 (5.1 Surround)"},
-                    "clip.mov", "-acodec ac3 -y -threads 8 -vn -ab 192k -ac 6 -ar 48000 ", "clip.ac3"},
-        ExampleCase{"AiffPassthroughCopies", {"--format", "AIFF", "--quality", "High", "--audio-codec", "Passthrough"},
-                    "clip.mov", "-y -threads 8 -acodec copy -vn ", "clip.aiff"},
-        ExampleCase{"Mp3PassthroughDropsRates", {"--format", "MP3", "--quality", "Normal", "--audio-codec", "Passthrough"},
-                    "clip.mov", "-acodec copy -y -threads 8 -vn -ac 2 ", "clip.mp3"},
-        ExampleCase{"MatroskaSourceDoublesTheBitRate", {"--format", "MP3", "--quality", "Normal"}, "clip.mkv",
-                    "-acodec libmp3lame -y -threads 8 -vn -ab 384k -ac 2 -ar 48000 ", "clip.mp3"},
+        ExampleCase{"AacNormal",
+                    {"--format", "AAC", "--quality", "Normal"},
+                    "clip.mov",
+                    "-acodec aac -strict experimental -y -threads 8 -vn -ab 192k -ar 48000 ",
+                    "clip.m4a"},
+        ExampleCase{"AlacNormalHasNoRates",
+                    {"--format", "ALAC", "--quality", "Normal"},
+                    "clip.mov",
+                    "-acodec alac -y -threads 8 -vn ",
+                    "clip.m4a"},
+        ExampleCase{"WavHighAddsTheSampleRate",
+                    {"--format", "WAV", "--quality", "High"},
+                    "clip.mov",
+                    "-acodec pcm_s16le -y -threads 8 -vn -ar 48000 ",
+                    "clip.wav"},
+        ExampleCase{"WmaNormal",
+                    {"--format", "WMA", "--quality", "Normal"},
+                    "clip.mov",
+                    "-acodec wmav1 -y -threads 8 -vn -ab 192k -ac 2 -ar 48000 ",
+                    "clip.wma"},
+        ExampleCase{"Ac3NormalWithSurround",
+                    {"--format", "AC3", "--quality", "Normal", "--channels", "6 (5.1 Surround)"},
+                    "clip.mov",
+                    "-acodec ac3 -y -threads 8 -vn -ab 192k -ac 6 -ar 48000 ",
+                    "clip.ac3"},
+        ExampleCase{"AiffPassthroughCopies",
+                    {"--format", "AIFF", "--quality", "High", "--audio-codec", "Passthrough"},
+                    "clip.mov",
+                    "-y -threads 8 -acodec copy -vn ",
+                    "clip.aiff"},
+        ExampleCase{"Mp3PassthroughDropsRates",
+                    {"--format", "MP3", "--quality", "Normal", "--audio-codec", "Passthrough"},
+                    "clip.mov",
+                    "-acodec copy -y -threads 8 -vn -ac 2 ",
+                    "clip.mp3"},
+        ExampleCase{"MatroskaSourceDoublesTheBitRate",
+                    {"--format", "MP3", "--quality", "Normal"},
+                    "clip.mkv",
+                    "-acodec libmp3lame -y -threads 8 -vn -ab 384k -ac 2 -ar 48000 ",
+                    "clip.mp3"},
         ExampleCase{"TrimFollowsTheSampleRate",
                     {"--format", "WAV", "--quality", "High", "--trim-start-min", "1", "--trim-end-sec", "20",
                      "--fix-audio-sync"},
-                    "clip.mov", "-acodec pcm_s16le -y -threads 8 -vn -ar 48000 -ss 60 -t 20 -async 1 ", "clip.wav"}),
+                    "clip.mov",
+                    "-acodec pcm_s16le -y -threads 8 -vn -ar 48000 -ss 60 -t 20 -async 1 ",
+                    "clip.wav"}),
     [](const auto& info) { return info.param.name; });
 
 struct ConversionCase {
     std::string format, quality;
-    std::string container;  // a word of ffprobe's format_name
+    std::string container; // a word of ffprobe's format_name
     std::string audio;
 };
 
@@ -76,7 +111,8 @@ TEST_P(AudioFamilyConversionTest, ConvertsSoundWithTheRealEngine)
 {
     const auto& c = GetParam();
     TempHome home;
-    const std::string source = test::makeClip(home.dir("src") + "/tone.wav", {.video = false, .audioCodec = "pcm_s16le"});
+    const std::string source =
+        test::makeClip(home.dir("src") + "/tone.wav", {.video = false, .audioCodec = "pcm_s16le"});
     const auto conversion = test::convertWithCli(home, c.format, c.quality, source);
     ASSERT_TRUE(test::convertedInto(conversion, c.container, "", c.audio));
     EXPECT_EQ(conversion.media.streams.size(), 1u);
@@ -85,7 +121,7 @@ TEST_P(AudioFamilyConversionTest, ConvertsSoundWithTheRealEngine)
 std::vector<ConversionCase> conversionCases()
 {
     const std::vector<ConversionCase> rows{
-        {"AAC", "", "mp4", "aac"},   {"ALAC", "", "mp4", "alac"}, {"MP3", "", "mp3", "mp3"},
+        {"AAC", "", "mp4", "aac"},       {"ALAC", "", "mp4", "alac"},       {"MP3", "", "mp3", "mp3"},
         {"WAV", "", "wav", "pcm_s16le"}, {"AIFF", "", "aiff", "pcm_s16be"}, {"WMA", "", "asf", "wmav1"},
         {"AC3", "", "ac3", "ac3"},
     };
@@ -141,7 +177,7 @@ TEST_P(AudioFamilyBadInputTest, FileFailsAndTheRunGoesOn)
     EXPECT_NE(result.err.find("There were some errors..."), std::string::npos) << result.err;
     const auto files = test::filesIn(home.videos());
     if (c.bad == BadInputCase::Good) {
-        EXPECT_TRUE(files.empty());  // the option is refused for every file
+        EXPECT_TRUE(files.empty()); // the option is refused for every file
     } else {
         ASSERT_EQ(files.size(), 1u);
         EXPECT_EQ(files[0].substr(0, 5), "good.");
@@ -150,15 +186,15 @@ TEST_P(AudioFamilyBadInputTest, FileFailsAndTheRunGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(
     BadInput, AudioFamilyBadInputTest,
-    ::testing::Values(BadInputCase{"SourceWithoutSound", {"--format", "MP3", "--quality", "Normal"}, "silent.mov",
-                                   BadInputCase::Silent},
-                      BadInputCase{"BrokenSource", {"--format", "WAV", "--quality", "Normal"}, "broken.mov",
-                                   BadInputCase::Broken},
-                      BadInputCase{"MissingSource", {"--format", "AAC", "--quality", "Normal"}, "gone.mov",
-                                   BadInputCase::Missing},
-                      BadInputCase{"RefusedSampleRate",
-                                   {"--format", "AC3", "--quality", "Normal", "--audio-sample-rate", "96000 Hz"},
-                                   "first.mov", BadInputCase::Good}),
+    ::testing::Values(
+        BadInputCase{
+            "SourceWithoutSound", {"--format", "MP3", "--quality", "Normal"}, "silent.mov", BadInputCase::Silent},
+        BadInputCase{"BrokenSource", {"--format", "WAV", "--quality", "Normal"}, "broken.mov", BadInputCase::Broken},
+        BadInputCase{"MissingSource", {"--format", "AAC", "--quality", "Normal"}, "gone.mov", BadInputCase::Missing},
+        BadInputCase{"RefusedSampleRate",
+                     {"--format", "AC3", "--quality", "Normal", "--audio-sample-rate", "96000 Hz"},
+                     "first.mov",
+                     BadInputCase::Good}),
     [](const auto& info) { return info.param.name; });
 
 } // namespace

@@ -10,8 +10,14 @@ namespace {
 
 using test::TempHome;
 
-std::string tempFolder(const TempHome& home) { return home.path() + "/tmp/ondrel-" + std::to_string(getuid()); }
-std::string enginePath(const TempHome& home) { return home.path() + "/.local/share/Ondrel/ffmpeg"; }
+std::string tempFolder(const TempHome& home)
+{
+    return home.path() + "/tmp/ondrel-" + std::to_string(getuid());
+}
+std::string enginePath(const TempHome& home)
+{
+    return home.path() + "/.local/share/Ondrel/ffmpeg";
+}
 
 struct ConversionCase {
     std::string format, quality;
@@ -34,22 +40,21 @@ TEST_P(MpegFamilyConversionTest, ConvertsWithTheRealEngine)
     EXPECT_EQ(conversion.media.first("video")->height, c.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, MpegFamilyConversionTest,
-    ::testing::Values(ConversionCase{"MPEG-1", "Normal", "mpeg1video", "mp2", 320, 240, ".mpg"},
-                      ConversionCase{"MPEG-1", "High", "mpeg1video", "mp2", 320, 240, ".mpg"},
-                      ConversionCase{"MPEG-2", "Normal", "mpeg2video", "mp2", 320, 240, ".mpg"},
-                      ConversionCase{"MPEG-2", "High", "mpeg2video", "mp2", 320, 240, ".mpg"},
-                      ConversionCase{"DVD-NTSC", "Normal", "mpeg2video", "ac3", 720, 480, ".vob"},
-                      ConversionCase{"DVD-NTSC", "High", "mpeg2video", "ac3", 720, 480, ".vob"},
-                      ConversionCase{"DVD-PAL", "Normal", "mpeg2video", "ac3", 720, 576, ".vob"},
-                      ConversionCase{"DVD-PAL", "High", "mpeg2video", "ac3", 720, 576, ".vob"}),
-    [](const auto& info) {
-        std::string name = info.param.format + "_" + info.param.quality;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Formats, MpegFamilyConversionTest,
+                         ::testing::Values(ConversionCase{"MPEG-1", "Normal", "mpeg1video", "mp2", 320, 240, ".mpg"},
+                                           ConversionCase{"MPEG-1", "High", "mpeg1video", "mp2", 320, 240, ".mpg"},
+                                           ConversionCase{"MPEG-2", "Normal", "mpeg2video", "mp2", 320, 240, ".mpg"},
+                                           ConversionCase{"MPEG-2", "High", "mpeg2video", "mp2", 320, 240, ".mpg"},
+                                           ConversionCase{"DVD-NTSC", "Normal", "mpeg2video", "ac3", 720, 480, ".vob"},
+                                           ConversionCase{"DVD-NTSC", "High", "mpeg2video", "ac3", 720, 480, ".vob"},
+                                           ConversionCase{"DVD-PAL", "Normal", "mpeg2video", "ac3", 720, 576, ".vob"},
+                                           ConversionCase{"DVD-PAL", "High", "mpeg2video", "ac3", 720, 576, ".vob"}),
+                         [](const auto& info) {
+                             std::string name = info.param.format + "_" + info.param.quality;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
 
 struct DryRunCase {
     std::string name;
@@ -116,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MpegFamilyJoinDryRunTest, IntermediatesAreNtscDvdsJoinedInListOrder)
 {
     TempHome home;
-    const std::string wide = test::makeClip(home.dir("src") + "/z wide.mov", {.seconds = 0.3, .width = 1280, .height = 720});
+    const std::string wide =
+        test::makeClip(home.dir("src") + "/z wide.mov", {.seconds = 0.3, .width = 1280, .height = 720});
     const std::string small = test::makeClip(home.dir("src") + "/a small.mov", {.seconds = 0.3});
     const auto result = test::runCli({"--format", "iPad", "--quality", "Normal", "--join-videos", "--two-pass",
                                       "--dry-run", "--output", home.videos(), wide, small});
@@ -129,8 +135,8 @@ TEST(MpegFamilyJoinDryRunTest, IntermediatesAreNtscDvdsJoinedInListOrder)
     const std::string expectedStart =
         head + wide + "' -y -threads 8 -aspect 1280:720 -target ntsc-dvd -qscale 5 '" + join + "/z wide.vob'" + log +
         head + small + "' -y -threads 8 -aspect 320:240 -target ntsc-dvd -qscale 5 '" + join + "/a small.vob'" + log +
-        "cat '" + join + "/z wide.vob' '" + join + "/a small.vob' > '" + join + "/JoinedVideo.vob'\n" +
-        head + join + "/JoinedVideo.vob' -vcodec mpeg4";
+        "cat '" + join + "/z wide.vob' '" + join + "/a small.vob' > '" + join + "/JoinedVideo.vob'\n" + head + join +
+        "/JoinedVideo.vob' -vcodec mpeg4";
     EXPECT_EQ(result.out.substr(0, expectedStart.size()), expectedStart) << result.out;
     EXPECT_NE(result.out.find("-pass 2"), std::string::npos);
     EXPECT_NE(result.out.find("'" + home.videos() + "/JoinedVideo.m4v'"), std::string::npos) << result.out;

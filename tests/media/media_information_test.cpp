@@ -73,8 +73,8 @@ TEST(MediaInformationCommandTest, QuoteInAPathReachesTheProbeUnchanged)
 TEST(MediaInformationCliTest, H264FileWithTwoSoundStreamsShowsTheSecond)
 {
     TempHome home;
-    const std::string source = test::makeClip(home.dir("src") + "/two.mkv",
-                                              {.audioStreams = 2, .videoCodec = "libx264", .audioCodec = "ac3"});
+    const std::string source =
+        test::makeClip(home.dir("src") + "/two.mkv", {.audioStreams = 2, .videoCodec = "libx264", .audioCodec = "ac3"});
     // The second stream is marked apart by its sample rate.
     const std::string marked = home.dir("src") + "/marked.mkv";
     ASSERT_TRUE(ShellRunner::run("ffmpeg -v error -y -i '" + source + "' -map 0 -c copy -c:a:1 ac3 -ar:a:1 32000 '" +

@@ -12,12 +12,16 @@ namespace {
 
 using test::TempHome;
 
-std::string tempFolder(const TempHome& home) { return home.path() + "/tmp/ondrel-" + std::to_string(getuid()); }
+std::string tempFolder(const TempHome& home)
+{
+    return home.path() + "/tmp/ondrel-" + std::to_string(getuid());
+}
 
 std::string lastLine(const std::string& text)
 {
     std::string trimmed = text;
-    while (!trimmed.empty() && trimmed.back() == '\n') trimmed.pop_back();
+    while (!trimmed.empty() && trimmed.back() == '\n')
+        trimmed.pop_back();
     const auto at = trimmed.rfind('\n');
     return at == std::string::npos ? trimmed : trimmed.substr(at + 1);
 }
@@ -25,7 +29,7 @@ std::string lastLine(const std::string& text)
 // A temporary folder with previews at two depths, near misses, a folder named
 // like a preview and a link that leads out of it.
 class PreviewFolderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         m_temp = m_home.dir("private");
@@ -54,7 +58,7 @@ TEST_F(PreviewFolderTest, DeletingRemovesOnlyPreviewFilesInsideTheFolder)
     EXPECT_FALSE(deletePreviewFile(m_temp, true));
     EXPECT_FALSE(test::exists(m_temp + "/ODPreview.avi"));
     EXPECT_FALSE(test::exists(m_temp + "/forJoining/ODPreview.mp3"));
-    EXPECT_FALSE(test::exists(m_temp + "/ODPreview.mov"));  // the link itself
+    EXPECT_FALSE(test::exists(m_temp + "/ODPreview.mov")); // the link itself
     EXPECT_TRUE(test::exists(m_outside + "/ODPreview.mov"));
     EXPECT_TRUE(test::exists(m_temp + "/ODPreviewed.avi"));
     EXPECT_TRUE(test::exists(m_temp + "/OD.log"));
@@ -94,7 +98,8 @@ TEST(PreviewRunTest, ThirtySecondsFromTheTrimStartInThePrivateFolder)
 TEST(PreviewRunTest, ShortSourceGivesItsWholeLengthAndFailureIsReported)
 {
     TempHome home;
-    const std::string source = test::makeClip(home.dir("src") + "/short.mov", {.seconds = 2, .width = 160, .height = 120});
+    const std::string source =
+        test::makeClip(home.dir("src") + "/short.mov", {.seconds = 2, .width = 160, .height = 120});
     const auto result = test::runCli({"--format", "WebM", "--quality", "Normal", "--preview", source});
     ASSERT_EQ(result.status, 0) << result.err;
     const auto media = test::probeMedia(lastLine(result.out));

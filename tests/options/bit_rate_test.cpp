@@ -34,14 +34,15 @@ TEST_P(DensityBitRateTest, ScalesTheSourceDensity)
 
 INSTANTIATE_TEST_SUITE_P(
     Rates, DensityBitRateTest,
-    ::testing::Values(DensityCase{"Normal720p", "0.100", "-r 30000/1001 ", "", "MPEG-4", "Normal", 1280 * 720, 2762},
-                      DensityCase{"High720p", "0.100", "-r 30000/1001 ", "", "MPEG-4", "High", 1280 * 720, 3038},
-                      DensityCase{"Scaled", "0.100", "-r 30000/1001 ", "scale=640:360", "iPad", "Normal", 1280 * 720, 690},
-                      DensityCase{"ScaledHigh", "0.100", "-r 30000/1001 ", "scale=640:360 ", "iPad", "High", 1280 * 720, 759},
-                      DensityCase{"DvdNtsc", "0.2", "", "", "DVD-NTSC", "Normal", 0, 2071},
-                      DensityCase{"Clamped", "1.0", "-r 60000/1001 ", "", "MPEG-4", "Normal", 1920 * 1080, 35000},
-                      DensityCase{"NoFrameRate", "0.1", "", "", "MPEG-4", "Normal", 1280 * 720, 250},
-                      DensityCase{"RateTwentyFive", "0.1", "-r 25 ", "", "MPEG-4", "Normal", 1280 * 720, 2304}),
+    ::testing::Values(
+        DensityCase{"Normal720p", "0.100", "-r 30000/1001 ", "", "MPEG-4", "Normal", 1280 * 720, 2762},
+        DensityCase{"High720p", "0.100", "-r 30000/1001 ", "", "MPEG-4", "High", 1280 * 720, 3038},
+        DensityCase{"Scaled", "0.100", "-r 30000/1001 ", "scale=640:360", "iPad", "Normal", 1280 * 720, 690},
+        DensityCase{"ScaledHigh", "0.100", "-r 30000/1001 ", "scale=640:360 ", "iPad", "High", 1280 * 720, 759},
+        DensityCase{"DvdNtsc", "0.2", "", "", "DVD-NTSC", "Normal", 0, 2071},
+        DensityCase{"Clamped", "1.0", "-r 60000/1001 ", "", "MPEG-4", "Normal", 1920 * 1080, 35000},
+        DensityCase{"NoFrameRate", "0.1", "", "", "MPEG-4", "Normal", 1280 * 720, 250},
+        DensityCase{"RateTwentyFive", "0.1", "-r 25 ", "", "MPEG-4", "Normal", 1280 * 720, 2304}),
     [](const auto& info) { return info.param.name; });
 
 TEST(DensityBitRateTest, NothingWithoutBitsPerPixel)

@@ -8,7 +8,7 @@ namespace {
 struct SizeCase {
     std::string name;
     int width, height;
-    std::string requestedScale;  // vfScaleOrig
+    std::string requestedScale; // vfScaleOrig
     std::string format;
     std::string expectedVf, expectedScale;
 };
@@ -71,7 +71,7 @@ struct EvenCase {
     std::string name;
     std::string crop;
     bool deinterlace;
-    std::string expectedFilters;  // vfString + crop + scale + deinterlace as the command has them
+    std::string expectedFilters; // vfString + crop + scale + deinterlace as the command has them
 };
 
 class DivisibleByTwoTest : public ::testing::TestWithParam<EvenCase> {};

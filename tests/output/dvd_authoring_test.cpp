@@ -22,7 +22,8 @@ class DvdFolderNameTest : public ::testing::TestWithParam<FolderCase> {};
 std::vector<std::string> numbered(int from, int to)
 {
     std::vector<std::string> names{"DVD"};
-    for (int n = from; n <= to; ++n) names.push_back(fmt::format("DVD-OD{:02}", n));
+    for (int n = from; n <= to; ++n)
+        names.push_back(fmt::format("DVD-OD{:02}", n));
     return names;
 }
 
@@ -34,13 +35,12 @@ TEST_P(DvdFolderNameTest, FirstFreeName)
     EXPECT_EQ(dvdFolderFor("/out", exists), "/out/" + c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, DvdFolderNameTest,
-    ::testing::Values(FolderCase{"Empty", {}, "DVD"}, FolderCase{"DvdTaken", {"DVD"}, "DVD-OD01"},
-                      FolderCase{"GapAfterDvdIsNotFilled", {"DVD-OD01"}, "DVD"},
-                      FolderCase{"NineTaken", numbered(1, 9), "DVD-OD10"},
-                      FolderCase{"AfterNinetyNine", numbered(1, 99), "DVD-OD0100"}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Names, DvdFolderNameTest,
+                         ::testing::Values(FolderCase{"Empty", {}, "DVD"}, FolderCase{"DvdTaken", {"DVD"}, "DVD-OD01"},
+                                           FolderCase{"GapAfterDvdIsNotFilled", {"DVD-OD01"}, "DVD"},
+                                           FolderCase{"NineTaken", numbered(1, 9), "DVD-OD10"},
+                                           FolderCase{"AfterNinetyNine", numbered(1, 99), "DVD-OD0100"}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(DvdAuthoringTest, CommandQuotesEveryPathAndNamesTheStandard)
 {
@@ -48,7 +48,8 @@ TEST(DvdAuthoringTest, CommandQuotesEveryPathAndNamesTheStandard)
     EXPECT_TRUE(command.starts_with("mkdir '/out/DVD' 2> /dev/null && export VIDEO_FORMAT=PAL 2> /dev/null && "))
         << command;
     EXPECT_NE(command.find("'/res/dvd'\\''author' -o '/out/DVD' --title -c 0,5:00,10:00,"), std::string::npos);
-    EXPECT_NE(command.find(",180:00 -f '/out/it'\\''s.vob' 2> /dev/null && '/res/dvd'\\''author' -o '/out/DVD' -T 2> /dev/null"),
+    EXPECT_NE(command.find(
+                  ",180:00 -f '/out/it'\\''s.vob' 2> /dev/null && '/res/dvd'\\''author' -o '/out/DVD' -T 2> /dev/null"),
               std::string::npos);
     EXPECT_EQ(videoStandardFor("DVD-NTSC"), "NTSC");
     EXPECT_EQ(videoStandardFor("DVD-PAL"), "PAL");
@@ -68,7 +69,8 @@ TEST(DvdAuthoringTest, FileTheToolRefusesIsKeptAndLeavesNoFolder)
 TEST(DvdAuthoringTest, EachConvertedFileBecomesItsOwnDvdFolder)
 {
     TempHome home;
-    std::vector<std::string> args{"--format", "DVD-NTSC", "--quality", "Normal", "--create-dvd", "--output", home.videos()};
+    std::vector<std::string> args{"--format",     "DVD-NTSC", "--quality",  "Normal",
+                                  "--create-dvd", "--output", home.videos()};
     for (const auto* name : {"one.mov", "two's.mov", "three.mov"})
         args.push_back(test::makeClip(home.dir("src") + "/" + name, {.seconds = 0.5}));
     const auto result = test::runCli(args);

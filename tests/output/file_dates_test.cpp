@@ -11,7 +11,7 @@ namespace {
 
 using test::TempHome;
 
-constexpr time_t kChanged2012 = 1338000000;  // May 2012
+constexpr time_t kChanged2012 = 1338000000; // May 2012
 constexpr time_t kRead2013 = 1370000000;
 
 void dateFile(const std::string& path, time_t modified, time_t accessed)
@@ -22,7 +22,7 @@ void dateFile(const std::string& path, time_t modified, time_t accessed)
 
 struct stat statOf(const std::string& path)
 {
-    struct stat info{};
+    struct stat info {};
     stat(path.c_str(), &info);
     return info;
 }
@@ -63,14 +63,13 @@ TEST_P(KeepOriginalDateTest, OutputsCarryTheirSourcesDatesOnlyWhenAsked)
         } else {
             EXPECT_GT(out.st_mtime, now - 600) << output;
         }
-        EXPECT_TRUE(in.st_mtime == kChanged2012 || in.st_mtime == kChanged2012 + 86400);  // the source is untouched
+        EXPECT_TRUE(in.st_mtime == kChanged2012 || in.st_mtime == kChanged2012 + 86400); // the source is untouched
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, KeepOriginalDateTest,
                          ::testing::Values(DateCase{"AVI", {}, true}, DateCase{"Xvid", {"--two-pass"}, true},
-                                           DateCase{"MPEG-4", {}, true},
-                                           DateCase{"AVI", {}, false}),
+                                           DateCase{"MPEG-4", {}, true}, DateCase{"AVI", {}, false}),
                          [](const auto& info) {
                              std::string name = info.param.format + (info.param.keep ? "_Kept" : "_Off");
                              for (char& ch : name)

@@ -32,7 +32,8 @@ TEST(JoinRunTest, ThreeFilesBecomeOneMpeg4AsLongAsAllOfThem)
     ASSERT_TRUE(media.ok);
     EXPECT_NEAR(media.duration, 4.0, 1.0);
     EXPECT_FALSE(test::exists(joinFolder(home)));
-    for (const auto& source : {first, second, third}) EXPECT_TRUE(test::exists(source));
+    for (const auto& source : {first, second, third})
+        EXPECT_TRUE(test::exists(source));
 }
 
 TEST(JoinRunTest, WithSameFolderTheJoinedFileLandsBesideTheLastSource)
@@ -40,8 +41,8 @@ TEST(JoinRunTest, WithSameFolderTheJoinedFileLandsBesideTheLastSource)
     TempHome home;
     const std::string first = test::makeClip(home.dir("one") + "/a.mov", {.seconds = 0.5});
     const std::string last = test::makeClip(home.dir("two") + "/b.mov", {.seconds = 0.5});
-    const auto result = test::runCli(
-        {"--format", "MPEG-4", "--quality", "Normal", "--join-videos", "--same-folder", first, last});
+    const auto result =
+        test::runCli({"--format", "MPEG-4", "--quality", "Normal", "--join-videos", "--same-folder", first, last});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(test::filesIn(home.path() + "/two"), (std::vector<std::string>{"JoinedVideo.mp4", "b.mov"}));
     EXPECT_EQ(test::filesIn(home.path() + "/one"), std::vector<std::string>{"a.mov"});
@@ -71,8 +72,8 @@ TEST(JoinRunTest, NothingToJoinIsAFailureNotAnEmptyFile)
     const std::string broken = home.dir("src") + "/broken.mov";
     test::writeText(broken, "not a video");
     const std::string missing = home.path() + "/src/gone.mov";
-    const auto result = test::runCli({"--format", "MPEG-4", "--quality", "Normal", "--join-videos", "--output",
-                                      home.videos(), broken, missing});
+    const auto result = test::runCli(
+        {"--format", "MPEG-4", "--quality", "Normal", "--join-videos", "--output", home.videos(), broken, missing});
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("There were some errors..."), std::string::npos) << result.err;
     EXPECT_TRUE(test::filesIn(home.videos()).empty());
@@ -81,7 +82,7 @@ TEST(JoinRunTest, NothingToJoinIsAFailureNotAnEmptyFile)
 
 // A small file system mounted for the test, standing in for a DVD.
 class MountedDisc {
-public:
+  public:
     explicit MountedDisc(const std::string& path) : m_path(path)
     {
         m_mounted = mount("ondrel-test", path.c_str(), "tmpfs", 0, "size=64m") == 0;
@@ -92,7 +93,7 @@ public:
     }
     bool mounted() const { return m_mounted; }
 
-private:
+  private:
     std::string m_path;
     bool m_mounted = false;
 };

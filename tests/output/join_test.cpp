@@ -17,9 +17,10 @@ TEST(CatFilesTest, JoinsPartsInTheGivenOrderWhateverTheirNames)
     TempHome home;
     const std::string folder = home.dir("parts");
     // Listed out of name order, with names the shell must not interpret.
-    const std::vector<std::pair<std::string, std::string>> parts{
-        {"z last's \"one\".vob", "1"}, {"$(touch pwned) `x`.vob", "2"}, {"back\\slash\nnew line.vob", "3"},
-        {"-a *.vob", "4"}};
+    const std::vector<std::pair<std::string, std::string>> parts{{"z last's \"one\".vob", "1"},
+                                                                 {"$(touch pwned) `x`.vob", "2"},
+                                                                 {"back\\slash\nnew line.vob", "3"},
+                                                                 {"-a *.vob", "4"}};
     std::vector<std::string> paths;
     for (const auto& [name, text] : parts) {
         paths.push_back(folder + "/" + name);
@@ -68,12 +69,13 @@ TEST(DiskItemsTest, TakesLargeTitleFilesAtAnyDepthInNameOrder)
     sparseFile(disc + "/VIDEO_TS/VTS_01_2.VOB", kDiskVideoMinimumBytes + 1);
     sparseFile(disc + "/VIDEO_TS/VTS_01_1.vob", kDiskVideoMinimumBytes + 5000);
     sparseFile(disc + "/VIDEO_TS/deeper/VTS_02_1.VOB", kDiskVideoMinimumBytes + 1);
-    sparseFile(disc + "/VIDEO_TS/VIDEO_TS.VOB", kDiskVideoMinimumBytes);  // the menu: not more than the limit
+    sparseFile(disc + "/VIDEO_TS/VIDEO_TS.VOB", kDiskVideoMinimumBytes); // the menu: not more than the limit
     sparseFile(disc + "/VIDEO_TS/VTS_01_0.IFO", kDiskVideoMinimumBytes + 1);
     fs::create_symlink(disc + "/VIDEO_TS/VTS_01_1.vob", disc + "/link.vob");
 
-    EXPECT_EQ(getDiskItems(disc), (std::vector<std::string>{disc + "/VIDEO_TS/VTS_01_1.vob", disc + "/VIDEO_TS/VTS_01_2.VOB",
-                                                            disc + "/VIDEO_TS/deeper/VTS_02_1.VOB"}));
+    EXPECT_EQ(getDiskItems(disc),
+              (std::vector<std::string>{disc + "/VIDEO_TS/VTS_01_1.vob", disc + "/VIDEO_TS/VTS_01_2.VOB",
+                                        disc + "/VIDEO_TS/deeper/VTS_02_1.VOB"}));
 }
 
 TEST(DiskItemsTest, MissingOrEmptyVolumeHasNoTitles)

@@ -1,7 +1,7 @@
 #include "support/test_support.h"
 
-#include "core/shell_runner.h"
 #include "core/command_template.h"
+#include "core/shell_runner.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -39,9 +39,12 @@ std::string readFd(int fd)
     char buffer[8192];
     for (;;) {
         const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n > 0) out.append(buffer, static_cast<std::size_t>(n));
-        else if (n < 0 && errno == EINTR) continue;
-        else break;
+        if (n > 0)
+            out.append(buffer, static_cast<std::size_t>(n));
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            break;
     }
     return out;
 }
@@ -102,7 +105,8 @@ std::string makeClip(const std::string& path, const ClipSpec& spec)
         cmd += "-f lavfi -i sine=frequency=" + std::to_string(440 + 220 * i) + ":duration=" + duration + " ";
     int input = 0;
     if (spec.video) cmd += "-map " + std::to_string(input++) + ":v ";
-    for (int i = 0; spec.audio && i < spec.audioStreams; ++i) cmd += "-map " + std::to_string(input++) + ":a ";
+    for (int i = 0; spec.audio && i < spec.audioStreams; ++i)
+        cmd += "-map " + std::to_string(input++) + ":a ";
     if (spec.video) cmd += "-c:v " + spec.videoCodec + " ";
     if (spec.audio) cmd += "-c:a " + spec.audioCodec + " ";
     cmd += "'" + shellQuoted(path) + "'";
@@ -122,7 +126,8 @@ ProbedMedia probeMedia(const std::string& path)
 {
     ProbedMedia media;
     const std::string probe = "ffprobe -v error -show_entries format=format_name,duration:stream=codec_type,codec_name,"
-                              "width,height -of default=noprint_wrappers=0 '" + shellQuoted(path) + "'";
+                              "width,height -of default=noprint_wrappers=0 '" +
+                              shellQuoted(path) + "'";
     const ShellResult result = ShellRunner::run(probe);
     if (!result.succeeded()) return media;
     media.ok = true;
@@ -142,10 +147,14 @@ ProbedMedia probeMedia(const std::string& path)
         if (eq == std::string::npos) continue;
         const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
         if (current) {
-            if (key == "codec_type") current->type = value;
-            else if (key == "codec_name") current->codec = value;
-            else if (key == "width") current->width = std::atoi(value.c_str());
-            else if (key == "height") current->height = std::atoi(value.c_str());
+            if (key == "codec_type")
+                current->type = value;
+            else if (key == "codec_name")
+                current->codec = value;
+            else if (key == "width")
+                current->width = std::atoi(value.c_str());
+            else if (key == "height")
+                current->height = std::atoi(value.c_str());
         } else if (key == "format_name") {
             media.formatName = value;
         } else if (key == "duration") {
@@ -163,7 +172,8 @@ CliResult runCli(const std::vector<std::string>& args)
     std::string program = ONDREL_CLI_PATH;
     argv.push_back(program.data());
     std::vector<std::string> copies = args;
-    for (auto& a : copies) argv.push_back(a.data());
+    for (auto& a : copies)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
@@ -243,7 +253,8 @@ std::vector<std::string> filesIn(const std::string& folder)
 {
     std::vector<std::string> names;
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }

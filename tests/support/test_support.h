@@ -13,7 +13,7 @@ namespace ondrel::test {
 // A fresh home folder for one test: HOME, the XDG folders and TMPDIR point
 // into it, and the engine is linked into its support folder when asked.
 class TempHome {
-public:
+  public:
     explicit TempHome(bool installEngine = true, const std::string& engine = defaultEngine());
     ~TempHome();
     TempHome(const TempHome&) = delete;
@@ -21,10 +21,10 @@ public:
 
     const std::string& path() const { return m_path; }
     std::string videos() const { return m_path + "/Videos"; }
-    std::string dir(const std::string& name) const;  // made on first use
+    std::string dir(const std::string& name) const; // made on first use
     static std::string defaultEngine();
 
-private:
+  private:
     std::string m_path;
     std::map<std::string, std::optional<std::string>> m_savedEnv;
 };
@@ -45,8 +45,8 @@ struct ClipSpec {
 std::string makeClip(const std::string& path, const ClipSpec& spec = {});
 
 struct StreamInfo {
-    std::string type;   // "video", "audio", "subtitle"
-    std::string codec;  // "h264", "aac", ...
+    std::string type;  // "video", "audio", "subtitle"
+    std::string codec; // "h264", "aac", ...
     int width = 0;
     int height = 0;
 };
@@ -75,7 +75,7 @@ CliResult runCli(const std::vector<std::string>& args);
 struct Conversion {
     CliResult cli;
     std::vector<std::string> outputs;
-    ProbedMedia media;  // of the only output
+    ProbedMedia media; // of the only output
 };
 
 Conversion convertWithCli(const TempHome& home, const std::string& format, const std::string& quality,

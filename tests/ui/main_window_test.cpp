@@ -7,11 +7,11 @@
 #include "external/app_paths.h"
 #include "families/format_table.h"
 #include "ui/advanced_panel.h"
+#include "ui/check_box.h"
 #include "ui/drop_zone_view.h"
 #include "ui/info_panel.h"
-#include "ui/preview_panel.h"
 #include "ui/preferences_window.h"
-#include "ui/check_box.h"
+#include "ui/preview_panel.h"
 #include "ui/segmented_control.h"
 #include "ui/source_table_model.h"
 #include "ui/source_table_view.h"
@@ -41,7 +41,8 @@ namespace {
 QStringList qpaths(const std::vector<std::string>& paths)
 {
     QStringList list;
-    for (const auto& path : paths) list << QString::fromStdString(path);
+    for (const auto& path : paths)
+        list << QString::fromStdString(path);
     return list;
 }
 
@@ -61,7 +62,8 @@ void dropFiles(ui::MainWindow& window, const std::vector<std::string>& paths)
 {
     QMimeData mime;
     QList<QUrl> urls;
-    for (const auto& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
+    for (const auto& path : paths)
+        urls << QUrl::fromLocalFile(QString::fromStdString(path));
     mime.setUrls(urls);
     sendDrop(window.tableView(), mime, window.tableView().viewport()->rect().center());
 }
@@ -87,7 +89,7 @@ std::string touch(const std::string& path)
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void openingTwoFilesListsBothAndEnablesRemove();
     void folderDropListsOnlyAcceptedEntries();
     void intakeRules_data();
@@ -155,7 +157,7 @@ void MainWindowTest::folderDropListsOnlyAcceptedEntries()
 
 void MainWindowTest::intakeRules_data()
 {
-    QTest::addColumn<bool>("opened");  // opened through the application, else dropped
+    QTest::addColumn<bool>("opened"); // opened through the application, else dropped
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("rows");
     QTest::newRow("opened notes.txt is listed") << true << "notes.txt" << 1;
@@ -173,9 +175,11 @@ void MainWindowTest::intakeRules()
     f.launch();
     const std::string path = f.home().dir("in") + "/" + name.toStdString();
     if (!name.startsWith("missing")) touch(path);
-    if (opened) f.window().openFiles(qpaths({path}));
-    else dropFiles(f.window(), {path});
-    if (!opened) dropFiles(f.window(), {path});  // twice: still listed once
+    if (opened)
+        f.window().openFiles(qpaths({path}));
+    else
+        dropFiles(f.window(), {path});
+    if (!opened) dropFiles(f.window(), {path}); // twice: still listed once
     QCOMPARE(static_cast<int>(f.rows().size()), rows);
 }
 
@@ -200,7 +204,8 @@ void MainWindowTest::rowsMoveByDrag()
     f.launch();
     const std::string folder = f.home().dir("rows");
     std::vector<std::string> files;
-    for (const char* name : {"A.mov", "B.mov", "C.mov", "D.mov"}) files.push_back(touch(folder + "/" + name));
+    for (const char* name : {"A.mov", "B.mov", "C.mov", "D.mov"})
+        files.push_back(touch(folder + "/" + name));
     f.window().openFiles(qpaths(files));
     // A marked record shows the progress follows its path.
     f.window().controller().sources().at(static_cast<std::size_t>(from)).progress.testActionRules2(42);
@@ -214,7 +219,8 @@ void MainWindowTest::rowsMoveByDrag()
     sendDrop(view, mime, pos);
 
     QString order;
-    for (const auto& row : f.rows()) order += QString::fromStdString(fs::path{row}.stem().string());
+    for (const auto& row : f.rows())
+        order += QString::fromStdString(fs::path{row}.stem().string());
     QCOMPARE(order, expected);
     const auto moved = static_cast<std::size_t>(expected.indexOf(QChar('A' + from)));
     QCOMPARE(f.window().controller().sources().at(moved).progress.checkDoubleValue(), 42);
@@ -247,7 +253,8 @@ void MainWindowTest::formatAndQualityFromMenus()
     QCOMPARE(f.window().segments().label(0), QString("iPad"));
     QCOMPARE(f.window().segments().label(1), QString("High"));
     int checked = 0;
-    for (QAction* action : f.window().formatMenu().actions()) checked += action->isChecked() ? 1 : 0;
+    for (QAction* action : f.window().formatMenu().actions())
+        checked += action->isChecked() ? 1 : 0;
     QCOMPARE(checked, 1);
     QCOMPARE(f.window().controller().settings().format, std::string{"iPad"});
 }
@@ -274,7 +281,7 @@ void MainWindowTest::advancedControlsFollowModel()
     for (const auto& field : settingsFields()) {
         const QString name = QString::fromLatin1(field.name.data(), static_cast<int>(field.name.size()));
         QWidget* control = panel.control(name);
-        if (!control) continue;  // Format and Quality are the menus
+        if (!control) continue; // Format and Quality are the menus
         QVERIFY2(control->isEnabled() == model.isEnabled(field.name), qPrintable(name));
         if (auto* popUp = panel.popUp(name)) {
             auto* items = static_cast<QStandardItemModel*>(popUp->model());
@@ -325,7 +332,8 @@ void MainWindowTest::convertFillsEveryCircleAndNotifies()
     QCOMPARE(f.window().statusLabel().text(), QString("All files finished!"));
     QCOMPARE(f.window().action("convert")->text(), QString("Convert"));
     QVERIFY(f.alerts.shown.empty());
-    for (const char* name : {"one.mp4", "two.mp4"}) QVERIFY(probeMedia(f.home().videos() + "/" + name).ok);
+    for (const char* name : {"one.mp4", "two.mp4"})
+        QVERIFY(probeMedia(f.home().videos() + "/" + name).ok);
     // Five seconds later: the notification, whose click opens the destination.
     QTRY_COMPARE_WITH_TIMEOUT(f.notifier.notifications, 1, 10000);
     QCOMPARE(f.notifier.lastText(), QString("All files finished!"));
@@ -352,7 +360,7 @@ void MainWindowTest::stopMidRunLeavesNoOutput()
     QTRY_VERIFY_WITH_TIMEOUT(f.window().statusLabel().text().contains("remaining") ||
                                  f.window().statusLabel().text() == "Calculating...",
                              30000);
-    f.window().convertToolbar();  // Stop
+    f.window().convertToolbar(); // Stop
     QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 30000);
     QCOMPARE(f.window().action("convert")->text(), QString("Convert"));
     QVERIFY(f.window().controller().sources().at(0).progress.checkDoubleValue() < 100);
@@ -378,7 +386,7 @@ void MainWindowTest::quitDuringConversionAsksFirst()
     QCOMPARE(asked->title, std::string{"Conversion in Progress!"});
     QCOMPARE(asked->message, std::string{"Are you sure you want to quit before your conversion is finished?"});
     QCOMPARE(asked->buttons, (std::vector<std::string>{"OK", "Cancel"}));
-    QVERIFY(f.window().controller().pleaseWait());  // still converting
+    QVERIFY(f.window().controller().pleaseWait()); // still converting
     f.alerts.answerNext("OK");
     QVERIFY(f.window().requestQuit());
     QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().isRunning(), 30000);
@@ -401,7 +409,7 @@ void MainWindowTest::infoPanelShowsGeneratedFile()
     QVERIFY(!f.window().infoPanel().values().containerFormat.empty());
     QVERIFY(!f.window().infoPanel().values().audioCodec.empty());
     QTRY_COMPARE(f.window().infoPanel().windowOpacity(), 1.0);
-    f.window().infoToolbar();  // same row: closes
+    f.window().infoToolbar(); // same row: closes
     QVERIFY(!f.window().action("info")->isChecked());
     QTRY_VERIFY(!f.window().infoPanel().isVisible());
 }
@@ -415,14 +423,14 @@ void MainWindowTest::previewPlaysInThePanel()
     triggerMenuItem(f.window().qualityMenu(), "Normal");
     f.window().selectRow(0);
     f.window().action("preview")->trigger();
-    QVERIFY(!f.window().controller().pleaseWait());  // a preview leaves the window free
+    QVERIFY(!f.window().controller().pleaseWait()); // a preview leaves the window free
     QTRY_VERIFY_WITH_TIMEOUT(f.window().previewPanel().isVisible(), 30000);
     const QString preview = f.window().previewPanel().previewString();
     QVERIFY2(preview.endsWith("/ODPreview.mp3"), qPrintable(preview));
     QVERIFY(probeMedia(preview.toStdString()).ok);
     QVERIFY(f.window().action("preview")->isChecked());
     QVERIFY(filesIn(f.home().videos()).empty());
-    f.window().willTerminate();  // quitting removes the preview file
+    f.window().willTerminate(); // quitting removes the preview file
     QVERIFY(!exists(preview.toStdString()));
 }
 
@@ -441,9 +449,9 @@ void MainWindowTest::settingsDocumentSavedAndLoadedThroughPanels()
     f.window().saveSettings();
     QCOMPARE(f.chooser.requests.back().prompt, QString("Save Settings:"));
     QVERIFY(exists(document.toStdString()));
-    QCOMPARE(readText(document.toStdString()).front(), 'H');  // quality comes first
+    QCOMPARE(readText(document.toStdString()).front(), 'H'); // quality comes first
 
-    triggerMenuItem(f.window().formatMenu(), "MP3");  // another Format resets the options
+    triggerMenuItem(f.window().formatMenu(), "MP3"); // another Format resets the options
     QVERIFY(f.window().controller().settings().videoBitRate.empty());
     f.chooser.answers.push_back({document});
     f.window().loadSettings();
@@ -473,19 +481,27 @@ void MainWindowTest::alerts_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("message");
-    QTest::newRow("convert with nothing listed")
-        << "convert" << "Something is missing..." << "Please add Files, then select a Format and a Quality to begin.";
+    QTest::newRow("convert with nothing listed") << "convert"
+                                                 << "Something is missing..."
+                                                 << "Please add Files, then select a Format and a Quality to begin.";
     QTest::newRow("info without a selection")
-        << "info" << "Select a video first..."
+        << "info"
+        << "Select a video first..."
         << "Please add a video first, then select the video and click the Info button.";
-    QTest::newRow("preview without a selection")
-        << "preview" << "Something is missing..." << "Please add Files, then select a Format and a Quality to begin.";
-    QTest::newRow("advanced without Format and Quality")
-        << "advanced" << "Select Format and Quality first..." << "";
+    QTest::newRow("preview without a selection") << "preview"
+                                                 << "Something is missing..."
+                                                 << "Please add Files, then select a Format and a Quality to begin.";
+    QTest::newRow("advanced without Format and Quality") << "advanced"
+                                                         << "Select Format and Quality first..."
+                                                         << "";
     QTest::newRow("destination that cannot be written")
-        << "destination" << "Cannot choose folder..." << "You cannot save to this folder, please check your permissions.";
+        << "destination"
+        << "Cannot choose folder..."
+        << "You cannot save to this folder, please check your permissions.";
     QTest::newRow("adding files while converting")
-        << "addWhileConverting" << "Please wait..." << "Please wait for processing to stop before making further adjustments.";
+        << "addWhileConverting"
+        << "Please wait..."
+        << "Please wait for processing to stop before making further adjustments.";
 }
 
 void MainWindowTest::alerts()
@@ -508,7 +524,7 @@ void MainWindowTest::alerts()
         triggerMenuItem(f.window().qualityMenu(), "High");
         f.window().convertToolbar();
         f.window().addToolbar();
-        QVERIFY(f.chooser.requests.empty());  // no panel opened
+        QVERIFY(f.chooser.requests.empty()); // no panel opened
         f.window().convertToolbar();
         QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 30000);
     } else {
@@ -534,7 +550,7 @@ void MainWindowTest::firstInstallationOffersSystemEngine()
     QCOMPARE(prompt->buttons, (std::vector<std::string>{"Continue", "Use /usr/bin/ffmpeg"}));
     QVERIFY(f.alerts.find("Installation Complete!"));
     QVERIFY(EngineInstaller::isPresent());
-    QVERIFY(exists("/usr/bin/ffmpeg"));  // linked, not moved
+    QVERIFY(exists("/usr/bin/ffmpeg")); // linked, not moved
 }
 
 void MainWindowTest::outdatedEngineGetsUpdatePrompt()
@@ -567,7 +583,7 @@ void MainWindowTest::droppedEngineIsInstalledNotListed()
     QCOMPARE(done->title, std::string{"Installation Complete!"});
     QCOMPARE(done->message, std::string{"Installation is now complete and Ondrel is ready to use."});
     QVERIFY(EngineInstaller::isPresent());
-    QVERIFY(!exists(downloaded));  // moved, not copied
+    QVERIFY(!exists(downloaded)); // moved, not copied
 }
 
 void MainWindowTest::addConversionEngineReopensUntilValid()
@@ -582,8 +598,8 @@ void MainWindowTest::addConversionEngineReopensUntilValid()
     fs::copy_file("/usr/bin/ffmpeg", wrongName);
     const std::string engine = folder + "/ffmpeg";
     fs::copy_file("/usr/bin/ffmpeg", engine);
-    f.chooser.answers = {{QString::fromStdString(notExecutable)}, {QString::fromStdString(wrongName)},
-                         {QString::fromStdString(engine)}};
+    f.chooser.answers = {
+        {QString::fromStdString(notExecutable)}, {QString::fromStdString(wrongName)}, {QString::fromStdString(engine)}};
     f.window().addConversionEngine();
     QCOMPARE(f.chooser.requests.size(), std::size_t{3});
     QCOMPARE(f.chooser.requests.front().prompt, QString("Please select a Conversion Engine to Add:"));
@@ -623,7 +639,7 @@ void MainWindowTest::panelsFadeInAndOut()
     QTRY_COMPARE_WITH_TIMEOUT(panel.windowOpacity(), 1.0, 2000);
     QElapsedTimer clock;
     clock.start();
-    panel.close();  // the close button fades it out instead
+    panel.close(); // the close button fades it out instead
     QVERIFY(panel.isVisible());
     QVERIFY(!f.window().action("advanced")->isChecked());
     QTRY_VERIFY_WITH_TIMEOUT(!panel.isVisible(), 2000);
@@ -636,14 +652,16 @@ void MainWindowTest::toolbarIsRemembered()
     WindowFixture f;
     f.launch();
     QStringList shown;
-    for (QAction* item : f.window().toolbar().actions()) shown << item->objectName();
+    for (QAction* item : f.window().toolbar().actions())
+        shown << item->objectName();
     QCOMPARE(shown, ui::MainWindow::toolbarItemIds());
     QCOMPARE(f.window().action("preview")->data().toInt(), ui::MainWindow::kPreviewTag);
     f.defaults.setString("ToolbarItems", "convert,addFiles");
     f.window().willTerminate();
     ui::MainWindow again{{*f.platform, f.defaults, f.alerts, f.chooser, f.notifier}};
     shown.clear();
-    for (QAction* item : again.toolbar().actions()) shown << item->objectName();
+    for (QAction* item : again.toolbar().actions())
+        shown << item->objectName();
     QCOMPARE(shown, (QStringList{"convert", "addFiles"}));
 }
 

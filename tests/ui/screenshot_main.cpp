@@ -45,7 +45,8 @@ int main(int argc, char** argv)
     choose(f.window().formatMenu(), "iPad");
     choose(f.window().qualityMenu(), "High");
     // Icons first, so the rows show them.
-    for (int waited = 0; waited < 30000 && f.window().statusLabel().isVisible(); waited += 50) QTest::qWait(50);
+    for (int waited = 0; waited < 30000 && f.window().statusLabel().isVisible(); waited += 50)
+        QTest::qWait(50);
     f.window().convertToolbar();
     auto& sources = f.window().controller().sources();
     // First file done, the second under way with its time remaining showing.
@@ -59,8 +60,9 @@ int main(int argc, char** argv)
     f.window().selectRow(0);
     QTest::qWait(100);
     const bool saved = f.window().grab().save(output, "PNG");
-    f.window().convertToolbar();  // Stop
-    for (int waited = 0; waited < 30000 && f.window().controller().pleaseWait(); waited += 50) QTest::qWait(50);
+    f.window().convertToolbar(); // Stop
+    for (int waited = 0; waited < 30000 && f.window().controller().pleaseWait(); waited += 50)
+        QTest::qWait(50);
     if (!saved) {
         std::fprintf(stderr, "Cannot write %s\n", argv[1]);
         return 1;

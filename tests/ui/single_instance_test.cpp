@@ -12,13 +12,13 @@ using namespace ondrel::ui;
 class SingleInstanceTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void filesGoToTheRunningInstance()
     {
         QTemporaryDir folder;
         const QString socket = folder.filePath("instance");
         SingleInstance running{socket};
-        QVERIFY(!running.handOver({}));  // nobody runs yet
+        QVERIFY(!running.handOver({})); // nobody runs yet
         QVERIFY(running.listen());
         QSignalSpy received{&running, &SingleInstance::filesReceived};
         // Names with quotes, newlines and dollars arrive unchanged.

@@ -33,7 +33,10 @@ QStringList ScriptedChooser::next(const ui::ChooserRequest& request)
     return answer;
 }
 
-QStringList ScriptedChooser::openFiles(const ui::ChooserRequest& request, QWidget*) { return next(request); }
+QStringList ScriptedChooser::openFiles(const ui::ChooserRequest& request, QWidget*)
+{
+    return next(request);
+}
 
 QString ScriptedChooser::openFile(const ui::ChooserRequest& request, QWidget*)
 {
@@ -41,7 +44,10 @@ QString ScriptedChooser::openFile(const ui::ChooserRequest& request, QWidget*)
     return answer.isEmpty() ? QString{} : answer.front();
 }
 
-QString ScriptedChooser::chooseFolder(const ui::ChooserRequest& request, QWidget*) { return openFile(request, nullptr); }
+QString ScriptedChooser::chooseFolder(const ui::ChooserRequest& request, QWidget*)
+{
+    return openFile(request, nullptr);
+}
 
 QString ScriptedChooser::saveFile(const ui::ChooserRequest& request, const QString&, QWidget*)
 {
@@ -74,13 +80,19 @@ WindowFixture::~WindowFixture()
     platform.reset();
 }
 
-void WindowFixture::launch() { m_window->finishLaunching(); }
+void WindowFixture::launch()
+{
+    m_window->finishLaunching();
+}
 
 std::string WindowFixture::clip(const std::string& name, const ClipSpec& spec)
 {
     return makeClip(m_home->dir("sources") + "/" + name, spec);
 }
 
-std::vector<std::string> WindowFixture::rows() { return m_window->controller().sources().paths(); }
+std::vector<std::string> WindowFixture::rows()
+{
+    return m_window->controller().sources().paths();
+}
 
 } // namespace ondrel::test

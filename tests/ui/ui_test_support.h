@@ -18,7 +18,7 @@
 namespace ondrel::test {
 
 class ScriptedAlerts final : public ui::AlertPresenter {
-public:
+  public:
     int present(const Alert& alert, QWidget*) override;
     // The button the next alert gets (by its text); unscripted alerts get the first.
     void answerNext(const std::string& button) { m_answers.push_back(button); }
@@ -26,26 +26,26 @@ public:
     const Alert* last() const { return shown.empty() ? nullptr : &shown.back(); }
     const Alert* find(const std::string& title) const;
 
-private:
+  private:
     std::deque<std::string> m_answers;
 };
 
 class ScriptedChooser final : public ui::FileChooser {
-public:
+  public:
     QStringList openFiles(const ui::ChooserRequest& request, QWidget*) override;
     QString openFile(const ui::ChooserRequest& request, QWidget*) override;
     QString chooseFolder(const ui::ChooserRequest& request, QWidget*) override;
     QString saveFile(const ui::ChooserRequest& request, const QString&, QWidget*) override;
 
-    std::deque<QStringList> answers;  // each panel takes the next; empty means Cancel
+    std::deque<QStringList> answers; // each panel takes the next; empty means Cancel
     std::vector<ui::ChooserRequest> requests;
 
-private:
+  private:
     QStringList next(const ui::ChooserRequest& request);
 };
 
 class RecordingNotifier final : public ui::DesktopNotifier {
-public:
+  public:
     void notify(const QString& text, const QString& folder) override;
     void setLauncherCount(const QString& count) override { launcherCount = count; }
     void reveal(const QString& path) override { revealed = path; }
@@ -59,11 +59,11 @@ public:
 // A window on its own home folder and defaults. Build it after anything the
 // launch should find (an engine, remembered settings).
 class WindowFixture {
-public:
+  public:
     explicit WindowFixture(bool installEngine = true);
     ~WindowFixture();
 
-    void launch();  // the end-of-launch steps
+    void launch(); // the end-of-launch steps
     ui::MainWindow& window() { return *m_window; }
     TempHome& home() { return *m_home; }
     std::string clip(const std::string& name, const ClipSpec& spec = {});
@@ -75,7 +75,7 @@ public:
     RecordingNotifier notifier;
     std::unique_ptr<ui::QtPlatform> platform;
 
-private:
+  private:
     void build();
     std::unique_ptr<TempHome> m_home;
     std::unique_ptr<ui::MainWindow> m_window;

@@ -23,26 +23,35 @@ QImage circle(int value, int maximum, bool failed = false)
     return image;
 }
 
-bool near(const QColor& a, const QColor& b) { return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 30; }
+bool near(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 30;
+}
 
 } // namespace
 
 class ViewsTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void progressCircle_data()
     {
         QTest::addColumn<int>("value");
         QTest::addColumn<int>("maximum");
-        QTest::addColumn<QString>("left");   // what the left middle shows
-        QTest::addColumn<QString>("right");  // and the right middle
-        QTest::newRow("nothing yet") << 0 << 100 << "white" << "white";
-        QTest::newRow("half: the right half") << 50 << 100 << "white" << "circle";
-        QTest::newRow("first of two passes done: half") << 100 << 200 << "white" << "circle";
-        QTest::newRow("done: full green disc") << 100 << 100 << "green" << "green";
-        QTest::newRow("two passes done") << 200 << 200 << "green" << "green";
-        QTest::newRow("three quarters") << 75 << 100 << "circle" << "circle";
+        QTest::addColumn<QString>("left");  // what the left middle shows
+        QTest::addColumn<QString>("right"); // and the right middle
+        QTest::newRow("nothing yet") << 0 << 100 << "white"
+                                     << "white";
+        QTest::newRow("half: the right half") << 50 << 100 << "white"
+                                              << "circle";
+        QTest::newRow("first of two passes done: half") << 100 << 200 << "white"
+                                                        << "circle";
+        QTest::newRow("done: full green disc") << 100 << 100 << "green"
+                                               << "green";
+        QTest::newRow("two passes done") << 200 << 200 << "green"
+                                         << "green";
+        QTest::newRow("three quarters") << 75 << 100 << "circle"
+                                        << "circle";
     }
 
     void progressCircle()
@@ -53,7 +62,7 @@ private slots:
         QFETCH(QString, right);
         const QImage image = circle(value, maximum);
         const auto colourOf = [](const QString& name) {
-            return name == "green" ? ProgressCircle::doneColour()
+            return name == "green"    ? ProgressCircle::doneColour()
                    : name == "circle" ? ProgressCircle::circleColour()
                                       : QColor{Qt::white};
         };
@@ -87,7 +96,7 @@ private slots:
         QCOMPARE(control.segmentAt({150, 5}), 1);
         QCOMPARE(control.segmentAt({250, 5}), 2);
         QCOMPARE(control.segmentAt({350, 5}), -1);
-        QCOMPARE(control.label(3), QString{});  // a segment past the end has nothing
+        QCOMPARE(control.label(3), QString{}); // a segment past the end has nothing
         QCOMPARE(control.segmentToolTip(2), QString("Destination Folder: /tmp/"));
     }
 };
