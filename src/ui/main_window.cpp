@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "app/engine_installer.h"
+#include "app/settings_files.h"
 #include "app/source_intake.h"
 #include "app/system_engine.h"
 #include "core/output_naming.h"
@@ -721,10 +722,9 @@ void MainWindow::applySettingsDocument(const QString& path)
 
 void MainWindow::saveSettings()
 {
-    const std::string folder = AppPaths::supportFolder() + "/Ondrel Settings";
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    ChooserRequest request{tr("Save Settings:"), tr("Save"), qs(folder), {tr("Ondrel Settings (*.ondr)")}};
+    SettingsFiles::ensureFolder();
+    ChooserRequest request{
+        tr("Save Settings:"), tr("Save"), qs(SettingsFiles::folder()), {tr("Ondrel Settings (*.ondr)")}};
     QString path = m_services.chooser.saveFile(request, QStringLiteral("ondr"), this);
     if (path.isEmpty()) return;
     if (!path.endsWith(QLatin1String(".ondr"))) path += QLatin1String(".ondr");
@@ -734,10 +734,8 @@ void MainWindow::saveSettings()
 
 void MainWindow::loadSettings()
 {
-    ChooserRequest request{tr("Load Settings:"),
-                           tr("Open"),
-                           qs(AppPaths::supportFolder() + "/Ondrel Settings"),
-                           {tr("Ondrel Settings (*.ondr)")}};
+    ChooserRequest request{
+        tr("Load Settings:"), tr("Open"), qs(SettingsFiles::folder()), {tr("Ondrel Settings (*.ondr)")}};
     const QString path = m_services.chooser.openFile(request, this);
     if (!path.isEmpty()) applySettingsDocument(path);
 }
