@@ -34,9 +34,7 @@ constexpr std::array<AudioPreset, 7> kPresets{{
 
 const AudioPreset* presetFor(std::string_view format)
 {
-    for (const auto& p : kPresets)
-        if (p.format == format) return &p;
-    return nullptr;
+    return findPreset(kPresets, format);
 }
 
 bool isAiff(const ConversionSettings& s)

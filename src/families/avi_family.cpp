@@ -29,9 +29,7 @@ constexpr std::array<AviPreset, 7> kPresets{{
 
 const AviPreset* presetFor(std::string_view format)
 {
-    for (const auto& p : kPresets)
-        if (p.format == format) return &p;
-    return nullptr;
+    return findPreset(kPresets, format);
 }
 
 // The fourteen filter and option values, in the order every template takes them.

@@ -42,9 +42,7 @@ constexpr std::array<DevicePreset, 12> kPresets{{
 
 const DevicePreset* presetFor(std::string_view format)
 {
-    for (const auto& p : kPresets)
-        if (p.format == format) return &p;
-    return nullptr;
+    return findPreset(kPresets, format);
 }
 
 // The shell must see plain double quotes around the substitution, so that

@@ -31,9 +31,7 @@ constexpr std::array<MpegPreset, 4> kPresets{{
 
 const MpegPreset* presetFor(std::string_view format)
 {
-    for (const auto& p : kPresets)
-        if (p.format == format) return &p;
-    return nullptr;
+    return findPreset(kPresets, format);
 }
 
 bool isDvdFormat(std::string_view format)

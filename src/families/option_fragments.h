@@ -7,9 +7,18 @@
 #include "settings/conversion_settings.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ondrel {
+
+// The row of a family's preset table for a Format, or nothing.
+template <typename Table> const typename Table::value_type* findPreset(const Table& presets, std::string_view format)
+{
+    for (const auto& row : presets)
+        if (row.format == format) return &row;
+    return nullptr;
+}
 
 std::string channelsFragment(const std::string& title);     // "2 (Stereo)" -> "-ac 2 "
 std::string audioBitRateFragment(const std::string& title); // "128 Kbps" -> "-ab 128k "
