@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Makes docs/screenshot.png: the window converting three clips it generates,
 # drawn on Qt's offscreen platform (no display needed), in a private home.
+# The clips sit in /home/sam/Videos as on a user's machine: a private mount
+# namespace puts an empty /home in place for the one command, so nothing is
+# written to the real /home. Without namespaces they sit in the private home.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${BUILD_DIR:-build}"
@@ -10,5 +13,16 @@ if [ ! -x "$build_dir/bin/ondrel-screenshot" ]; then
   cmake --build "$build_dir" --target ondrel-screenshot --parallel "$(nproc)"
 fi
 mkdir -p docs
-QT_QPA_PLATFORM=offscreen "$build_dir/bin/ondrel-screenshot" docs/screenshot.png
+screenshot="$build_dir/bin/ondrel-screenshot"
+as_user_would_see() {
+  local map=()
+  [ "$(id -u)" -eq 0 ] || map=(--map-root-user)
+  unshare "${map[@]}" --mount --propagation private sh -c \
+    'mount -t tmpfs tmpfs /home && mkdir -p /home/sam/Videos && exec "$@"' screenshot \
+    env QT_QPA_PLATFORM=offscreen "$screenshot" docs/screenshot.png /home/sam/Videos
+}
+if ! as_user_would_see 2>/dev/null; then
+  echo "screenshot: no private mount namespace here; the clips sit in a temporary folder" >&2
+  QT_QPA_PLATFORM=offscreen "$screenshot" docs/screenshot.png
+fi
 echo "Wrote docs/screenshot.png"

@@ -6,6 +6,13 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libcli11-dev libfmt-dev
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6svg6 libgl1-mesa-dev
+  # QtMultimedia's GStreamer backend plays the preview: base has decodebin and
+  # videoconvert, without which the backend crashes; good the MP4, QuickTime,
+  # Matroska, AVI, FLV and WebM demuxers; bad the MPEG program-stream (MPEG-1,
+  # MPEG-2, DVD) demuxer; ugly the ASF (WMA, Windows Media) demuxer; libav the
+  # decoders for the codecs Ondrel writes.
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+  gstreamer1.0-plugins-ugly gstreamer1.0-libav
   ffmpeg mediainfo dvdauthor xdg-user-dirs
   xvfb xauth
 )

@@ -611,7 +611,8 @@ void MainWindow::previewRequest()
 void MainWindow::runEnded(const RunReport& report)
 {
     if (!report.previewPath.empty()) {
-        m_previewPanel->showFile(qs(report.previewPath));
+        const QString source = report.files.empty() ? QString{} : qs(report.files.front().source);
+        m_previewPanel->showFile(qs(report.previewPath), QFileInfo{source}.fileName());
         action("preview")->setChecked(true);
     }
     refresh();

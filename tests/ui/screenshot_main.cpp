@@ -1,5 +1,6 @@
 // Makes docs/screenshot.png: the window converting three generated clips,
-// drawn on the offscreen platform in a private home.
+// drawn on the offscreen platform in a private home. The clips are made in
+// SOURCE_FOLDER when one is given, so the rows show a path a user would have.
 #include "ui_test_support.h"
 
 #include "ui/source_table_model.h"
@@ -27,20 +28,21 @@ void choose(QMenu& menu, const QString& title)
 int main(int argc, char** argv)
 {
     QApplication app{argc, argv};
-    if (argc < 2) {
-        std::fputs("usage: ondrel-screenshot OUTPUT.png\n", stderr);
+    if (argc < 2 || argc > 3) {
+        std::fputs("usage: ondrel-screenshot OUTPUT.png [SOURCE_FOLDER]\n", stderr);
         return 2;
     }
     const QString output = QString::fromLocal8Bit(argv[1]);
     WindowFixture f;
     f.launch();
     ClipSpec spec;
-    spec.seconds = 8;
+    spec.seconds = 30;
     spec.width = 640;
     spec.height = 360;
     QStringList files;
+    const std::string sourceFolder = argc == 3 ? argv[2] : f.home().dir("sources");
     for (const char* name : {"Holiday in the Alps.mov", "Birthday party.mp4", "Concert (front row).mkv"})
-        files << QString::fromStdString(f.clip(name, spec));
+        files << QString::fromStdString(makeClip(sourceFolder + "/" + name, spec));
     f.window().openFiles(files);
     choose(f.window().formatMenu(), "iPad");
     choose(f.window().qualityMenu(), "High");
