@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  libgtest-dev libgmock-dev libcli11-dev libfmt-dev
+  libgtest-dev libgmock-dev libcli11-dev libfmt-dev nlohmann-json3-dev
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6svg6 libgl1-mesa-dev
   # QtMultimedia's GStreamer backend plays the preview: base has decodebin and
   # videoconvert, without which the backend crashes; good the MP4, QuickTime,

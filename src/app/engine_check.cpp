@@ -1,7 +1,7 @@
 #include "app/engine_check.h"
 
 #include "core/command_template.h"
-#include "core/conversion_run.h"
+#include "core/file_execution.h"
 #include "families/format_encoders.h"
 #include "families/format_family.h"
 #include "families/format_table.h"
@@ -41,13 +41,15 @@ std::string makeWorkFolder(const std::string& parent)
     return pattern;
 }
 
-bool makeClip(const std::string& enginePath, const std::string& clip, std::string& error)
+bool makeClip(const std::string& enginePath, const std::string& clip, std::string& error, ChildControl& control)
 {
     const std::string command = "'" + shellQuoted(enginePath) +
                                 "' -hide_banner -loglevel error -y -f lavfi -i testsrc=size=320x240:rate=25:duration=1 "
                                 "-f lavfi -i sine=frequency=440:duration=1 -map 0:v -map 1:a -c:v mpeg4 -c:a aac '" +
                                 shellQuoted(clip) + "' 2>&1";
-    const ShellResult result = ShellRunner::run(command);
+    ShellOptions options;
+    options.control = &control;
+    const ShellResult result = ShellRunner::run(command, options);
     if (result.succeeded()) return true;
     error = result.output.substr(0, result.output.find('\n'));
     return false;
@@ -105,8 +107,10 @@ ConversionSettings EngineCheck::rowSettings(const std::string& format, const std
     return settings;
 }
 
-EngineCheckReport EngineCheck::run(const std::function<void(const EngineCheckRow&)>& onRow) const
+EngineCheckReport EngineCheck::run(const std::function<void(const EngineCheckRow&)>& onRow, ChildControl* stop) const
 {
+    ChildControl unstoppable;
+    ChildControl& control = stop ? *stop : unstoppable;
     EngineCheckReport report;
     const auto identity = EngineIdentityCache::of(m_enginePath);
     if (!identity) {
@@ -125,10 +129,11 @@ EngineCheckReport EngineCheck::run(const std::function<void(const EngineCheckRow
     mkdir(temp.c_str(), 0700);
     mkdir(output.c_str(), 0700);
     std::string clipError;
-    if (!makeClip(m_enginePath, clip, clipError)) {
+    if (!makeClip(m_enginePath, clip, clipError, control)) {
         report.problem = "The Conversion Engine could not make the test clip: " + clipError;
     } else {
         for (const auto& entry : allFormats()) {
+            if (control.stopRequested()) break;
             for (const std::string_view quality : {kNormal, kHigh}) {
                 EngineCheckRow row;
                 row.format = std::string{entry.name};
@@ -150,22 +155,26 @@ EngineCheckReport EngineCheck::run(const std::function<void(const EngineCheckRow
                     request.resourcesFolder = m_resourcesFolder;
                     request.tempDirectory = temp;
                     request.outputFolder = output;
-                    RunState state;
-                    RunObserver quiet;
                     const auto started = std::chrono::steady_clock::now();
-                    const RunReport run = ConversionRun{request, *family, state, quiet}.execute();
+                    const RunReport run = reportOf(convertHere(request, control));
                     row.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-                    const FileResult& file = run.files.front();
-                    row.ok = file.outcome == FileOutcome::Converted;
-                    row.result = row.ok ? "ok" : failureText(file);
-                    std::error_code ignored;
-                    if (!file.output.empty()) fs::remove_all(file.output, ignored);
+                    if (run.files.empty()) {
+                        row.result = "the check could not make its working folder";
+                    } else {
+                        const FileResult& file = run.files.front();
+                        row.ok = file.outcome == FileOutcome::Converted;
+                        row.result = row.ok ? "ok" : failureText(file);
+                        std::error_code ignored;
+                        if (!file.output.empty()) fs::remove_all(file.output, ignored);
+                    }
                 }
+                if (control.stopRequested()) break;
                 if (onRow) onRow(row);
                 report.rows.push_back(std::move(row));
             }
         }
     }
+    if (control.stopRequested()) report.problem = "The check was stopped.";
     std::error_code ignored;
     fs::remove_all(work, ignored);
     return report;

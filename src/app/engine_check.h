@@ -3,6 +3,7 @@
 // Also the refusal shown when a conversion needs an encoder the engine lacks.
 #pragma once
 
+#include "core/shell_runner.h"
 #include "external/engine_identity.h"
 #include "platform/platform.h"
 #include "settings/conversion_settings.h"
@@ -41,7 +42,9 @@ class EngineCheck {
     EngineCheck(std::string enginePath, std::string resourcesFolder, std::string workFolder);
 
     // Runs every row on the calling thread; onRow hears of each as it ends.
-    EngineCheckReport run(const std::function<void(const EngineCheckRow&)>& onRow = {}) const;
+    // A stop ends the conversion under way and the check with it.
+    EngineCheckReport run(const std::function<void(const EngineCheckRow&)>& onRow = {},
+                          ChildControl* stop = nullptr) const;
 
     // The settings every row converts with besides its Format and Quality:
     // the options whose form differs between engines.

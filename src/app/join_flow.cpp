@@ -32,14 +32,16 @@ bool JoinFlow::shapeRequest(RunRequest& request)
     m_step = Step::One;
     m_stepOneFailures.clear();
     m_joinPath.clear();
-    m_joinFolder = joinFolderIn(request.tempDirectory);
+    m_joinFolder = request.dryRun ? joinFolderIn(request.tempDirectory) : makeJoinFolder(request.tempDirectory);
+    if (m_joinFolder.empty()) {
+        m_step = Step::None;
+        return false;
+    }
     request.joinStepOne = true;
     request.routingFormat = "DVD-NTSC";
     request.outputFolder = m_joinFolder;
     request.sameFolder = false;
-    if (request.dryRun || prepareJoinFolder(m_joinFolder)) return true;
-    m_step = Step::None;
-    return false;
+    return true;
 }
 
 std::vector<std::string> JoinFlow::partsOf(const RunReport& stepOne)
@@ -66,6 +68,7 @@ std::string JoinFlow::joinedOutput() const
 bool JoinFlow::finish(RunReport& report)
 {
     if (!m_joinFolder.empty()) removeJoinFolder(m_joinFolder);
+    m_joinFolder.clear();
     if (!m_stepOneFailures.empty()) {
         report.files.insert(report.files.begin(), m_stepOneFailures.begin(), m_stepOneFailures.end());
         report.hadErrors = true;

@@ -4,34 +4,26 @@
 #include "app/engine_check.h"
 #include "app/engine_installer.h"
 #include "app/settings_files.h"
-#include "core/conversion_run.h"
+#include "core/command_template.h"
+#include "core/held_folder.h"
+#include "core/job_journal.h"
 #include "core/output_naming.h"
 #include "external/app_paths.h"
 #include "families/format_table.h"
-#include "media/preview.h"
 #include "output/disk_items.h"
 #include "output/join.h"
 #include "settings/remembered_settings.h"
 #include "settings/settings_document.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fmt/format.h>
-#include <fstream>
-#include <sstream>
-#include <sys/stat.h>
+#include <mutex>
 
 namespace ondrel {
 namespace {
 
 constexpr std::string_view kAllFinished = "All files finished!";
-
-std::string readLog(const std::string& path)
-{
-    std::ifstream in{path, std::ios::binary};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string failureDetails(const RunReport& report)
 {
@@ -46,112 +38,112 @@ std::string failureDetails(const RunReport& report)
     return details;
 }
 
+// Several files may finish a command at once; the debug copies are one set.
+std::mutex g_debugLogLock;
+
 } // namespace
 
-// Carries the run thread's events to the main thread.
-class OndrelAppDelegate::Observer final : public RunObserver {
+// Turns the queue's events into the window model.
+class OndrelAppDelegate::Listener final : public JobListener {
   public:
-    explicit Observer(OndrelAppDelegate& owner) : m_owner(owner) {}
+    explicit Listener(OndrelAppDelegate& owner) : m_owner(owner) {}
 
-    void fileStarting(const RunItem& item, int listIndex, int filesLeft) override
+    void filePlanned(const Job& job, const PlannedFile& file) override
     {
-        if (m_owner.m_listener) m_owner.m_listener->fileStarting(item, listIndex, filesLeft);
-        const bool preview = m_owner.m_previewOn;
-        // The joined file has no row of its own and gets no starting status.
-        if (!preview && m_owner.m_join.step() == JoinFlow::Step::Two) return;
-        // A disc's title files all show on the disc's row but count among themselves.
-        const int number = (item.row >= 0 && !m_owner.m_join.diskJoin() ? item.row : listIndex) + 1;
-        m_owner.m_platform.postToMain([this, preview, number, filesLeft] {
-            auto& w = m_owner.m_window;
-            w.timeRemaining = preview ? "Making preview..." : fmt::format("File {} starting...", number);
+        if (m_owner.m_listener) m_owner.m_listener->filePlanned(job, file);
+    }
+
+    void fileStarting(const Job& job, const PlannedFile& file) override
+    {
+        auto& w = m_owner.m_window;
+        if (job.kind == JobKind::Preview) {
+            if (!w.converting) {
+                w.timeRemaining = "Making preview...";
+                w.timeRemainingVisible = true;
+            }
+        } else if (job.kind == JobKind::Conversion && !job.request.joinStepTwo) {
+            // The joined file has no row of its own and gets no starting status;
+            // a disc's title files all show on the disc's row but count among themselves.
+            const int number = (file.item.row >= 0 && !job.request.diskJoin ? file.item.row : file.listIndex) + 1;
+            w.timeRemaining = fmt::format("File {} starting...", number);
             w.timeRemainingVisible = true;
-            if (!preview) w.badge = std::to_string(filesLeft);
-            m_owner.m_platform.windowChanged();
-        });
+            w.badge = std::to_string(m_owner.filesLeft());
+        }
+        m_owner.m_platform.windowChanged();
+        if (m_owner.m_listener) m_owner.m_listener->fileStarting(job, file);
     }
 
-    void passStarting(const RunItem& item, bool twoPass) override
+    void passStarting(const Job& job, const PlannedFile& file, std::size_t pass) override
     {
-        if (m_owner.m_listener) m_owner.m_listener->passStarting(item, twoPass);
-        const bool preview = m_owner.m_previewOn;
-        const bool secondPass = m_owner.m_state.secondPass;
-        const int row = item.row;
-        m_owner.m_platform.postToMain([this, preview, secondPass, twoPass, row] {
-            if (!preview && row >= 0 && static_cast<std::size_t>(row) < m_owner.m_sources.size()) {
-                auto& progress = m_owner.m_sources.at(static_cast<std::size_t>(row)).progress;
-                if (!secondPass) {
-                    progress.clearFailure();
-                    twoPass ? progress.startMPEGTimerTwoPass() : progress.startMPEGTimer();
-                }
-                progress.testActionRules2(secondPass ? 100 : 0);
+        if (job.kind == JobKind::Conversion && rowExists(file.item.row)) {
+            auto& item = m_owner.m_sources.at(static_cast<std::size_t>(file.item.row));
+            if (pass == 0) {
+                item.progress.clearFailure();
+                item.stalled = false;
+                file.twoPass ? item.progress.startMPEGTimerTwoPass() : item.progress.startMPEGTimer();
             }
-            // A preview's first pass shows no progress; its second does.
-            if (!preview || secondPass) {
-                m_owner.stopProgressTimer();
-                m_owner.m_progressTimer =
-                    m_owner.m_platform.startTimer(m_owner.m_progressInterval, true, [this] { m_owner.progressTick(); });
-            }
-            m_owner.m_platform.windowChanged();
-        });
+            item.progress.testActionRules2(pass == 0 ? 0 : 100);
+        }
+        if (job.kind != JobKind::Preview) m_owner.ensureProgressTimer();
+        m_owner.m_platform.windowChanged();
+        if (m_owner.m_listener) m_owner.m_listener->passStarting(job, file, pass);
     }
 
-    void passEnded(const RunItem& item, int progressValue) override
+    void passEnded(const Job& job, const PlannedFile& file, std::size_t pass, int progressAfter) override
     {
-        if (m_owner.m_listener) m_owner.m_listener->passEnded(item, progressValue);
-        const bool preview = m_owner.m_previewOn;
-        const int row = item.row;
-        m_owner.m_platform.postToMain([this, preview, row, progressValue] {
-            m_owner.stopProgressTimer();
-            // A preview's row shows no running progress, only 100 once it is made.
-            const int shown = preview ? 100 : progressValue;
-            if (row >= 0 && static_cast<std::size_t>(row) < m_owner.m_sources.size())
-                m_owner.m_sources.at(static_cast<std::size_t>(row)).progress.testActionRules2(shown);
-            m_owner.m_platform.windowChanged();
-        });
+        // A preview's row shows no running progress, only 100 once it is made.
+        const int shown = job.kind == JobKind::Preview ? 100 : progressAfter;
+        if (job.kind != JobKind::Join && rowExists(file.item.row))
+            m_owner.m_sources.at(static_cast<std::size_t>(file.item.row)).progress.testActionRules2(shown);
+        m_owner.m_platform.windowChanged();
+        if (m_owner.m_listener) m_owner.m_listener->passEnded(job, file, pass, progressAfter);
     }
 
-    void commandReady(const std::string& commandLine) override
+    void fileStalled(const Job& job, const PlannedFile& file, bool stalled) override
     {
-        if (m_owner.m_listener) m_owner.m_listener->commandReady(commandLine);
+        if (rowExists(file.item.row)) m_owner.m_sources.at(static_cast<std::size_t>(file.item.row)).stalled = stalled;
+        m_owner.m_platform.windowChanged();
+        if (m_owner.m_listener) m_owner.m_listener->fileStalled(job, file, stalled);
     }
 
-    void commandFinished(const std::string& tempDirectory) override
+    void fileEnded(const Job& job, const PlannedFile& file) override
     {
-        if (m_owner.m_listener) m_owner.m_listener->commandFinished(tempDirectory);
-        DebugLog::runDebugLog(tempDirectory, AppPaths::supportFolder(), m_owner.m_debugMode, m_owner.m_debugTwoPass);
+        if (job.kind == JobKind::Conversion && rowExists(file.item.row) && file.state != FileState::PassedOver) {
+            auto& item = m_owner.m_sources.at(static_cast<std::size_t>(file.item.row));
+            item.engineErrors = file.engineErrors;
+            item.stalled = false;
+            if (file.state == FileState::Failed || file.state == FileState::Stopped) item.progress.markFailed();
+        }
+        if (job.kind != JobKind::Preview) m_owner.m_window.badge = std::to_string(m_owner.filesLeft());
+        m_owner.m_platform.windowChanged();
+        if (m_owner.m_listener) m_owner.m_listener->fileEnded(job, file);
     }
 
-    void fileFinished(const FileResult& result) override
+    void jobEnded(const Job& job) override
     {
-        if (m_owner.m_listener) m_owner.m_listener->fileFinished(result);
-        if (m_owner.m_previewOn || result.row < 0) return;
-        m_owner.m_platform.postToMain([this, result] {
-            if (static_cast<std::size_t>(result.row) >= m_owner.m_sources.size()) return;
-            auto& item = m_owner.m_sources.at(static_cast<std::size_t>(result.row));
-            item.engineErrors = result.engineErrors;
-            if (result.outcome == FileOutcome::Failed || result.outcome == FileOutcome::Stopped)
-                item.progress.markFailed();
-            m_owner.m_platform.windowChanged();
-        });
+        if (m_owner.m_listener) m_owner.m_listener->jobEnded(job);
+        m_owner.jobEnded(job);
     }
 
   private:
+    bool rowExists(int row) const { return row >= 0 && static_cast<std::size_t>(row) < m_owner.m_sources.size(); }
+
     OndrelAppDelegate& m_owner;
 };
 
 OndrelAppDelegate::OndrelAppDelegate(Platform& platform, Defaults& defaults)
     : m_platform(platform), m_defaults(defaults), m_preferences(defaults), m_outputFolder(defaults),
-      m_observer(std::make_unique<Observer>(*this))
+      m_jobListener(std::make_unique<Listener>(*this)),
+      m_queue(std::make_unique<JobQueue>([&platform](std::function<void()> fn) { platform.postToMain(std::move(fn)); },
+                                         *m_jobListener))
 {
 }
 
 OndrelAppDelegate::~OndrelAppDelegate()
 {
-    if (m_runThread.joinable()) {
-        m_state.killAll = true;
-        killConversion();
-        m_runThread.join();
-    }
+    stopProgressTimer();
+    // The queue goes first: it ends every child and writes its jobs down.
+    m_queue.reset();
 }
 
 Alert OndrelAppDelegate::waitAlert()
@@ -164,10 +156,51 @@ Alert OndrelAppDelegate::somethingMissingAlert()
     return {"Something is missing...", "Please add Files, then select a Format and a Quality to begin.", {"OK"}};
 }
 
-void OndrelAppDelegate::killConversion()
+std::optional<Alert> OndrelAppDelegate::stoppedAlert(const RunReport& report)
 {
-    std::lock_guard lock{m_myLock4};
-    m_state.engineGroup.killGroup();
+    if (!report.stopped) return std::nullopt;
+    std::string names;
+    int notConverted = 0;
+    int total = 0;
+    for (const auto& file : report.files) {
+        if (file.outcome == FileOutcome::PassedOver) continue;
+        ++total;
+        if (file.outcome == FileOutcome::Converted) continue;
+        ++notConverted;
+        names += "  " + lastComponent(file.source) + "\n";
+    }
+    if (notConverted == 0) return std::nullopt;
+    const std::string count = total == 1 ? "The file was not converted."
+                                         : fmt::format("{} of {} files were not converted:", notConverted, total);
+    return Alert{
+        "Conversion stopped...", "The conversion was stopped. " + count, {"OK"}, total == 1 ? std::string{} : names};
+}
+
+JobJournal& OndrelAppDelegate::journal()
+{
+    if (!m_journal) {
+        m_journal = std::make_unique<JobJournal>();
+        m_queue->setJournal(m_journal.get());
+    }
+    return *m_journal;
+}
+
+void OndrelAppDelegate::killConversion(bool fromOutside)
+{
+    m_stopped = true;
+    m_queue->stopAll(fromOutside);
+}
+
+void OndrelAppDelegate::pauseConversions()
+{
+    m_queue->pause();
+    showStatus();
+}
+
+void OndrelAppDelegate::resumeConversions()
+{
+    m_queue->resume();
+    showStatus();
 }
 
 bool OndrelAppDelegate::checkRequestComplete(bool& diskConflict) const
@@ -183,10 +216,34 @@ bool OndrelAppDelegate::checkRequestComplete(bool& diskConflict) const
     return complete;
 }
 
+bool OndrelAppDelegate::ensureTempDirectory()
+{
+    if (!m_tempDirectory.empty()) return true;
+    const TempFolderResult temp = AppPaths::privateTempFolder();
+    if (!temp.path) {
+        m_platform.showAlert({"Cannot convert...", temp.reason, {"OK"}});
+        return false;
+    }
+    m_tempDirectory = *temp.path;
+    return true;
+}
+
+std::string OndrelAppDelegate::previewFile() const
+{
+    return !m_previewPath.empty() && pathExists(m_previewPath) ? m_previewPath : std::string{};
+}
+
+void OndrelAppDelegate::removePreview()
+{
+    if (!m_previewFolder.empty()) m_queue->releasePreview(m_previewFolder);
+    m_previewFolder.clear();
+    m_previewPath.clear();
+}
+
 void OndrelAppDelegate::convertToolbar(ConvertSender sender, int selectedRow)
 {
-    m_previewOn = sender == ConvertSender::PreviewButton;
-    if (m_previewOn) {
+    const bool preview = sender == ConvertSender::PreviewButton;
+    if (preview) {
         if (m_pleaseWait) {
             m_platform.showAlert(waitAlert());
             return;
@@ -199,17 +256,20 @@ void OndrelAppDelegate::convertToolbar(ConvertSender sender, int selectedRow)
     // While a join is between its steps, only the button stops it; the
     // controller's own call starts the second step.
     const bool joinRestart = sender == ConvertSender::Controller && m_join.stepOnePending();
-    if (m_window.converting && !m_previewOn && !joinRestart) {
-        m_state.killAll = true;
-        killConversion();
+    if (m_window.converting && !preview && !joinRestart) {
+        m_stopped = true;
+        for (const auto& id : std::set<std::string>{m_conversionJobs})
+            m_queue->stop(id);
         return;
     }
+    // One preview at a time; the next one waits for its end.
+    if (preview && !m_previewJob.empty()) return;
     if (!EngineInstaller::isPresent()) {
         if (m_platform.showAlert(EngineInstaller::conversionPanel()) == 0)
             m_platform.openUrl(EngineInstaller::installationPage());
         return;
     }
-    m_state.killAll = false;
+    if (!preview) m_stopped = false;
 
     bool diskConflict = false;
     if (!checkRequestComplete(diskConflict)) {
@@ -220,7 +280,7 @@ void OndrelAppDelegate::convertToolbar(ConvertSender sender, int selectedRow)
         return;
     }
     // A disc is converted as a join of its title files.
-    if (!m_previewOn && m_join.beginConvert(m_sources.paths(), settings().joinVideos))
+    if (!preview && m_join.beginConvert(m_sources.paths(), settings().joinVideos))
         m_panel.applyFlag("joinVideos", true);
 
     // Asked once per engine file; an engine that does not answer keeps the
@@ -232,15 +292,7 @@ void OndrelAppDelegate::convertToolbar(ConvertSender sender, int selectedRow)
             return;
         }
     }
-
-    if (m_tempDirectory.empty()) {
-        const TempFolderResult temp = AppPaths::privateTempFolder();
-        if (!temp.path) {
-            m_platform.showAlert({"Cannot convert...", temp.reason, {"OK"}});
-            return;
-        }
-        m_tempDirectory = *temp.path;
-    }
+    if (!ensureTempDirectory()) return;
 
     RunRequest request;
     request.settings = settings();
@@ -250,14 +302,14 @@ void OndrelAppDelegate::convertToolbar(ConvertSender sender, int selectedRow)
     request.resourcesFolder = AppPaths::resourcesFolder();
     request.tempDirectory = m_tempDirectory;
     request.dryRun = m_dryRun;
-    request.preview = m_previewOn;
+    request.preview = preview;
 
-    if (m_previewOn) {
+    if (preview) {
         request.items.push_back({m_sources.at(static_cast<std::size_t>(selectedRow)).path, selectedRow, false});
     } else {
         // A finished preview leaves its row at 100 too; while its file is
         // there, no row counts as converted.
-        const bool previewLeft = deletePreviewFile(m_tempDirectory, false);
+        const bool previewLeft = !previewFile().empty();
         const auto isConverted = [&](std::size_t i) {
             return !previewLeft && m_sources.at(i).progress.checkDoubleValue() >= 100;
         };
@@ -286,41 +338,122 @@ void OndrelAppDelegate::convertToolbar(ConvertSender sender, int selectedRow)
             m_platform.showAlert({"Cannot convert...", "The folder for joining the files could not be made.", {"OK"}});
             return;
         }
+    }
+    if (!familyOf(request.routingFormat)) return;
+    // Every run starts by taking away the preview made before it, unless
+    // that preview is still being made, and what Ondrels that ended untidily left.
+    if (m_previewJob.empty()) removePreview();
+    if (!m_dryRun) removeAbandonedFolders(m_tempDirectory);
+    if (!preview) {
         m_pleaseWait = true;
-    }
-
-    const auto family = familyOf(request.routingFormat);
-    if (!family) {
-        m_pleaseWait = false;
-        return;
-    }
-    if (!m_previewOn) {
         m_window.converting = true;
         m_runFormat = request.settings.format;
         m_panel.pleaseWaitDisable();
     }
-    m_debugMode = m_preferences.debugMode();
-    m_debugTwoPass = request.settings.twoPass;
     m_platform.windowChanged();
-    startRun(std::move(request));
+    if (!startJob(preview ? JobKind::Preview : JobKind::Conversion, std::move(request))) abandonStart(preview);
 }
 
-void OndrelAppDelegate::startRun(RunRequest request)
+void OndrelAppDelegate::abandonStart(bool preview)
 {
-    if (m_runThread.joinable()) m_runThread.join();
-    m_running = true;
-    m_runThread = std::thread([this, request = std::move(request)] {
-        std::unique_lock lock{m_myLock};
-        if (!request.dryRun) deletePreviewFile(request.tempDirectory, true);
-        const auto family = makeFamily(*familyOf(request.routingFormat));
-        RunReport report;
-        if (family) {
-            ConversionRun run{request, *family, m_state, *m_observer};
-            report = run.execute();
-        }
-        lock.unlock();
-        m_platform.postToMain([this, report = std::move(report)]() mutable { finishRun(std::move(report)); });
+    RunReport failed;
+    failed.hadErrors = true;
+    if (!preview && m_conversionJobs.empty()) {
+        if (m_join.step() != JoinFlow::Step::None && m_join.finish(failed)) m_panel.applyFlag("joinVideos", false);
+        m_pleaseWait = false;
+        m_window.converting = false;
+        if (m_panel.isFrozen()) m_panel.pleaseWaitEnable(m_runFormat);
+    }
+    m_lastReport = failed;
+    m_platform.windowChanged();
+}
+
+bool OndrelAppDelegate::startJob(JobKind kind, RunRequest request)
+{
+    const bool debugMode = m_preferences.debugMode();
+    const std::string support = AppPaths::supportFolder();
+    m_queue->setCommandFinishedHook([debugMode, support](const std::string& folder, bool twoPass) {
+        const std::lock_guard lock{g_debugLogLock};
+        DebugLog::runDebugLog(folder, support, debugMode, twoPass);
     });
+    if (!m_dryRun) journal();
+    std::string failure;
+    const std::string id = m_queue->add(kind, std::move(request), failure);
+    if (id.empty()) {
+        m_platform.showAlert({"Cannot convert...", failure, {"OK"}});
+        return false;
+    }
+    // A job may end at once (nothing to convert); only one still in the queue is tracked.
+    if (!m_queue->find(id)) return true;
+    if (kind == JobKind::Preview)
+        m_previewJob = id;
+    else
+        m_conversionJobs.insert(id);
+    return true;
+}
+
+std::vector<Job> OndrelAppDelegate::recoverInterruptedJobs()
+{
+    std::vector<Job> interrupted;
+    for (Job& job : journal().recover())
+        if (job.status == JobStatus::Interrupted && job.resumable()) interrupted.push_back(std::move(job));
+    return interrupted;
+}
+
+bool OndrelAppDelegate::resumeJob(Job job)
+{
+    if (!ensureTempDirectory()) return false;
+    // The job's files are listed again and its rows are theirs.
+    const auto rowOf = [this](const std::string& path) {
+        if (!m_sources.contains(path)) m_sources.add(path, isVolume(path));
+        const auto paths = m_sources.paths();
+        return static_cast<int>(std::find(paths.begin(), paths.end(), path) - paths.begin());
+    };
+    for (RunItem& item : job.request.items)
+        item.row = rowOf(item.path);
+    for (PlannedFile& file : job.files) {
+        file.item.row = rowOf(file.item.path);
+        if (file.state != FileState::Converted) continue;
+        auto& progress = m_sources.at(static_cast<std::size_t>(file.item.row)).progress;
+        file.twoPass ? progress.startMPEGTimerTwoPass() : progress.startMPEGTimer();
+        progress.testActionRules2(file.twoPass ? 200 : 100);
+    }
+    job.request.tempDirectory = m_tempDirectory;
+    m_stopped = false;
+    m_pleaseWait = true;
+    m_window.converting = true;
+    m_runFormat = job.request.settings.format;
+    m_panel.pleaseWaitDisable();
+    journal();
+    std::string failure;
+    const std::string id = m_queue->resume(std::move(job), failure);
+    if (id.empty()) {
+        m_platform.showAlert({"Cannot resume...", failure, {"OK"}});
+        finishRun({}, false);
+        return false;
+    }
+    if (m_queue->find(id)) m_conversionJobs.insert(id);
+    m_platform.windowChanged();
+    return true;
+}
+
+int OndrelAppDelegate::filesLeft() const
+{
+    int left = 0;
+    for (const auto& id : m_conversionJobs) {
+        const Job* job = m_queue->find(id);
+        if (!job) continue;
+        for (const auto& file : job->files)
+            if (!file.isFinished()) ++left;
+        if (!job->planned) left += std::max(0, static_cast<int>(job->request.items.size() - job->files.size()));
+    }
+    return left;
+}
+
+void OndrelAppDelegate::ensureProgressTimer()
+{
+    if (m_progressTimer >= 0) return;
+    m_progressTimer = m_platform.startTimer(m_progressInterval, true, [this] { progressTick(); });
 }
 
 void OndrelAppDelegate::stopProgressTimer()
@@ -331,62 +464,103 @@ void OndrelAppDelegate::stopProgressTimer()
 
 void OndrelAppDelegate::progressTick()
 {
-    const std::string log = readLog(m_tempDirectory + "/OD.log");
-    ProgressInputs inputs;
-    inputs.totalFrameCount = m_state.totalFrameCount;
-    inputs.durationSeconds = m_state.durationSeconds;
-    inputs.secondPass = m_state.secondPass;
-    inputs.secondPassTime = m_state.secondPassTime;
-    inputs.audioConvert = m_state.audioConvert;
-    const ProgressUpdate update = updateListNew(parseProgressLog(log), inputs);
-    m_state.progressValue = update.progressValue;
-    const int row = m_state.row;
-    if (!m_previewOn && row >= 0 && static_cast<std::size_t>(row) < m_sources.size())
-        m_sources.at(static_cast<std::size_t>(row)).progress.testActionRules2(update.progressValue);
-    // The joined file is every row's.
-    if (!m_previewOn && m_join.step() == JoinFlow::Step::Two)
-        for (std::size_t i = 0; i < m_sources.size(); ++i)
-            m_sources.at(i).progress.testActionRules2(update.progressValue);
-    m_window.timeRemaining = update.statusText;
-    m_window.timeRemainingVisible = true;
+    const QueueProgress progress = m_queue->readProgress();
+    for (const RowProgress& row : progress.rows) {
+        const Job* job = m_queue->find(row.jobId);
+        if (!job || job->kind != JobKind::Conversion) continue;
+        // The joined file is every row's.
+        if (job->request.joinStepTwo) {
+            for (std::size_t i = 0; i < m_sources.size(); ++i)
+                m_sources.at(i).progress.testActionRules2(row.progressValue);
+        } else if (row.row >= 0 && static_cast<std::size_t>(row.row) < m_sources.size()) {
+            m_sources.at(static_cast<std::size_t>(row.row)).progress.testActionRules2(row.progressValue);
+        }
+    }
+    if (!m_conversionJobs.empty() && !m_join.stepOnePending()) {
+        m_window.timeRemaining = queueStatusText(progress.estimate);
+        m_window.timeRemainingVisible = true;
+    } else if (!m_conversionJobs.empty()) {
+        // A join's first step counts toward one output; its parts are not the user's files.
+        m_window.timeRemaining =
+            progress.estimate.secondsRemaining
+                ? "Preparing to join \u2014 " + clockText(*progress.estimate.secondsRemaining) + " remaining"
+                : std::string{"Preparing to join \u2014 Calculating..."};
+        m_window.timeRemainingVisible = true;
+    }
+    if (m_conversionJobs.empty()) stopProgressTimer();
     m_platform.windowChanged();
 }
 
-void OndrelAppDelegate::finishRun(RunReport report)
+void OndrelAppDelegate::showStatus()
 {
-    if (m_runThread.joinable()) m_runThread.join();
-    m_running = false;
-    stopProgressTimer();
-    const bool preview = m_previewOn;
-    if (!preview && m_join.step() != JoinFlow::Step::None && !finishJoinStep(report)) return;
-    m_window.converting = false;
-    if (preview) {
-        m_window.timeRemainingVisible = false;
-    } else {
-        m_window.timeRemaining = std::string{kAllFinished};
-        m_window.timeRemainingVisible = true;
-        m_window.badge.clear();
-        const std::string folder = m_outputFolder.sameFolder() && !report.lastOutput.empty()
-                                       ? folderOf(report.lastOutput)
-                                       : m_outputFolder.outputDirectory();
-        m_platform.startTimer(5.0, false, [this, folder] {
-            if (m_window.timeRemaining != kAllFinished || m_pleaseWait) return;
-            m_window.timeRemainingVisible = false;
-            m_platform.requestAttention();
-            m_platform.notify(std::string{kAllFinished}, folder);
-            m_platform.windowChanged();
-        });
-    }
-    if (m_panel.isFrozen()) m_panel.pleaseWaitEnable(m_runFormat);
-    m_pleaseWait = false;
+    if (!m_conversionJobs.empty()) progressTick();
     m_platform.windowChanged();
-    if (report.hadErrors && !preview) {
+}
+
+void OndrelAppDelegate::jobEnded(const Job& job)
+{
+    RunReport report = reportOf(job);
+    switch (job.kind) {
+    case JobKind::Preview:
+        m_previewJob.clear();
+        m_previewFolder = job.folder;
+        m_previewPath = report.previewPath;
+        finishRun(std::move(report), true);
+        break;
+    case JobKind::Join:
+        m_conversionJobs.erase(job.id);
+        concatenationEnded(job.status == JobStatus::Converted);
+        break;
+    case JobKind::Conversion:
+        m_conversionJobs.erase(job.id);
+        if (m_conversionJobs.empty()) stopProgressTimer();
+        finishRun(std::move(report), false);
+        break;
+    }
+}
+
+void OndrelAppDelegate::finishRun(RunReport report, bool preview)
+{
+    if (!preview && m_join.step() != JoinFlow::Step::None && !finishJoinStep(report)) return;
+    if (preview) {
+        // The status line belongs to a conversion that runs beside the preview.
+        if (!m_window.converting) m_window.timeRemainingVisible = false;
+        m_lastReport = report;
+        m_platform.windowChanged();
+        if (m_runEnded) m_runEnded(report);
+        if (m_defaults.boolean("QuitsAfterConversion"))
+            m_platform.startTimer(3.0, false, [this] { m_platform.quit(); });
+        return;
+    }
+    // Another conversion still runs (resumed jobs queue one after the other).
+    const bool more = !m_conversionJobs.empty();
+    m_window.converting = more;
+    m_window.timeRemaining = std::string{kAllFinished};
+    m_window.timeRemainingVisible = true;
+    if (!more) m_window.badge.clear();
+    const std::string folder = m_outputFolder.sameFolder() && !report.lastOutput.empty()
+                                   ? folderOf(report.lastOutput)
+                                   : m_outputFolder.outputDirectory();
+    m_platform.startTimer(5.0, false, [this, folder] {
+        if (m_window.timeRemaining != kAllFinished || m_pleaseWait) return;
+        m_window.timeRemainingVisible = false;
+        m_platform.requestAttention();
+        m_platform.notify(std::string{kAllFinished}, folder);
+        m_platform.windowChanged();
+    });
+    if (!more) {
+        if (m_panel.isFrozen()) m_panel.pleaseWaitEnable(m_runFormat);
+        m_pleaseWait = false;
+    }
+    m_platform.windowChanged();
+    if (report.hadErrors) {
         m_platform.showAlert({"There were some errors...",
                               "One or more of your videos could not be converted. Please see the Help menu "
                               "(Solving Problems) for more information.",
                               {"OK"},
                               failureDetails(report)});
     }
+    if (const auto stopped = stoppedAlert(report)) m_platform.showAlert(*stopped);
     m_lastReport = report;
     if (m_runEnded) m_runEnded(report);
     if (m_defaults.boolean("QuitsAfterConversion")) m_platform.startTimer(3.0, false, [this] { m_platform.quit(); });
@@ -395,7 +569,7 @@ void OndrelAppDelegate::finishRun(RunReport report)
 bool OndrelAppDelegate::finishJoinStep(RunReport& report)
 {
     const JoinFlow::Step step = m_join.step();
-    if (step == JoinFlow::Step::One && !m_state.killAll && !report.stopped) {
+    if (step == JoinFlow::Step::One && !m_stopped && !report.stopped) {
         std::vector<std::string> parts = m_join.partsOf(report);
         if (!parts.empty()) {
             joinFiles(std::move(parts));
@@ -405,10 +579,11 @@ bool OndrelAppDelegate::finishJoinStep(RunReport& report)
     const bool joinedOk = step == JoinFlow::Step::Two && report.allConverted();
     if (m_join.finish(report)) m_panel.applyFlag("joinVideos", false);
     if (step == JoinFlow::Step::Two) {
+        const int full = m_sources.empty() ? 100 : m_sources.at(0).progress.maximum();
         for (std::size_t i = 0; i < m_sources.size(); ++i) {
             auto& progress = m_sources.at(i).progress;
             if (progress.failed()) continue;
-            joinedOk ? progress.testActionRules2(m_state.progressValue) : progress.markFailed();
+            joinedOk ? progress.testActionRules2(full) : progress.markFailed();
         }
     }
     return true;
@@ -419,26 +594,27 @@ void OndrelAppDelegate::joinFiles(std::vector<std::string> parts)
     m_join.concatenationStarted();
     m_window.timeRemaining = "Joining files...";
     m_window.timeRemainingVisible = true;
-    m_state.progressValue = 0;
     m_platform.windowChanged();
-    const std::string joined = m_join.joinedOutput();
-    if (m_listener) m_listener->commandReady(concatenationCommand(parts, joined));
-    m_running = true;
-    m_runThread = std::thread([this, parts = std::move(parts), joined] {
-        std::unique_lock lock{m_myLock};
-        // Checked under the lock: a Stop before this point must not start the command.
-        const bool ok = m_dryRun || (!m_state.killAll && catFiles(parts, joined, &m_state.engineGroup).succeeded());
-        lock.unlock();
-        m_platform.postToMain([this, ok] { concatenationEnded(ok); });
-    });
+    RunRequest request;
+    request.tempDirectory = m_tempDirectory;
+    request.dryRun = m_dryRun;
+    PlannedFile file;
+    file.item.path = m_join.joinedOutput();
+    file.output = m_join.joinedOutput();
+    file.passes.push_back({concatenationCommand(parts, file.output), 100});
+    std::string failure;
+    const std::string id = m_queue->addPlanned(JobKind::Join, std::move(request), {std::move(file)}, failure);
+    if (id.empty()) {
+        concatenationEnded(false);
+        return;
+    }
+    if (m_queue->find(id)) m_conversionJobs.insert(id);
 }
 
 void OndrelAppDelegate::concatenationEnded(bool ok)
 {
-    if (m_runThread.joinable()) m_runThread.join();
-    m_running = false;
     RunReport report;
-    if (m_state.killAll) {
+    if (m_stopped) {
         report.stopped = true;
     } else if (!ok) {
         FileResult joined;
@@ -450,9 +626,9 @@ void OndrelAppDelegate::concatenationEnded(bool ok)
     } else {
         convertToolbar(ConvertSender::Controller);
         // Started: the second step's end finishes the join.
-        if (m_running) return;
+        if (!m_conversionJobs.empty()) return;
     }
-    finishRun(std::move(report));
+    finishRun(std::move(report), false);
 }
 
 void OndrelAppDelegate::chooseQuality(std::string_view quality)

@@ -1,5 +1,7 @@
 // The application's one owner of state. It coordinates: each action hands the
-// work to the subsystem that does it and shows what comes back.
+// work to the subsystem that does it and shows what comes back. Conversions,
+// previews and joins are jobs of the queue; the controller adds them and
+// listens, and never waits for one.
 #pragma once
 
 #include "app/join_flow.h"
@@ -7,6 +9,7 @@
 #include "app/preferences.h"
 #include "app/source_list.h"
 #include "app/window_model.h"
+#include "core/job_queue.h"
 #include "core/run_types.h"
 #include "platform/platform.h"
 #include "settings/conversion_settings.h"
@@ -14,11 +17,12 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
+#include <set>
 
 namespace ondrel {
+
+class JobJournal;
 
 // Who asked for a conversion: the Convert/Stop button, the Preview item (tag
 // 99) or the controller itself restarting the second half of a join.
@@ -33,8 +37,14 @@ class OndrelAppDelegate {
 
     // Main thread.
     void convertToolbar(ConvertSender sender, int selectedRow = -1);
-    // Any thread: stops the running conversion at once.
-    void killConversion();
+    // Stops every conversion at once (previews too); main thread. Stopped
+    // from outside (the session or terminal ending), the jobs are kept as
+    // interrupted, to be offered again at the next start.
+    void killConversion(bool fromOutside = false);
+    // Pause and Resume for the running conversions.
+    void pauseConversions();
+    void resumeConversions();
+    bool isPaused() const { return m_queue->isPaused(); }
 
     SourceList& sources() { return m_sources; }
     // The record the next run converts with; the panel is where it is edited.
@@ -54,39 +64,67 @@ class OndrelAppDelegate {
     bool saveSettingsFile(const std::string& path);
     OutputFolder& outputFolder() { return m_outputFolder; }
     const WindowModel& window() const { return m_window; }
-    const RunState& runState() const { return m_state; }
     bool pleaseWait() const { return m_pleaseWait; }
-    // A run (a conversion or a preview) has started and not yet ended.
-    bool isRunning() const { return m_running; }
+    // A job (a conversion, a preview or a join step) has started and not yet ended.
+    bool isRunning() const { return !m_queue->isIdle(); }
+    const JobQueue& queue() const { return *m_queue; }
+
+    // How many files convert at once (the preference "Simultaneous conversions").
+    void setSimultaneous(int files) { m_queue->setSimultaneous(files); }
+    void setStall(StallSettings stall) { m_queue->setStall(stall); }
+
+    // The journal of jobs; made on first use.
+    JobJournal& journal();
+    // At start: the jobs an earlier Ondrel left running are marked
+    // interrupted (their partial outputs removed); those that can be taken
+    // up again are returned.
+    std::vector<Job> recoverInterruptedJobs();
+    // Continues a job from the journal: its sources are listed, its
+    // converted files stay, the rest convert under their planned names.
+    // False with an alert when it cannot start.
+    bool resumeJob(Job job);
 
     // The last finished run's report, for the terminal front-end's exit status.
     const std::optional<RunReport>& lastReport() const { return m_lastReport; }
     // Called on the main thread when a run has ended and its alerts are shown.
     void setRunEndedHandler(std::function<void(const RunReport&)> handler) { m_runEnded = std::move(handler); }
-    // Extra observers of the run thread's events (the dry run prints commands).
-    void setRunListener(RunObserver* listener) { m_listener = listener; }
+    // Hears of every job event after the controller (the dry run prints commands).
+    void setRunListener(JobListener* listener) { m_listener = listener; }
 
     void setDryRun(bool dryRun) { m_dryRun = dryRun; }
     void setProgressInterval(double seconds) { m_progressInterval = seconds; }
-    // Where the run keeps its log and pass files; found at Convert when unset.
+    // Ondrel's private temporary folder, where each job makes its own; found at Convert when unset.
     void setTempDirectory(std::string folder) { m_tempDirectory = std::move(folder); }
+    // The preview this Ondrel made last, while it is there; empty otherwise.
+    std::string previewFile() const;
+    // Quitting, or a new preview: the last preview and its folder go.
+    void removePreview();
 
     static Alert waitAlert();
     static Alert somethingMissingAlert();
+    // After a Stop: which files were not converted.
+    static std::optional<Alert> stoppedAlert(const RunReport& report);
 
   private:
-    class Observer;
-    friend class Observer;
+    class Listener;
+    friend class Listener;
 
-    void startRun(RunRequest request);
-    void finishRun(RunReport report);
+    bool startJob(JobKind kind, RunRequest request);
+    // A job that could not start: the window is free again and the run failed.
+    void abandonStart(bool preview);
+    void jobEnded(const Job& job);
+    void finishRun(RunReport report, bool preview);
     // The end of a run that belongs to a join; false when the join goes on.
     bool finishJoinStep(RunReport& report);
     void joinFiles(std::vector<std::string> parts);
     void concatenationEnded(bool ok);
     void progressTick();
+    void ensureProgressTimer();
     void stopProgressTimer();
+    void showStatus();
+    int filesLeft() const;
     bool checkRequestComplete(bool& diskConflict) const;
+    bool ensureTempDirectory();
 
     Platform& m_platform;
     Defaults& m_defaults;
@@ -95,26 +133,24 @@ class OndrelAppDelegate {
     Preferences m_preferences;
     OutputFolder m_outputFolder;
     WindowModel m_window;
-    RunState m_state;
     JoinFlow m_join;
-    std::unique_ptr<Observer> m_observer;
-    RunObserver* m_listener = nullptr;
+    std::unique_ptr<JobJournal> m_journal;
+    std::unique_ptr<Listener> m_jobListener;
+    std::unique_ptr<JobQueue> m_queue;
+    JobListener* m_listener = nullptr;
 
+    std::set<std::string> m_conversionJobs; // the conversions (and join steps) under way
+    std::string m_previewJob;               // the preview being made
+    std::string m_previewFolder;            // the folder of the last finished preview
+    std::string m_previewPath;
     bool m_pleaseWait = false;
-    bool m_running = false;
-    bool m_previewOn = false;
+    bool m_stopped = false; // Stop was pressed during the current run
     bool m_alreadyConverted = false;
     bool m_dryRun = false;
     double m_progressInterval = 5.0;
     int m_progressTimer = -1;
     std::string m_tempDirectory;
-    std::string m_runFormat;  // the Format of the run that froze the panel
-    bool m_debugMode = false; // read by the run thread after each engine command
-    bool m_debugTwoPass = false;
-
-    std::mutex m_myLock;  // held by the run thread from start to end
-    std::mutex m_myLock4; // the kill lock
-    std::thread m_runThread;
+    std::string m_runFormat; // the Format of the run that froze the panel
     std::optional<RunReport> m_lastReport;
     std::function<void(const RunReport&)> m_runEnded;
 };

@@ -12,6 +12,7 @@ struct SourceItem {
     std::string path;
     ODProgressIndicator progress;
     std::vector<std::string> engineErrors; // why its last conversion failed
+    bool stalled = false;                  // its engine has reported nothing for a while
 };
 
 class SourceList {

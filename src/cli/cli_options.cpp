@@ -72,6 +72,24 @@ void addOptions(CLI::App& app, CliOptions& options)
                    "is all it does)")
         ->type_name("FILE.ondr");
 
+    app.add_option("--jobs", options.jobs, "Convert up to N files at once (default 1)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 256));
+    app.add_flag("--queue", options.listQueue, "List the jobs of the queue, interrupted ones first, and their files");
+    app.add_option("--resume", options.resumeId,
+                   "Continue the interrupted job ID (see --queue), or with no ID every interrupted job")
+        ->type_name("[ID]")
+        ->expected(0, 1);
+    app.add_flag("--clear-queue", options.clearQueue, "Forget the finished jobs of the queue");
+    app.add_option("--progress", options.progress,
+                   "How progress is shown: \"bar\" (an overall bar and a line per running file, on a terminal) or "
+                   "\"json\" (one JSON object a line on standard output, for scripts)")
+        ->check(CLI::IsMember({"bar", "json"}));
+    app.add_option("--stall-timeout", options.stallTimeout,
+                   "Fail a file whose engine reports no progress for this many seconds")
+        ->type_name("SECONDS")
+        ->check(CLI::Range(1, 86400));
+
     const auto names = formatNames();
     for (const FieldInfo& field : settingsFields()) {
         const std::string name = "--" + kebabCase(field.name);

@@ -24,6 +24,13 @@ struct CliOptions {
     std::optional<std::string> previewFile;
     std::optional<std::string> settingsDocument; // start from this ".ondr" document
     std::optional<std::string> saveSettings;     // write the resulting settings here
+    int jobs = 1;                                // files converted at once
+    bool listQueue = false;
+    bool resume = false;  // --resume was given, with or without an id
+    std::string resumeId; // empty: every interrupted job
+    bool clearQueue = false;
+    std::string progress = "bar";      // "bar" or "json"
+    std::optional<int> stallTimeout{}; // seconds without progress that fail a file
     // Field name to the text given for it, for the fields given at all.
     std::map<std::string, std::string> texts;
     std::map<std::string, bool> flags;

@@ -5,7 +5,8 @@
 #include "app/preferences.h"
 #include "app/settings_files.h"
 #include "cli/cli_options.h"
-#include "cli/progress_bar.h"
+#include "cli/terminal_progress.h"
+#include "core/job_journal.h"
 #include "core/output_naming.h"
 #include "external/app_paths.h"
 #include "external/engine_identity.h"
@@ -16,11 +17,13 @@
 #include "platform/terminal_platform.h"
 #include "settings/settings_document.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fmt/format.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -30,39 +33,47 @@ using namespace ondrel;
 enum ExitStatus { kOk = 0, kFailed = 1, kUsage = 2, kNoEngine = 3 };
 
 volatile std::sig_atomic_t g_interrupted = 0;
+volatile std::sig_atomic_t g_suspended = 0;
 
-void onInterrupt(int)
+// SIGINT, SIGTERM and SIGHUP (a closed terminal) are Stop. A query the main
+// thread waits for ends at once, so the Stop is never held up by it.
+void onInterrupt(int sig)
 {
-    g_interrupted = 1;
+    g_interrupted = sig;
+    ShellRunner::killQueries();
 }
 
-// Prints each engine command line as the run hands it to the shell.
-class DryRunPrinter final : public RunObserver {
-  public:
-    void commandReady(const std::string& commandLine) override
-    {
-        fmt::print("{}\n", commandLine);
-        std::fflush(stdout);
-    }
-};
+void onSuspend(int)
+{
+    g_suspended = 1;
+}
+
+void takeSignalsAsStop()
+{
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(sig, onInterrupt);
+    std::signal(SIGTSTP, onSuspend);
+    // A closed terminal or pipe must not end Ondrel before it has stopped its engines.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+// Ctrl-Z: the engines pause with the terminal front-end and go on after fg.
+void suspendWithEngines(OndrelAppDelegate& delegate, cli::TerminalProgress& progress)
+{
+    g_suspended = 0;
+    delegate.pauseConversions();
+    progress.clear();
+    std::signal(SIGTSTP, SIG_DFL);
+    std::raise(SIGTSTP);
+    std::signal(SIGTSTP, onSuspend);
+    delegate.resumeConversions();
+}
 
 std::string absolutePath(const std::string& path)
 {
     std::error_code error;
     const auto absolute = std::filesystem::absolute(path, error);
     return error ? path : absolute.lexically_normal().string();
-}
-
-int overallPercent(const OndrelAppDelegate& app)
-{
-    const auto& sources = const_cast<OndrelAppDelegate&>(app).sources();
-    if (sources.empty()) return 0;
-    int total = 0;
-    for (std::size_t i = 0; i < sources.size(); ++i) {
-        const auto& p = sources.at(i).progress;
-        total += std::min(100, p.checkDoubleValue() * 100 / std::max(1, p.maximum()));
-    }
-    return total / static_cast<int>(sources.size());
 }
 
 int installEngine(const std::string& path)
@@ -105,10 +116,12 @@ int noEngine()
 }
 
 // Converts a generated clip into every Format at both Qualities and prints
-// each result as it comes.
+// each result as it comes. An interrupt ends the conversion under way and the
+// check, whose folder goes with it.
 int checkEngine()
 {
     if (!EngineInstaller::isPresent()) return noEngine();
+    takeSignalsAsStop();
     const TempFolderResult temp = AppPaths::privateTempFolder();
     if (!temp.path) {
         fmt::print(stderr, "{}\n", temp.reason);
@@ -117,13 +130,30 @@ int checkEngine()
     if (const auto engine = EngineIdentityCache::of(AppPaths::enginePath()))
         fmt::print("Conversion Engine: {}\n{}", engine->summary(), EngineCheckReport::header());
     std::fflush(stdout);
+    if (g_interrupted) return kFailed;
     const EngineCheck check{AppPaths::enginePath(), AppPaths::resourcesFolder(), *temp.path};
-    const EngineCheckReport report = check.run([](const EngineCheckRow& row) {
-        fmt::print("{}", EngineCheckReport::line(row));
-        std::fflush(stdout);
+    ChildControl stop;
+    TerminalPlatform platform;
+    std::optional<EngineCheckReport> report;
+    // The check works on its own thread, so that an interrupt is heard at once.
+    std::thread worker([&] {
+        EngineCheckReport result = check.run(
+            [&platform](const EngineCheckRow& row) {
+                platform.postToMain([row] {
+                    fmt::print("{}", EngineCheckReport::line(row));
+                    std::fflush(stdout);
+                });
+            },
+            &stop);
+        platform.postToMain([&report, result = std::move(result)]() mutable { report = std::move(result); });
     });
-    fmt::print("{}", report.summary());
-    return report.allPassed() ? kOk : kFailed;
+    platform.runUntil([&] { return report.has_value(); },
+                      [&] {
+                          if (g_interrupted) stop.stop();
+                      });
+    worker.join();
+    fmt::print("{}", report->summary());
+    return report->allPassed() ? kOk : kFailed;
 }
 
 // The settings a run starts from: the document, if one is named, then the
@@ -152,6 +182,87 @@ int settingsFromOptions(const cli::CliOptions& options, SettingsModel& panel)
     return kOk;
 }
 
+cli::TerminalProgress::Mode progressMode(const cli::CliOptions& options)
+{
+    if (options.progress == "json") return cli::TerminalProgress::Mode::Json;
+    return isatty(STDERR_FILENO) ? cli::TerminalProgress::Mode::Bar : cli::TerminalProgress::Mode::Quiet;
+}
+
+// The delegate as the terminal uses it: the output folder, the queue's
+// settings, the progress display; then runs until every job has ended.
+class TerminalRun {
+  public:
+    explicit TerminalRun(const cli::CliOptions& options)
+        : m_options(options), m_progress(m_delegate, progressMode(options), options.dryRun)
+    {
+        QtSettingsDefaults stored;
+        if (stored.contains("OutputDirectory"))
+            m_defaults.setString("OutputDirectory", stored.string("OutputDirectory"));
+        const std::string debugMode{Preferences::kDebugMode};
+        m_defaults.setBoolean(debugMode, stored.boolean(debugMode));
+        m_delegate.outputFolder().launch();
+        m_delegate.setSimultaneous(options.jobs);
+        if (options.stallTimeout) m_delegate.setStall({std::chrono::seconds{*options.stallTimeout}, true});
+        m_delegate.setDryRun(options.dryRun);
+        m_delegate.setRunListener(&m_progress);
+        m_delegate.setProgressInterval(1.0);
+        m_platform.setChangeHandler([this] {
+            if (m_ticks == 0) m_progress.tick();
+        });
+        m_delegate.setRunEndedHandler([this](const RunReport& report) {
+            m_reports.push_back(report);
+            m_progress.clear();
+        });
+    }
+
+    OndrelAppDelegate& delegate() { return m_delegate; }
+    TerminalPlatform& platform() { return m_platform; }
+
+    // Runs until the queue is empty; false when any job did not convert all.
+    bool runToEnd()
+    {
+        const int ticker = m_platform.startTimer(1.0, true, [this] {
+            ++m_ticks;
+            m_progress.tick();
+        });
+        bool stopping = false;
+        m_platform.runUntil([this] { return !m_delegate.isRunning(); },
+                            [&] {
+                                // Ctrl-C is the user's Stop; a closed terminal or the
+                                // session's end leaves the jobs to be continued.
+                                if (g_interrupted && !stopping) {
+                                    stopping = true;
+                                    m_delegate.killConversion(g_interrupted != SIGINT);
+                                }
+                                if (g_suspended) suspendWithEngines(m_delegate, m_progress);
+                            });
+        m_platform.stopTimer(ticker);
+        m_progress.clear();
+        return std::all_of(m_reports.begin(), m_reports.end(), [](const RunReport& r) { return r.allConverted(); }) &&
+               !g_interrupted;
+    }
+    const std::vector<RunReport>& reports() const { return m_reports; }
+
+  private:
+    const cli::CliOptions& m_options;
+    MemoryDefaults m_defaults;
+    TerminalPlatform m_platform;
+    OndrelAppDelegate m_delegate{m_platform, m_defaults};
+    cli::TerminalProgress m_progress;
+    std::vector<RunReport> m_reports;
+    int m_ticks = 0;
+};
+
+// A hint when an earlier run was cut short.
+void mentionInterrupted(OndrelAppDelegate& delegate)
+{
+    const auto interrupted = delegate.recoverInterruptedJobs();
+    if (interrupted.empty()) return;
+    fmt::print(stderr,
+               "{} interrupted conversion{} can be continued: ondrel-cli --resume (ondrel-cli --queue lists them).\n",
+               interrupted.size(), interrupted.size() == 1 ? "" : "s");
+}
+
 // Converts the named files (or makes the preview) with the settings given,
 // showing progress on a terminal, and says whether every file converted.
 int convertFiles(const cli::CliOptions& options, const SettingsModel& panel)
@@ -159,8 +270,7 @@ int convertFiles(const cli::CliOptions& options, const SettingsModel& panel)
     if (!EngineInstaller::isPresent()) return noEngine();
     // From here on an interrupt stops the run in order: the engine is asked
     // about itself first, and the conversion that follows must still stop.
-    std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
+    takeSignalsAsStop();
     // A Format whose encoder the engine lacks would only fail file by file.
     if (const auto engine = EngineIdentityCache::of(AppPaths::enginePath())) {
         if (const auto refusal = missingEncoderAlert(panel.values(), *engine)) {
@@ -168,16 +278,11 @@ int convertFiles(const cli::CliOptions& options, const SettingsModel& panel)
             return kUsage;
         }
     }
+    if (g_interrupted) return kFailed;
 
-    QtSettingsDefaults stored;
-    MemoryDefaults defaults;
-    if (stored.contains("OutputDirectory")) defaults.setString("OutputDirectory", stored.string("OutputDirectory"));
-    const std::string debugMode{Preferences::kDebugMode};
-    defaults.setBoolean(debugMode, stored.boolean(debugMode));
-
-    TerminalPlatform platform;
-    OndrelAppDelegate delegate{platform, defaults};
-    delegate.outputFolder().launch();
+    TerminalRun run{options};
+    OndrelAppDelegate& delegate = run.delegate();
+    if (!options.dryRun) mentionInterrupted(delegate);
     if (options.sameFolder) delegate.outputFolder().chooseSameFolder();
     if (options.outputFolder) {
         const std::string folder = absolutePath(*options.outputFolder);
@@ -186,7 +291,7 @@ int convertFiles(const cli::CliOptions& options, const SettingsModel& panel)
             std::filesystem::create_directories(folder, error);
         }
         if (auto refused = delegate.outputFolder().chooseDestinationFolder(folder)) {
-            platform.showAlert(*refused);
+            run.platform().showAlert(*refused);
             return kFailed;
         }
     }
@@ -195,42 +300,14 @@ int convertFiles(const cli::CliOptions& options, const SettingsModel& panel)
     for (const auto& file : options.files)
         delegate.sources().add(absolutePath(file));
 
-    DryRunPrinter printer;
-    if (options.dryRun) {
-        delegate.setDryRun(true);
-        delegate.setRunListener(&printer);
-    }
-
-    const bool showProgress = isatty(STDERR_FILENO) && !options.dryRun;
-    delegate.setProgressInterval(showProgress ? 1.0 : 5.0);
-    auto drawProgress = [&] {
-        if (!showProgress) return;
-        const auto& w = delegate.window();
-        fmt::print(stderr, "\r\033[K{}", cli::progressLine(overallPercent(delegate), w.timeRemaining));
-        std::fflush(stderr);
-    };
-    platform.setChangeHandler(drawProgress);
-
-    bool ended = false;
-    delegate.setRunEndedHandler([&](const RunReport&) { ended = true; });
     const bool preview = options.previewFile.has_value();
     if (preview)
         delegate.convertToolbar(ConvertSender::PreviewButton, 0);
     else
         delegate.convertToolbar(ConvertSender::ConvertButton);
-    if (!delegate.isRunning()) return delegate.lastReport() ? kOk : kFailed;
+    if (!delegate.isRunning() && run.reports().empty()) return delegate.lastReport() ? kOk : kFailed;
 
-    bool stopping = false;
-    platform.runUntil([&] { return ended; },
-                      [&] {
-                          // Stop is the Convert button's; a preview has only its engine to end.
-                          if (g_interrupted && preview) delegate.killConversion();
-                          if (g_interrupted && !stopping && !preview) {
-                              stopping = true;
-                              delegate.convertToolbar(ConvertSender::ConvertButton);
-                          }
-                      });
-    if (showProgress) fmt::print(stderr, "\r\033[K");
+    const bool allConverted = run.runToEnd();
     const auto& report = delegate.lastReport();
     if (!report) return kFailed;
     if (preview) {
@@ -245,7 +322,80 @@ int convertFiles(const cli::CliOptions& options, const SettingsModel& panel)
         return kOk;
     }
     if (!options.dryRun) fmt::print(stderr, "{}\n", delegate.window().timeRemaining);
-    return report->allConverted() ? kOk : kFailed;
+    return allConverted ? kOk : kFailed;
+}
+
+std::string jobSummary(const Job& job)
+{
+    const int converted = job.count(FileState::Converted);
+    const std::size_t files = std::max(job.files.size(), job.request.items.size());
+    return fmt::format("{}  {:<11}  {} {}  {} of {} converted  {}", job.id, nameOf(job.status),
+                       job.request.settings.format, job.request.settings.quality, converted, files, job.createdAt);
+}
+
+// --queue: every job of the journal with its files, the ones to continue first.
+int listQueue()
+{
+    JobJournal journal;
+    std::vector<Job> jobs = journal.recover();
+    std::stable_partition(jobs.begin(), jobs.end(), [](const Job& j) { return j.status == JobStatus::Interrupted; });
+    if (jobs.empty()) {
+        fmt::print("The queue is empty.\n");
+        return kOk;
+    }
+    for (const Job& job : jobs) {
+        if (job.kind != JobKind::Conversion) continue;
+        fmt::print("{}{}\n", jobSummary(job),
+                   job.status == JobStatus::Interrupted && !job.resumable() ? "  (part of a join; cannot be continued)"
+                                                                            : "");
+        for (const PlannedFile& file : job.files)
+            fmt::print("    {:<11}  {}  ->  {}\n", nameOf(file.state), file.item.path, file.output);
+        for (std::size_t i = job.files.size(); i < job.request.items.size(); ++i)
+            fmt::print("    {:<11}  {}\n", "not planned", job.request.items[i].path);
+    }
+    return kOk;
+}
+
+// --resume [ID]: the job named, or every interrupted one, converted on where it stopped.
+int resumeJobs(const cli::CliOptions& options)
+{
+    if (!EngineInstaller::isPresent()) return noEngine();
+    takeSignalsAsStop();
+    TerminalRun run{options};
+    OndrelAppDelegate& delegate = run.delegate();
+    std::vector<Job> chosen;
+    const std::vector<Job> interrupted = delegate.recoverInterruptedJobs();
+    if (options.resumeId.empty()) {
+        chosen = interrupted;
+        if (chosen.empty()) {
+            fmt::print(stderr, "No interrupted conversion is waiting to be continued.\n");
+            return kOk;
+        }
+    } else {
+        auto job = delegate.journal().find(options.resumeId);
+        if (!job || job->kind != JobKind::Conversion) {
+            fmt::print(stderr, "There is no job {} in the queue. Run ondrel-cli --queue to list them.\n",
+                       options.resumeId);
+            return kUsage;
+        }
+        if (!isFinished(job->status) || delegate.journal().isHeldElsewhere(job->id)) {
+            fmt::print(stderr, "The job {} is still running.\n", job->id);
+            return kFailed;
+        }
+        if (!job->resumable() || job->status == JobStatus::Converted) {
+            fmt::print(stderr, "The job {} has nothing to continue.\n", job->id);
+            return kFailed;
+        }
+        chosen.push_back(std::move(*job));
+    }
+    for (Job& job : chosen) {
+        fmt::print(stderr, "Continuing {}\n", jobSummary(job));
+        // Several jobs queue one after the other; only the first is started here.
+        if (!delegate.resumeJob(std::move(job)) && !delegate.isRunning()) return kFailed;
+    }
+    const bool allConverted = run.runToEnd();
+    fmt::print(stderr, "{}\n", delegate.window().timeRemaining);
+    return allConverted ? kOk : kFailed;
 }
 
 } // namespace
@@ -269,6 +419,14 @@ int main(int argc, char** argv)
         fmt::print(stderr, "Choose either --output or --same-folder, not both.\n");
         return kUsage;
     }
+    options.resume = app.count("--resume") > 0;
+    if (options.listQueue) return listQueue();
+    if (options.clearQueue) {
+        const int cleared = JobJournal{}.clearFinished();
+        fmt::print("{} finished job{} cleared from the queue.\n", cleared, cleared == 1 ? "" : "s");
+        return kOk;
+    }
+    if (options.resume) return resumeJobs(options);
 
     if (options.installEngine) {
         const int status = installEngine(*options.installEngine);

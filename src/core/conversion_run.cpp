@@ -2,102 +2,100 @@
 
 #include "core/engine_rewrites.h"
 #include "core/output_naming.h"
-#include "core/progress.h"
-#include "output/file_dates.h"
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <sys/stat.h>
+#include "core/output_reservation.h"
+#include "media/preview.h"
 
 namespace ondrel {
-namespace {
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in{path, std::ios::binary};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-} // namespace
 
 std::string outputNameFor(const std::string& source, const std::string& extension)
 {
     return withoutExtension(lastComponent(source)) + extension;
 }
 
-ConversionRun::ConversionRun(const RunRequest& request, const FormatFamily& family, RunState& state,
-                             RunObserver& observer)
-    : m_request(request), m_family(family), m_state(state), m_observer(observer), m_probe(request.resourcesFolder)
+std::string ConversionRun::workFolderOf(const std::string& jobFolder, int listIndex)
 {
+    return jobFolder + "/" + std::to_string(listIndex + 1);
 }
 
-RunReport ConversionRun::execute()
+ConversionRun::ConversionRun(const RunRequest& request, const FormatFamily& family, std::string jobFolder,
+                             ChildControl* probeControl)
+    : m_request(request), m_family(family), m_jobFolder(std::move(jobFolder)), m_probeControl(probeControl),
+      m_probe(request.resourcesFolder)
 {
-    RunReport report;
+    m_probe.setControl(probeControl);
+}
+
+bool ConversionRun::plan(const std::function<void(PlannedFile)>& planned, std::size_t firstToHand)
+{
     CommandFragments fragments;
     m_family.presetAndOptions(m_request, fragments);
     adaptToEngine(fragments, m_request.engineOptions);
     const std::vector<RunItem> items = m_family.itemsToWalk(m_request);
     fragments.vfScaleOrig = fragments.vfScale;
     if (m_request.preview) fragments.trimEnd = "-t 30 ";
-    m_state.audioConvert = m_family.isAudioOnly();
 
     for (std::size_t i = 0; i < items.size(); ++i) {
-        FileResult result = convertOne(items[i], static_cast<int>(i), static_cast<int>(items.size()), fragments);
-        if (result.outcome == FileOutcome::Failed) report.hadErrors = true;
-        if (result.outcome == FileOutcome::Stopped) report.stopped = true;
-        if (!result.output.empty()) report.lastOutput = result.output;
-        report.files.push_back(std::move(result));
+        if (m_probeControl && m_probeControl->stopRequested()) return false;
+        const bool handOn = i >= firstToHand;
+        PlannedFile file = planOne(items[i], static_cast<int>(i), static_cast<int>(items.size()), fragments, handOn);
+        if (m_probeControl && m_probeControl->stopRequested()) {
+            // A name held for a file that will not be converted is given back.
+            if (handOn) removeIfOurs(file.output, file.reserved);
+            return false;
+        }
+        if (handOn) planned(std::move(file));
     }
-    m_state.audioConvert = false;
-    if (m_request.preview) report.previewPath = report.lastOutput;
-    return report;
+    return true;
 }
 
-FileResult ConversionRun::convertOne(const RunItem& item, int listIndex, int listSize, CommandFragments& f)
+PlannedFile ConversionRun::planOne(const RunItem& item, int listIndex, int listSize, CommandFragments& f, bool handOn)
 {
-    FileResult result;
-    result.source = item.path;
-    result.row = item.row;
-    if (m_state.killAll) {
-        result.outcome = FileOutcome::Stopped;
-        return result;
+    PlannedFile file;
+    file.item = item;
+    file.listIndex = listIndex;
+    file.listSize = listSize;
+    file.workFolder = workFolderOf(m_jobFolder, listIndex);
+    if (item.passOver) {
+        file.state = FileState::PassedOver;
+        return file;
     }
-    if (item.passOver) return result;
 
-    m_state.theIndex = listIndex;
-    m_state.row = item.row;
-    m_observer.fileStarting(item, listIndex, listSize - listIndex);
-
-    std::string name = m_request.preview ? "ODPreview" + f.fileExtension : outputNameFor(item.path, f.fileExtension);
+    std::string name =
+        m_request.preview ? std::string{kPreviewName} + f.fileExtension : outputNameFor(item.path, f.fileExtension);
     // A disc's joined output is named after the disc. Done before the free-name
     // check, so the renamed output cannot land on an existing file.
     if (m_request.diskJoin && !m_request.diskName.empty())
         if (const auto at = name.find("JoinedVideo"); at != std::string::npos) name.replace(at, 11, m_request.diskName);
     std::string folder;
     if (m_request.preview)
-        folder = m_request.tempDirectory;
+        folder = m_jobFolder;
     else if (m_request.sameFolder)
         folder = m_request.joinStepTwo && !m_request.joinPath.empty() ? m_request.joinPath : folderOf(item.path);
     else
         folder = m_request.outputFolder;
     std::string output = folder + "/" + name;
-    if (!m_request.preview && pathExists(output)) output = filenameNew(output);
-    const bool existedBefore = pathExists(output);
-    result.output = output;
+    // A preview is made in the job's own folder, where nothing else is.
+    if (!m_request.preview && handOn) {
+        if (m_request.dryRun) {
+            if (pathExists(output)) output = filenameNew(output);
+        } else {
+            Reservation reservation = reserveOutput(output);
+            if (!reservation.failure.empty()) {
+                file.output = output;
+                file.state = FileState::Failed;
+                file.engineErrors = {reservation.failure};
+                return file;
+            }
+            output = reservation.path;
+            file.reserved = reservation.identity;
+        }
+    }
 
-    m_state.totalFrameCount = static_cast<float>(m_probe.frameCount(item.path));
-    // A sound-only conversion reports no frames even from a video source; its
-    // progress is the position reached against the source's duration.
-    const bool byTime = m_state.totalFrameCount <= 0 || m_family.isAudioOnly();
-    m_state.durationSeconds = byTime ? static_cast<double>(m_probe.durationMs(item.path)) / 1000.0 : 0.0;
-    m_state.progressValue = 0;
+    file.frameCount = static_cast<double>(m_probe.frameCount(item.path));
+    file.durationSeconds = static_cast<double>(m_probe.durationMs(item.path)) / 1000.0;
 
     PictureMeasures measures;
-    FileContext ctx{m_request, m_probe, f, measures, item.path, output, {}, {}};
+    FileContext ctx{m_request, m_probe, f, measures, item.path, output, {}, {}, file.workFolder};
     m_family.perFile(ctx);
     // The size steps may leave the filter switch with nothing after it (an
     // unmeasurable source whose scale was dropped); the engine refuses a bare
@@ -105,93 +103,17 @@ FileResult ConversionRun::convertOne(const RunItem& item, int listIndex, int lis
     if (f.cropString.empty() && f.vfScale.empty() && f.rotateString.empty() && f.deinterlaceString.empty())
         f.vfString.clear();
 
-    PassOutcome outcome;
     // A join's intermediates are made in one pass whatever the two-pass choice.
-    if (!(m_request.settings.twoPass && m_family.allowsTwoPass() && !m_request.joinStepOne)) {
-        m_observer.passStarting(item, false);
-        outcome = runCommand(m_family.command(ctx, EnginePass::One), item, 100);
+    file.twoPass = m_request.settings.twoPass && m_family.allowsTwoPass() && !m_request.joinStepOne;
+    if (file.twoPass) {
+        file.passes.push_back({m_family.command(ctx, EnginePass::First), 100});
+        file.passes.push_back({m_family.command(ctx, EnginePass::Second), 200});
     } else {
-        const std::string passFolder = m_request.tempDirectory + "/2pass";
-        m_state.secondPassTime = true;
-        m_observer.passStarting(item, true);
-        if (!m_request.dryRun) mkdir(passFolder.c_str(), 0700);
-        outcome = runCommand(m_family.command(ctx, EnginePass::First), item, 100);
-        m_state.secondPassTime = false;
-        m_state.secondPass = true;
-        if (outcome.ok) {
-            m_observer.passStarting(item, true);
-            outcome = runCommand(m_family.command(ctx, EnginePass::Second), item, 200);
-        }
-        m_state.secondPass = false;
-        if (!m_request.dryRun) {
-            std::error_code ignored;
-            std::filesystem::remove_all(passFolder, ignored);
-            for (const auto& leftover : m_family.twoPassLeftovers())
-                removeTempFile(leftover);
-        }
+        file.passes.push_back({m_family.command(ctx, EnginePass::One), 100});
     }
     m_family.afterCommands(ctx);
-
-    result.exitStatus = outcome.exitStatus;
-    result.engineErrors = std::move(outcome.errors);
-    bool converted = outcome.ok && (m_request.dryRun || pathExists(output));
-    // A finished conversion whose follow-up work failed is still a good file.
-    bool keepOutput = false;
-    if (converted && !m_request.dryRun && !m_family.afterOutput(ctx)) {
-        converted = false;
-        keepOutput = true;
-        if (!ctx.failure.empty()) result.engineErrors = {ctx.failure};
-    }
-    if (!converted && !m_request.dryRun) {
-        // Whatever the engine left at a name this run picked is not a result.
-        if (!existedBefore && !keepOutput) {
-            std::error_code ignored;
-            std::filesystem::remove(output, ignored);
-        }
-        result.outcome = m_state.killAll ? FileOutcome::Stopped : FileOutcome::Failed;
-    } else {
-        result.outcome = FileOutcome::Converted;
-        if (m_request.settings.keepOriginalDate && !m_request.dryRun && !m_request.preview)
-            makeOriginalDate(ctx.output, item.path);
-    }
-    result.output = ctx.output;
-    m_observer.fileFinished(result);
-    return result;
-}
-
-ConversionRun::PassOutcome ConversionRun::runCommand(const std::string& commandLine, const RunItem& item,
-                                                     int progressAfter)
-{
-    PassOutcome outcome;
-    m_observer.commandReady(commandLine);
-    if (m_request.dryRun) {
-        m_state.progressValue = progressAfter;
-        m_observer.passEnded(item, progressAfter);
-        return outcome;
-    }
-    // A Stop that came between two commands must not start the next one.
-    if (m_state.killAll) {
-        outcome.ok = false;
-        outcome.exitStatus = -1;
-        return outcome;
-    }
-    const ShellResult shell = ShellRunner::run(commandLine, {m_request.tempDirectory, &m_state.engineGroup});
-    outcome.ok = shell.succeeded();
-    outcome.exitStatus = shell.exitStatus;
-    const std::string logPath = m_request.tempDirectory + "/OD.log";
-    if (!outcome.ok) outcome.errors = engineErrorLines(readFile(logPath));
-
-    m_state.progressValue = progressAfter;
-    m_observer.passEnded(item, progressAfter);
-    m_observer.commandFinished(m_request.tempDirectory);
-    removeTempFile("OD.log");
-    return outcome;
-}
-
-void ConversionRun::removeTempFile(const std::string& name) const
-{
-    std::error_code ignored;
-    std::filesystem::remove(m_request.tempDirectory + "/" + name, ignored);
+    file.output = ctx.output;
+    return file;
 }
 
 } // namespace ondrel

@@ -1,34 +1,42 @@
-// The run loop every family shares: naming, probing, the pass sequence, the
-// output check and the report. One run converts one list, on the thread that
-// calls execute().
+// Planning a conversion: the loop every family shares turns the request, in
+// list order, into planned files: per file its reserved output name, its
+// frame count and duration, and its passes as the exact command lines of the
+// templates. Planning is sequential, so what one file carries to the next
+// (the command fragments) is carried as the run loop always did; executing
+// the planned files is another matter (core/file_execution).
 #pragma once
 
-#include "core/run_types.h"
+#include "core/job.h"
+#include "core/shell_runner.h"
 #include "families/format_family.h"
+
+#include <functional>
 
 namespace ondrel {
 
 class ConversionRun {
   public:
-    ConversionRun(const RunRequest& request, const FormatFamily& family, RunState& state, RunObserver& observer);
+    // Plans into jobFolder: each file works in a folder of its own inside it,
+    // and a preview is made there. The probes run under probeControl, so a
+    // Stop ends planning too.
+    ConversionRun(const RunRequest& request, const FormatFamily& family, std::string jobFolder,
+                  ChildControl* probeControl = nullptr);
 
-    RunReport execute();
+    // Hands each file on as soon as it has its plan; files before firstToHand
+    // are planned again only for what they carry to the next (a resumed
+    // job's plan is already written down). False when stopped before the end.
+    bool plan(const std::function<void(PlannedFile)>& planned, std::size_t firstToHand = 0);
+
+    // The folder a file of the job works in.
+    static std::string workFolderOf(const std::string& jobFolder, int listIndex);
 
   private:
-    struct PassOutcome {
-        bool ok = true;
-        int exitStatus = 0;
-        std::vector<std::string> errors;
-    };
-
-    FileResult convertOne(const RunItem& item, int listIndex, int listSize, CommandFragments& fragments);
-    PassOutcome runCommand(const std::string& commandLine, const RunItem& item, int progressAfter);
-    void removeTempFile(const std::string& name) const;
+    PlannedFile planOne(const RunItem& item, int listIndex, int listSize, CommandFragments& fragments, bool handOn);
 
     const RunRequest& m_request;
     const FormatFamily& m_family;
-    RunState& m_state;
-    RunObserver& m_observer;
+    std::string m_jobFolder;
+    ChildControl* m_probeControl;
     MediaProbe m_probe;
 };
 

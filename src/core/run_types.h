@@ -1,12 +1,9 @@
-// What a conversion run is given, what it shares with the progress timer while
-// it works, and what it reports.
+// What a conversion is given and what it reports.
 #pragma once
 
 #include "core/engine_rewrites.h"
-#include "core/shell_runner.h"
 #include "settings/conversion_settings.h"
 
-#include <atomic>
 #include <string>
 #include <vector>
 
@@ -38,20 +35,6 @@ struct RunRequest {
     std::string diskName; // the volume's name, for naming a disk's joined output
 };
 
-// Written by the run thread between engine commands, read by the progress timer.
-struct RunState {
-    std::atomic<int> theIndex{-1};
-    std::atomic<int> row{-1};
-    std::atomic<int> progressValue{0};
-    std::atomic<float> totalFrameCount{0};
-    std::atomic<double> durationSeconds{0};
-    std::atomic<bool> secondPass{false};
-    std::atomic<bool> secondPassTime{false};
-    std::atomic<bool> audioConvert{false};
-    std::atomic<bool> killAll{false};
-    ProcessGroupSlot engineGroup;
-};
-
 enum class FileOutcome { Converted, Failed, Stopped, PassedOver };
 
 struct FileResult {
@@ -71,18 +54,6 @@ struct RunReport {
     std::string lastOutput;  // the last output path of the run
 
     bool allConverted() const { return !hadErrors && !stopped; }
-};
-
-class RunObserver {
-  public:
-    virtual ~RunObserver() = default;
-    virtual void fileStarting(const RunItem&, int /*listIndex*/, int /*filesLeft*/) {}
-    virtual void passStarting(const RunItem&, bool /*twoPass*/) {}
-    virtual void passEnded(const RunItem&, int /*progressValue*/) {}
-    virtual void commandReady(const std::string& /*commandLine*/) {}
-    // After every engine command, with the run's temporary folder still holding its log.
-    virtual void commandFinished(const std::string& /*tempDirectory*/) {}
-    virtual void fileFinished(const FileResult&) {}
 };
 
 } // namespace ondrel

@@ -1,8 +1,14 @@
 #include "core/shell_runner.h"
 
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -10,98 +16,324 @@
 namespace ondrel {
 namespace {
 
-// Everything between fork and exec must be async-signal-safe: the GUI calls
-// this from threads.
-pid_t spawnShell(const std::string& commandLine, const ShellOptions& options, int stdoutFd)
-{
-    const char* workdir = options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str();
-    const pid_t pid = fork();
-    if (pid != 0) return pid;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
-    setpgid(0, 0);
-    signal(SIGINT, SIG_DFL);
-    signal(SIGPIPE, SIG_DFL);
-    const int devNull = open("/dev/null", O_RDONLY);
-    if (devNull >= 0) dup2(devNull, STDIN_FILENO);
-    if (stdoutFd >= 0) dup2(stdoutFd, STDOUT_FILENO);
+// The graceful stop's steps: "q", then SIGTERM after this, then SIGKILL.
+constexpr auto kTerminateAfter = 300ms;
+constexpr auto kKillAfter = 700ms;
+constexpr auto kTick = 100ms;
+
+// The signal the keeper gets when the thread that started it, and so Ondrel, is gone.
+constexpr int kOndrelGone = SIGUSR1;
+
+// The process groups of running queries, for killQueries from a signal handler.
+std::array<std::atomic<pid_t>, 64> g_queryGroups{};
+
+class QueryRegistration {
+  public:
+    explicit QueryRegistration(pid_t group)
+    {
+        for (auto& slot : g_queryGroups) {
+            pid_t expected = 0;
+            if (slot.compare_exchange_strong(expected, group)) {
+                m_slot = &slot;
+                return;
+            }
+        }
+    }
+    ~QueryRegistration()
+    {
+        if (m_slot) m_slot->store(0);
+    }
+    QueryRegistration(const QueryRegistration&) = delete;
+    QueryRegistration& operator=(const QueryRegistration&) = delete;
+
+  private:
+    std::atomic<pid_t>* m_slot = nullptr;
+};
+
+void killWholeGroup(int)
+{
+    ::kill(0, SIGKILL);
+}
+
+// Between fork and exec only async-signal-safe calls: the window calls this
+// from threads.
+[[noreturn]] void runShell(const char* commandLine, const char* workdir)
+{
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP, SIGCHLD, kOndrelGone})
+        signal(sig, SIG_DFL);
+    // The keeper killed outright takes its shell along.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (workdir && chdir(workdir) != 0) _exit(127);
-    execl("/bin/sh", "sh", "-c", commandLine.c_str(), static_cast<char*>(nullptr));
+    execl("/bin/sh", "sh", "-c", commandLine, static_cast<char*>(nullptr));
     _exit(127);
+}
+
+// The keeper leads the command's process group and waits for its shell. It
+// outlives a terminate sent to the group, so the command's end is still
+// reported; when Ondrel is gone it kills the whole group.
+[[noreturn]] void runKeeper(const char* commandLine, const char* workdir, int inputFd, int outputFd, pid_t ondrel)
+{
+    setpgid(0, 0);
+    struct sigaction gone {};
+    gone.sa_handler = killWholeGroup;
+    sigemptyset(&gone.sa_mask);
+    sigaction(kOndrelGone, &gone, nullptr);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP})
+        signal(sig, SIG_IGN);
+    signal(SIGCHLD, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    prctl(PR_SET_PDEATHSIG, kOndrelGone);
+    // Ondrel may have ended before the line above took effect.
+    if (getppid() != ondrel) ::kill(0, SIGKILL);
+
+    const int devNull = open("/dev/null", O_RDWR);
+    dup2(inputFd >= 0 ? inputFd : devNull, STDIN_FILENO);
+    dup2(outputFd >= 0 ? outputFd : devNull, STDOUT_FILENO);
+    // Nothing else of Ondrel's stays open here: a pipe of another command held
+    // by this keeper would keep that command's reader waiting.
+    close_range(STDERR_FILENO + 1, ~0U, 0);
+
+    const pid_t shell = fork();
+    if (shell == 0) runShell(commandLine, workdir);
+    const int quiet = open("/dev/null", O_RDWR);
+    dup2(quiet, STDIN_FILENO);
+    dup2(quiet, STDOUT_FILENO);
+    if (shell < 0) _exit(127);
+    int status = 0;
+    while (waitpid(shell, &status, 0) < 0 && errno == EINTR) {
+    }
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
 }
 
 void decodeStatus(int status, ShellResult& result)
 {
     if (WIFEXITED(status)) {
-        result.exitStatus = WEXITSTATUS(status);
+        const int code = WEXITSTATUS(status);
+        // The keeper reports a shell ended by a signal as 128 + the signal.
+        if (code > 128 && code < 128 + NSIG) result.signal = code - 128;
+        result.exitStatus = code;
     } else if (WIFSIGNALED(status)) {
         result.signal = WTERMSIG(status);
     }
 }
 
+bool hasExited(pid_t pid)
+{
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
 } // namespace
 
-bool ProcessGroupSlot::killGroup()
+void ChildControl::stop()
 {
-    const pid_t group = m_group.load();
-    return group > 0 && ::kill(-group, SIGKILL) == 0;
+    const std::lock_guard lock{m_mutex};
+    if (m_stopped) return;
+    m_stopped = true;
+    m_stopAt = Clock::now();
+    if (m_group <= 0) return;
+    // A paused command must run again to hear the request.
+    if (m_paused) ::kill(-m_group, SIGCONT);
+    m_paused = false;
+    m_stage = 1;
+    if (m_input >= 0) {
+        const char quit = 'q';
+        [[maybe_unused]] const ssize_t ignored = send(m_input, &quit, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
+}
+
+void ChildControl::kill()
+{
+    const std::lock_guard lock{m_mutex};
+    m_stopped = true;
+    if (m_group > 0) {
+        ::kill(-m_group, SIGKILL);
+        m_stage = 3;
+    }
+}
+
+void ChildControl::pause()
+{
+    const std::lock_guard lock{m_mutex};
+    if (m_paused || m_stopped) return;
+    m_paused = true;
+    if (m_group <= 0) return;
+    ::kill(-m_group, SIGSTOP);
+    // The keeper itself keeps running, so it still hears of Ondrel's end.
+    ::kill(m_group, SIGCONT);
+}
+
+void ChildControl::resume()
+{
+    const std::lock_guard lock{m_mutex};
+    if (!m_paused) return;
+    m_paused = false;
+    if (m_group > 0) ::kill(-m_group, SIGCONT);
+}
+
+bool ChildControl::stopRequested() const
+{
+    const std::lock_guard lock{m_mutex};
+    return m_stopped;
+}
+
+bool ChildControl::isPaused() const
+{
+    const std::lock_guard lock{m_mutex};
+    return m_paused;
+}
+
+bool ChildControl::attach(pid_t group, int inputFd)
+{
+    const std::lock_guard lock{m_mutex};
+    if (m_stopped) return false;
+    m_group = group;
+    m_input = inputFd;
+    m_stage = 0;
+    if (m_paused) {
+        ::kill(-group, SIGSTOP);
+        ::kill(group, SIGCONT);
+    }
+    return true;
+}
+
+void ChildControl::detach()
+{
+    const std::lock_guard lock{m_mutex};
+    m_group = 0;
+    m_input = -1;
+}
+
+ChildControl::Escalation ChildControl::due(Clock::time_point now)
+{
+    const std::lock_guard lock{m_mutex};
+    if (m_group <= 0 || m_stage == 0 || m_stage == 3) return Escalation::None;
+    if (m_stage == 1 && now - m_stopAt >= kTerminateAfter) {
+        m_stage = 2;
+        return Escalation::Terminate;
+    }
+    if (m_stage == 2 && now - m_stopAt >= kKillAfter) {
+        m_stage = 3;
+        return Escalation::Kill;
+    }
+    return Escalation::None;
 }
 
 ShellResult ShellRunner::run(const std::string& commandLine, const ShellOptions& options)
 {
     ShellResult result;
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return result;
+    if (options.control && options.control->stopRequested()) {
+        result.stopped = true;
+        return result;
+    }
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return result;
+    // A socket, not a pipe: "q" sent after the engine ended must not raise SIGPIPE here.
+    int in[2] = {-1, -1};
+    if (options.engineInput && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return result;
+    }
 
-    const pid_t pid = spawnShell(commandLine, options, fds[1]);
-    close(fds[1]);
-    if (pid < 0) {
-        close(fds[0]);
+    const char* workdir = options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str();
+    const pid_t ondrel = getpid();
+    const pid_t keeper = fork();
+    if (keeper == 0) runKeeper(commandLine.c_str(), workdir, in[0], out[1], ondrel);
+    close(out[1]);
+    if (in[0] >= 0) close(in[0]);
+    if (keeper < 0) {
+        close(out[0]);
+        if (in[1] >= 0) close(in[1]);
         return result;
     }
     result.started = true;
-    // Set the group from this side as well, so Stop never misses a child that
-    // has not run yet.
-    setpgid(pid, pid);
-    if (options.groupSlot) options.groupSlot->publish(pid);
-
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = read(fds[0], buffer, sizeof buffer);
-        if (n > 0) {
-            result.output.append(buffer, static_cast<std::size_t>(n));
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            break;
-        }
+    // Set the group from this side as well, so a stop never misses a keeper
+    // that has not run yet.
+    setpgid(keeper, keeper);
+    std::optional<QueryRegistration> query;
+    if (options.timeLimit) query.emplace(keeper);
+    if (options.control && !options.control->attach(keeper, in[1])) {
+        result.stopped = true;
+        ::kill(-keeper, SIGKILL);
     }
-    close(fds[0]);
+
+    const auto deadline = options.timeLimit ? Clock::now() + *options.timeLimit : Clock::time_point::max();
+    // Readable once the keeper has ended, so its end is seen at once.
+    const int exitFd = static_cast<int>(syscall(SYS_pidfd_open, keeper, 0));
+    bool open = true;
+    bool exited = false;
+    char buffer[8192];
+    while (open || !exited) {
+        pollfd fds[2] = {{open ? out[0] : -1, POLLIN, 0}, {exited ? -1 : exitFd, POLLIN, 0}};
+        const int ready = poll(fds, 2, static_cast<int>((exitFd < 0 && !open ? kTick / 4 : kTick).count()));
+        if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+            const ssize_t n = read(out[0], buffer, sizeof buffer);
+            if (n > 0) {
+                result.output.append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                open = false;
+            }
+        }
+        if (!exited && hasExited(keeper)) {
+            exited = true;
+            // Whatever the command left running in its group goes with it;
+            // the keeper's pid stays reserved until it is reaped below.
+            ::kill(-keeper, SIGKILL);
+        }
+        if (exited) continue;
+        const auto now = Clock::now();
+        if (options.control) {
+            switch (options.control->due(now)) {
+            case ChildControl::Escalation::Terminate:
+                ::kill(-keeper, SIGTERM);
+                break;
+            case ChildControl::Escalation::Kill:
+                ::kill(-keeper, SIGKILL);
+                break;
+            case ChildControl::Escalation::None:
+                break;
+            }
+        }
+        if (now >= deadline && !result.timedOut) {
+            result.timedOut = true;
+            ::kill(-keeper, SIGKILL);
+        }
+        if (options.keepRunning && !options.keepRunning()) ::kill(-keeper, SIGKILL);
+    }
+    if (exitFd >= 0) close(exitFd);
+    close(out[0]);
+    if (options.control) {
+        if (options.control->stopRequested()) result.stopped = true;
+        options.control->detach();
+    }
+    if (in[1] >= 0) close(in[1]);
+    query.reset();
 
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(keeper, &status, 0) < 0 && errno == EINTR) {
     }
-    if (options.groupSlot) options.groupSlot->clear();
     decodeStatus(status, result);
     return result;
 }
 
-std::optional<std::string> ShellRunner::probe(const std::string& commandLine)
+std::optional<std::string> ShellRunner::probe(const std::string& commandLine, ShellOptions options)
 {
-    ShellResult result = run(commandLine);
+    if (!options.timeLimit) options.timeLimit = kQueryTimeLimit;
+    ShellResult result = run(commandLine, options);
     if (!result.succeeded()) return std::nullopt;
     return std::move(result.output);
 }
 
-bool ShellRunner::launchDetached(const std::string& commandLine)
+void ShellRunner::killQueries()
 {
-    const pid_t pid = spawnShell(commandLine, {}, -1);
-    if (pid < 0) return false;
-    std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
-    return true;
+    for (auto& slot : g_queryGroups)
+        if (const pid_t group = slot.load(); group > 0) ::kill(-group, SIGKILL);
 }
 
 } // namespace ondrel

@@ -1,9 +1,13 @@
 // Runs one command line through /bin/sh, the only way Ondrel starts outside
-// programs. Each command gets its own process group so that Stop can end
-// exactly the engine Ondrel started and nothing else.
+// programs. Every command runs in a process group of its own under a small
+// keeper process: Stop, Pause and a time limit reach exactly the programs
+// Ondrel started, and the keeper takes the whole group down when Ondrel itself
+// ends, however it ends.
 #pragma once
 
-#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -12,40 +16,77 @@ namespace ondrel {
 
 struct ShellResult {
     bool started = false;
-    int exitStatus = -1; // the shell's exit status; -1 when it did not exit normally
-    int signal = 0;      // the signal that ended it, or 0
-    std::string output;  // standard output, as bytes
+    int exitStatus = -1;   // the shell's exit status; -1 when it did not exit normally
+    int signal = 0;        // the signal that ended it, or 0
+    bool timedOut = false; // ended because it ran past its time limit
+    bool stopped = false;  // ended, or never started, because it was stopped
+    std::string output;    // standard output, as bytes
 
-    bool succeeded() const { return started && exitStatus == 0; }
+    bool succeeded() const { return started && exitStatus == 0 && !timedOut && !stopped; }
 };
 
-// Where a running command publishes its process group, for Stop to reach.
-class ProcessGroupSlot {
+// Stops, pauses and resumes the command running under it, from any thread.
+// Once stopped it stays stopped: a command started under it later does not run.
+class ChildControl {
   public:
-    void publish(pid_t group) { m_group.store(group); }
-    void clear() { m_group.store(0); }
-    // Sends SIGKILL to the published group, if any. Safe from any thread.
-    bool killGroup();
+    // Graceful: "q" on the engine's input, then SIGTERM, then SIGKILL, each
+    // after a short grace.
+    void stop();
+    // SIGKILL at once.
+    void kill();
+    void pause();
+    void resume();
+    bool stopRequested() const;
+    bool isPaused() const;
 
   private:
-    std::atomic<pid_t> m_group{0};
+    friend class ShellRunner;
+    enum class Escalation { None, Terminate, Kill };
+
+    // False when the control was stopped before the command could start.
+    bool attach(pid_t group, int inputFd);
+    void detach();
+    // What a graceful stop needs done by now.
+    Escalation due(std::chrono::steady_clock::time_point now);
+
+    mutable std::mutex m_mutex;
+    pid_t m_group = 0;
+    int m_input = -1;
+    bool m_stopped = false;
+    bool m_paused = false;
+    int m_stage = 0; // 0: not stopping, 1: asked to quit, 2: terminated, 3: killed
+    std::chrono::steady_clock::time_point m_stopAt{};
 };
 
 struct ShellOptions {
     std::string workingDirectory; // empty: inherit
-    ProcessGroupSlot* groupSlot = nullptr;
+    ChildControl* control = nullptr;
+    // A query (probe, identity question) ends after this long; nothing for
+    // work that takes as long as it takes.
+    std::optional<std::chrono::milliseconds> timeLimit{};
+    // The engine reads "q" on its input; other commands get /dev/null.
+    bool engineInput = false;
+    // Asked every few hundred milliseconds while the command runs; false ends
+    // the command at once.
+    std::function<bool()> keepRunning{};
 };
+
+// How long a probe or an identity question may take before it counts as failed.
+inline constexpr std::chrono::milliseconds kQueryTimeLimit{30000};
 
 class ShellRunner {
   public:
-    // The task form: blocks until the command ends, returns its output and status.
+    // Blocks until the command ends, returns its output and status.
     static ShellResult run(const std::string& commandLine, const ShellOptions& options = {});
 
-    // The probe form: the output, or nothing when the command failed.
-    static std::optional<std::string> probe(const std::string& commandLine);
+    // A query: the output, or nothing when the command failed. Limited to
+    // kQueryTimeLimit unless the options say otherwise.
+    static std::optional<std::string> probe(const std::string& commandLine, ShellOptions options = {});
 
-    // The detached form: started and not waited for (the child is reaped).
-    static bool launchDetached(const std::string& commandLine);
+    // Ends every running query at once. Async-signal-safe: an interrupt
+    // handler calls it, so that a query the main thread waits for cannot
+    // hold up a Stop.
+    static void killQueries();
 };
 
 } // namespace ondrel

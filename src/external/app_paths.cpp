@@ -55,6 +55,11 @@ std::string AppPaths::supportFolder()
     return envOr("XDG_DATA_HOME", homeFolder() + "/.local/share") + "/Ondrel";
 }
 
+std::string AppPaths::stateFolder()
+{
+    return envOr("XDG_STATE_HOME", homeFolder() + "/.local/state") + "/Ondrel";
+}
+
 std::string AppPaths::enginePath()
 {
     return supportFolder() + "/ffmpeg";

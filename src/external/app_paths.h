@@ -18,6 +18,8 @@ class AppPaths {
     static std::string homeFolder();
     // $XDG_DATA_HOME/Ondrel, default ~/.local/share/Ondrel.
     static std::string supportFolder();
+    // $XDG_STATE_HOME/Ondrel, default ~/.local/state/Ondrel: the journal of jobs.
+    static std::string stateFolder();
     static std::string enginePath();        // <support>/ffmpeg
     static std::string earlierEnginePath(); // <support>/mencoder
     // $ONDREL_RESOURCES, else share/ondrel beside the executable's bin folder.

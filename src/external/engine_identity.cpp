@@ -57,7 +57,9 @@ std::string runForOutput(const std::string& enginePath, std::string_view argumen
 {
     // The engine's own chatter on standard error is of no use here.
     const std::string command = "'" + shellQuoted(enginePath) + "' " + std::string{arguments} + " 2>/dev/null";
-    return ShellRunner::run(command).output;
+    ShellOptions options;
+    options.timeLimit = kQueryTimeLimit;
+    return ShellRunner::run(command, options).output;
 }
 
 struct FileKey {

@@ -21,7 +21,9 @@ std::string MediaProbe::commandFor(const std::string& inform, const std::string&
 
 std::optional<std::string> MediaProbe::query(const std::string& inform, const std::string& sourcePath) const
 {
-    auto output = ShellRunner::probe(commandFor(inform, sourcePath));
+    ShellOptions options;
+    options.control = m_control;
+    auto output = ShellRunner::probe(commandFor(inform, sourcePath), options);
     if (!output) return std::nullopt;
     std::erase_if(*output, [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; });
     if (output->empty()) return std::nullopt;

@@ -7,9 +7,13 @@
 
 namespace ondrel {
 
+class ChildControl;
+
 class MediaProbe {
   public:
     explicit MediaProbe(std::string resourcesFolder) : m_resources(std::move(resourcesFolder)) {}
+    // Each question runs under control, so a Stop ends a probe that hangs.
+    void setControl(ChildControl* control) { m_control = control; }
 
     // The probe's answer with every blank removed; nothing when it failed.
     std::optional<std::string> query(const std::string& inform, const std::string& sourcePath) const;
@@ -31,6 +35,7 @@ class MediaProbe {
 
   private:
     std::string m_resources;
+    ChildControl* m_control = nullptr;
 };
 
 } // namespace ondrel

@@ -190,9 +190,4 @@ std::string DeviceFamily::command(const FileContext& ctx, EnginePass pass) const
     return buildCommand(ctx, pass);
 }
 
-std::vector<std::string> DeviceFamily::twoPassLeftovers() const
-{
-    return {"x264_2pass.log", "x264_2pass.log.mbtree"};
-}
-
 } // namespace ondrel

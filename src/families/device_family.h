@@ -11,7 +11,6 @@ class DeviceFamily final : public FormatFamily {
     void presetAndOptions(const RunRequest& request, CommandFragments& f) const override;
     void perFile(FileContext& ctx) const override;
     std::string command(const FileContext& ctx, EnginePass pass) const override;
-    std::vector<std::string> twoPassLeftovers() const override;
 
     // The fixed encoder setting of the H.264 layout.
     static const std::string& x264Settings();

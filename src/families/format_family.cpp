@@ -12,7 +12,7 @@ namespace ondrel {
 CommandPaths CommandPaths::of(const FileContext& ctx)
 {
     return {shellQuoted(ctx.request.enginePath), shellQuoted(ctx.source), shellQuoted(ctx.output),
-            shellQuoted(ctx.request.tempDirectory), shellQuoted(ctx.request.tempDirectory + "/2pass")};
+            shellQuoted(ctx.workFolder), shellQuoted(ctx.workFolder + "/2pass")};
 }
 
 void FormatFamily::afterCommands(FileContext& ctx) const

@@ -19,10 +19,11 @@ struct FileContext {
     const MediaProbe& probe;
     CommandFragments& fragments;
     PictureMeasures& measures;
-    std::string source;  // plain path
-    std::string output;  // plain path
-    std::string held;    // what a family keeps across the commands of one file
-    std::string failure; // why afterOutput failed, in the product's words
+    std::string source;     // plain path
+    std::string output;     // plain path
+    std::string held;       // what a family keeps across the commands of one file
+    std::string failure;    // why afterOutput failed, in the product's words
+    std::string workFolder; // the file's own folder: its log and pass statistics
 };
 
 enum class EnginePass { One, First, Second };
@@ -56,9 +57,6 @@ class FormatFamily {
     // Work on a converted output (for example authoring a DVD folder); false
     // when that work failed.
     virtual bool afterOutput(FileContext&) const { return true; }
-    // Leftovers of a two-pass file to delete from the run's temporary folder.
-    virtual std::vector<std::string> twoPassLeftovers() const { return {}; }
-
     virtual bool isAudioOnly() const { return false; }
 };
 

@@ -180,7 +180,9 @@ std::string informationCommand(const std::string& resourcesFolder, const std::st
 
 MediaInformation infoRun(const std::string& resourcesFolder, const std::string& sourcePath)
 {
-    return parseMediaInformation(ShellRunner::run(informationCommand(resourcesFolder, sourcePath)).output);
+    ShellOptions options;
+    options.timeLimit = kQueryTimeLimit;
+    return parseMediaInformation(ShellRunner::run(informationCommand(resourcesFolder, sourcePath), options).output);
 }
 
 } // namespace ondrel

@@ -2,8 +2,8 @@
 
 #include "core/command_template.h"
 
+#include <cstdlib>
 #include <filesystem>
-#include <sys/stat.h>
 
 namespace ondrel {
 
@@ -17,10 +17,10 @@ std::string joinedOutputIn(const std::string& joinFolder)
     return joinFolder + "/JoinedVideo.vob";
 }
 
-bool prepareJoinFolder(const std::string& joinFolder)
+std::string makeJoinFolder(const std::string& tempDirectory)
 {
-    removeJoinFolder(joinFolder);
-    return mkdir(joinFolder.c_str(), 0700) == 0;
+    std::string pattern = joinFolderIn(tempDirectory) + "-XXXXXX";
+    return mkdtemp(pattern.data()) ? pattern : std::string{};
 }
 
 void removeJoinFolder(const std::string& joinFolder)
@@ -37,9 +37,9 @@ std::string concatenationCommand(const std::vector<std::string>& parts, const st
     return fillTemplate("cat%@ > %@", {list, "'" + shellQuoted(joinedPath) + "'"});
 }
 
-ShellResult catFiles(const std::vector<std::string>& parts, const std::string& joinedPath, ProcessGroupSlot* groupSlot)
+ShellResult catFiles(const std::vector<std::string>& parts, const std::string& joinedPath)
 {
-    return ShellRunner::run(concatenationCommand(parts, joinedPath), {{}, groupSlot});
+    return ShellRunner::run(concatenationCommand(parts, joinedPath));
 }
 
 } // namespace ondrel

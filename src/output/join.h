@@ -9,21 +9,21 @@
 
 namespace ondrel {
 
-// "<temp>/forJoining".
+// "<temp>/forJoining": the name a dry run shows.
 std::string joinFolderIn(const std::string& tempDirectory);
 // "<join folder>/JoinedVideo.vob".
 std::string joinedOutputIn(const std::string& joinFolder);
 
-// Starts the join folder empty, so that nothing a stopped or crashed join left
-// behind ends up in this join. False when it could not be made.
-bool prepareJoinFolder(const std::string& joinFolder);
+// A join folder of this join's own, "<temp>/forJoining-XXXXXX", made fresh so
+// that neither a join an earlier Ondrel left behind nor one another Ondrel
+// runs beside this one shares it. Empty when it could not be made.
+std::string makeJoinFolder(const std::string& tempDirectory);
 void removeJoinFolder(const std::string& joinFolder);
 
 // The "cat" command line joining the parts, in the order given, into joinedPath.
 std::string concatenationCommand(const std::vector<std::string>& parts, const std::string& joinedPath);
 
-// Runs the concatenation and waits for it; the group slot lets Stop end it.
-ShellResult catFiles(const std::vector<std::string>& parts, const std::string& joinedPath,
-                     ProcessGroupSlot* groupSlot = nullptr);
+// Runs the concatenation and waits for it.
+ShellResult catFiles(const std::vector<std::string>& parts, const std::string& joinedPath);
 
 } // namespace ondrel

@@ -9,7 +9,7 @@ namespace ondrel {
 int TerminalPlatform::showAlert(const Alert& alert)
 {
     // On a terminal the alert replaces the progress line it interrupts.
-    if (isatty(STDERR_FILENO)) fmt::print(stderr, "\r\033[K");
+    if (isatty(STDERR_FILENO)) fmt::print(stderr, "\r\033[J");
     fmt::print(stderr, "{}\n{}\n", alert.title, alert.message);
     if (!alert.details.empty()) fmt::print(stderr, "{}", alert.details);
     std::fflush(stderr);

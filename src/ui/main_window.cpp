@@ -7,7 +7,6 @@
 #include "core/output_naming.h"
 #include "external/app_paths.h"
 #include "families/format_table.h"
-#include "media/preview.h"
 #include "ui/advanced_panel.h"
 #include "ui/alert_presenter.h"
 #include "ui/desktop_notifier.h"
@@ -776,7 +775,7 @@ void MainWindow::willTerminate()
     m_services.defaults.setString(kWindowStateKey, saveState().toBase64().toStdString());
     m_services.defaults.sync();
     m_previewPanel->stop();
-    deletePreviewFile(true);
+    m_delegate.removePreview();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

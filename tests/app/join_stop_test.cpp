@@ -13,12 +13,12 @@ namespace {
 using test::TempHome;
 
 // Presses Stop the moment the concatenation is about to run.
-class StopWhenJoining final : public RunObserver {
+class StopWhenJoining final : public JobListener {
   public:
     explicit StopWhenJoining(OndrelAppDelegate& app) : m_app(app) {}
-    void commandReady(const std::string& commandLine) override
+    void filePlanned(const Job&, const PlannedFile& file) override
     {
-        if (!commandLine.starts_with("cat ")) return;
+        if (file.passes.empty() || !file.passes.front().commandLine.starts_with("cat ")) return;
         m_sawConcatenation = true;
         m_app.convertToolbar(ConvertSender::ConvertButton);
     }
@@ -57,7 +57,7 @@ TEST(JoinStopTest, StopWhileJoiningAbandonsTheJoin)
     ASSERT_TRUE(app.lastReport());
     EXPECT_TRUE(app.lastReport()->stopped);
     EXPECT_TRUE(test::filesIn(home.videos()).empty());
-    EXPECT_FALSE(test::exists(temp + "/forJoining"));
+    EXPECT_TRUE(test::filesIn(temp).empty()) << "the join's folder and the jobs' folders are gone";
     EXPECT_FALSE(app.pleaseWait());
     EXPECT_EQ(app.window().convertLabel(), "Convert");
     EXPECT_EQ(app.window().timeRemaining, "All files finished!");

@@ -74,8 +74,11 @@ TEST_F(PreviewConvertTest, PreviewLeavesItsRowAtHundredInThePrivateFolder)
 {
     press(ConvertSender::PreviewButton, 0);
     ASSERT_TRUE(m_app.lastReport());
-    EXPECT_EQ(m_app.lastReport()->previewPath, m_temp + "/ODPreview.avi");
-    EXPECT_TRUE(test::exists(m_temp + "/ODPreview.avi"));
+    const std::string preview = m_app.lastReport()->previewPath;
+    EXPECT_TRUE(preview.starts_with(m_temp + "/preview-")) << preview;
+    EXPECT_TRUE(preview.ends_with("/ODPreview.avi")) << preview;
+    EXPECT_TRUE(test::exists(preview));
+    EXPECT_EQ(m_app.previewFile(), preview);
     EXPECT_EQ(m_app.sources().at(0).progress.checkDoubleValue(), 100);
     EXPECT_TRUE(test::filesIn(m_home.videos()).empty());
     EXPECT_TRUE(m_platform.titles.empty());
@@ -84,10 +87,12 @@ TEST_F(PreviewConvertTest, PreviewLeavesItsRowAtHundredInThePrivateFolder)
 TEST_F(PreviewConvertTest, RowsAtHundredAreConvertedAgainWhilePreviewExists)
 {
     press(ConvertSender::PreviewButton, 0);
+    const std::string preview = m_app.previewFile();
     press(ConvertSender::ConvertButton);
     EXPECT_FALSE(askedAboutConverted());
     EXPECT_EQ(test::filesIn(m_home.videos()), std::vector<std::string>{"clip.avi"});
-    EXPECT_FALSE(test::exists(m_temp + "/ODPreview.avi")); // every run starts by removing it
+    EXPECT_FALSE(test::exists(preview)); // every run starts by removing it
+    EXPECT_TRUE(test::filesIn(m_temp).empty()) << "no job folder is left behind";
 
     // Without a preview file the converted row is asked about, and skipped.
     press(ConvertSender::ConvertButton);

@@ -1,9 +1,14 @@
 #include "core/command_template.h"
 #include "core/shell_runner.h"
 
+#include "support/test_support.h"
+
 #include <csignal>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace ondrel {
 namespace {
@@ -43,20 +48,166 @@ TEST(ShellRunnerTest, RecordsTheExitStatusAndOutput)
 
 TEST(ShellRunnerTest, RunsInTheGivenWorkingDirectory)
 {
-    EXPECT_EQ(ShellRunner::run("pwd", {"/usr"}).output, "/usr\n");
+    ShellOptions options;
+    options.workingDirectory = "/usr";
+    EXPECT_EQ(ShellRunner::run("pwd", options).output, "/usr\n");
 }
 
-TEST(ShellRunnerTest, KillingTheGroupEndsTheWholeCommand)
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+double secondsSince(Clock::time_point start)
 {
-    ProcessGroupSlot slot;
-    std::thread killer([&] {
-        for (int i = 0; i < 200 && !slot.killGroup(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds{10});
-    });
-    const ShellResult result = ShellRunner::run("sleep 30 | cat", {{}, &slot});
-    killer.join();
-    EXPECT_EQ(result.signal, SIGKILL);
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+bool alive(pid_t pid)
+{
+    return kill(pid, 0) == 0 &&
+           test::readText("/proc/" + std::to_string(pid) + "/stat").find(") Z") == std::string::npos;
+}
+
+pid_t pidIn(const std::string& file)
+{
+    for (int i = 0; i < 200; ++i) {
+        const std::string text = test::readText(file);
+        if (!text.empty() && text.back() == '\n') return std::stoi(text);
+        std::this_thread::sleep_for(10ms);
+    }
+    return -1;
+}
+
+// Runs the command on a thread and hands its control to the test.
+struct Running {
+    explicit Running(std::string command, ShellOptions options = {})
+    {
+        options.control = &control;
+        thread =
+            std::thread([this, command = std::move(command), options] { result = ShellRunner::run(command, options); });
+    }
+    ~Running()
+    {
+        if (thread.joinable()) thread.join();
+    }
+    ShellResult finish()
+    {
+        thread.join();
+        return result;
+    }
+    ChildControl control;
+    ShellResult result;
+    std::thread thread;
+};
+
+TEST(ShellRunnerTest, KillEndsTheWholeCommandAndAnythingItStarted)
+{
+    test::TempHome home{false};
+    const std::string pidFile = home.path() + "/pid";
+    Running running{"sleep 30 & echo $! > '" + pidFile + "'; sleep 30 | cat"};
+    const pid_t background = pidIn(pidFile);
+    ASSERT_GT(background, 0);
+    running.control.kill();
+    const ShellResult result = running.finish();
     EXPECT_FALSE(result.succeeded());
+    EXPECT_TRUE(result.stopped);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(alive(background));
+}
+
+TEST(ShellRunnerTest, GracefulStopAsksTheEngineToQuitOnItsInput)
+{
+    ShellOptions options;
+    options.engineInput = true;
+    Running running{"head -c 1", options};
+    std::this_thread::sleep_for(200ms);
+    running.control.stop();
+    const ShellResult result = running.finish();
+    EXPECT_EQ(result.output, "q");
+    EXPECT_TRUE(result.stopped);
+    EXPECT_FALSE(result.succeeded());
+}
+
+TEST(ShellRunnerTest, StopEndsACommandThatIgnoresQuitAndTerminateWithinASecond)
+{
+    ShellOptions options;
+    options.engineInput = true;
+    Running running{"trap '' TERM; sleep 30", options};
+    std::this_thread::sleep_for(200ms);
+    const auto start = Clock::now();
+    running.control.stop();
+    const ShellResult result = running.finish();
+    EXPECT_LT(secondsSince(start), 1.5);
+    EXPECT_TRUE(result.stopped);
+}
+
+TEST(ShellRunnerTest, StoppedControlRunsNothing)
+{
+    ChildControl control;
+    control.stop();
+    ShellOptions options;
+    options.control = &control;
+    const ShellResult result = ShellRunner::run("echo ran", options);
+    EXPECT_FALSE(result.started);
+    EXPECT_TRUE(result.output.empty());
+}
+
+TEST(ShellRunnerTest, QueryEndsAtItsTimeLimit)
+{
+    ShellOptions options;
+    options.timeLimit = 300ms;
+    const auto start = Clock::now();
+    EXPECT_FALSE(ShellRunner::probe("sleep 30", options));
+    EXPECT_LT(secondsSince(start), 2.0);
+    const ShellResult result = ShellRunner::run("sleep 30", options);
+    EXPECT_TRUE(result.timedOut);
+}
+
+TEST(ShellRunnerTest, KillQueriesEndsEveryRunningQuery)
+{
+    std::optional<std::string> answer{"not yet"};
+    std::thread query([&] { answer = ShellRunner::probe("sleep 30; echo late"); });
+    std::this_thread::sleep_for(300ms);
+    const auto start = Clock::now();
+    ShellRunner::killQueries();
+    query.join();
+    EXPECT_LT(secondsSince(start), 2.0);
+    EXPECT_FALSE(answer);
+}
+
+TEST(ShellRunnerTest, PauseHoldsTheCommandAndResumeLetsItFinish)
+{
+    test::TempHome home{false};
+    const std::string ticks = home.path() + "/ticks";
+    Running running{"i=0; while [ $i -lt 40 ]; do echo $i >> '" + ticks + "'; i=$((i+1)); sleep 0.05; done"};
+    std::this_thread::sleep_for(300ms);
+    running.control.pause();
+    std::this_thread::sleep_for(100ms);
+    const std::string held = test::readText(ticks);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(test::readText(ticks), held) << "nothing written while paused";
+    running.control.resume();
+    const ShellResult result = running.finish();
+    EXPECT_TRUE(result.succeeded());
+    EXPECT_NE(test::readText(ticks).find("39\n"), std::string::npos);
+}
+
+// Ondrel killed outright: the keeper takes the whole command down with it.
+TEST(ShellRunnerTest, CommandDiesWithTheProcessThatStartedIt)
+{
+    test::TempHome home{false};
+    const std::string pidFile = home.path() + "/pid";
+    const pid_t ondrel = fork();
+    if (ondrel == 0) {
+        ShellRunner::run("sleep 30 & echo $! > '" + pidFile + "'; wait");
+        _exit(0);
+    }
+    const pid_t background = pidIn(pidFile);
+    ASSERT_GT(background, 0);
+    kill(ondrel, SIGKILL);
+    waitpid(ondrel, nullptr, 0);
+    for (int i = 0; i < 100 && alive(background); ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_FALSE(alive(background));
 }
 
 } // namespace

@@ -1,17 +1,11 @@
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace ondrel {
 namespace {
 
 using test::TempHome;
-
-std::string tempFolder(const TempHome& home)
-{
-    return home.path() + "/tmp/ondrel-" + std::to_string(getuid());
-}
 
 struct ExampleCase {
     std::string name;
@@ -33,7 +27,8 @@ TEST_P(AudioFamilyDryRunTest, CommandIsTheTemplateFilledExactly)
     const auto result = test::runCli(args);
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "'" + home.path() + "/.local/share/Ondrel/ffmpeg' -i '" + source + "' " + c.between + "'" +
-                              home.videos() + "/" + c.outputName + "' 2>> '" + tempFolder(home) + "'/OD.log\n");
+                              home.videos() + "/" + c.outputName + "' 2>> '" + test::dryRunWorkFolder(home) +
+                              "'/OD.log\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(

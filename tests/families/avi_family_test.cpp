@@ -1,17 +1,12 @@
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace ondrel {
 namespace {
 
 using test::TempHome;
 
-std::string tempFolder(const TempHome& home)
-{
-    return home.path() + "/tmp/ondrel-" + std::to_string(getuid());
-}
 std::string enginePath(const TempHome& home)
 {
     return home.path() + "/.local/share/Ondrel/ffmpeg";
@@ -44,7 +39,7 @@ TEST(AviFamilyDryRunTest, DivXHighIsTheCodecLayoutInTemplateOrder)
     EXPECT_EQ(result.out, "'" + enginePath(home) + "' -i '" + source +
                               "' -vcodec mpeg4 -acodec libmp3lame -y -threads 8 -mbd 2 -flags +mv4+aic -trellis 2 "
                               "-cmp 2 -subcmp 2 -qmax 20 -vtag DX50 -b 3000k -ab 192k -ac 2 -ar 48000 -r 30000/1001 '" +
-                              home.videos() + "/clip.avi' 2>> '" + tempFolder(home) + "'/OD.log\n");
+                              home.videos() + "/clip.avi' 2>> '" + test::dryRunWorkFolder(home) + "'/OD.log\n");
 }
 
 TEST(AviFamilyDryRunTest, WinMediaTwoPassesInThePlainLayout)
@@ -54,7 +49,7 @@ TEST(AviFamilyDryRunTest, WinMediaTwoPassesInThePlainLayout)
     const auto result = test::runCli({"--format", "Win Media", "--quality", "Normal", "--two-pass", "--copy-subtitles",
                                       "--dry-run", "--output", home.videos(), source});
     ASSERT_EQ(result.status, 0) << result.err;
-    const std::string temp = tempFolder(home);
+    const std::string temp = test::dryRunWorkFolder(home);
     const std::string head =
         "'" + enginePath(home) + "' -i '" + source + "' -vcodec wmv2 -scodec copy -acodec wmav2 -y -mbd 2 ";
     const std::string options = "-b 2000k -ab 192k -ac 2 -ar 48000 -r 30000/1001 ";
@@ -73,7 +68,7 @@ TEST(AviFamilyDryRunTest, XvidTwoPassesCarryTheFourccInBothPasses)
     const auto result = test::runCli(
         {"--format", "Xvid", "--quality", "Normal", "--two-pass", "--dry-run", "--output", home.videos(), source});
     ASSERT_EQ(result.status, 0) << result.err;
-    const std::string temp = tempFolder(home);
+    const std::string temp = test::dryRunWorkFolder(home);
     const std::string head = "'" + enginePath(home) + "' -i '" + source +
                              "' -vcodec mpeg4 -acodec libmp3lame -y -threads 8 -mbd 2 -vtag XVID ";
     const auto commands = lines(result.out);
@@ -286,7 +281,7 @@ TEST(AviFamilyTwoPassTest, TwoPassesLeaveTheOutputAndNoPassFolder)
     ASSERT_TRUE(media.ok);
     ASSERT_TRUE(media.first("video"));
     EXPECT_EQ(media.first("video")->codec, "mpeg4");
-    EXPECT_FALSE(test::exists(tempFolder(home) + "/2pass"));
+    EXPECT_TRUE(test::filesIn(test::privateTempFolder(home)).empty()) << "no pass folder, no job folder";
 }
 
 } // namespace

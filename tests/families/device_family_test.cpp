@@ -9,11 +9,6 @@ namespace {
 using test::ClipSpec;
 using test::TempHome;
 
-std::string tempFolder(const TempHome& home)
-{
-    return home.path() + "/tmp/ondrel-" + std::to_string(getuid());
-}
-
 std::vector<std::string> lines(const std::string& text)
 {
     std::vector<std::string> out;
@@ -37,7 +32,7 @@ TEST(DeviceFamilyDryRunTest, IPadNormalWithTypedBitRateIsTheOtherLayout)
     EXPECT_EQ(result.out, "'" + engine + "' -i '" + source +
                               "' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -b 1500k "
                               "-ab 192k -ar 48000 -r 30000/1001 -vf scale=640:360 '" +
-                              home.videos() + "/clip.m4v' 2>> '" + tempFolder(home) + "'/OD.log\n");
+                              home.videos() + "/clip.m4v' 2>> '" + test::dryRunWorkFolder(home) + "'/OD.log\n");
 }
 
 TEST(DeviceFamilyDryRunTest, H264TwoPassesWriteStatisticsThenTheOutput)
@@ -49,7 +44,7 @@ TEST(DeviceFamilyDryRunTest, H264TwoPassesWriteStatisticsThenTheOutput)
                                       "--dry-run", "--output", home.videos(), source});
     ASSERT_EQ(result.status, 0) << result.err;
     const std::string engine = home.path() + "/.local/share/Ondrel/ffmpeg";
-    const std::string temp = tempFolder(home);
+    const std::string temp = test::dryRunWorkFolder(home);
     const std::string head = "'" + engine + "' -i '" + source +
                              "' -vcodec libx264 -acodec aac -strict experimental -y " + DeviceFamily::x264Settings();
     const std::string options = "-b 1800k -ab 192k -ar 48000 -r 30000/1001 -vf scale=1024:576 ";

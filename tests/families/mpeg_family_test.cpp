@@ -3,17 +3,12 @@
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace ondrel {
 namespace {
 
 using test::TempHome;
 
-std::string tempFolder(const TempHome& home)
-{
-    return home.path() + "/tmp/ondrel-" + std::to_string(getuid());
-}
 std::string enginePath(const TempHome& home)
 {
     return home.path() + "/.local/share/Ondrel/ffmpeg";
@@ -86,7 +81,7 @@ TEST_P(MpegFamilyDryRunTest, CommandIsTheTemplateFilled)
     replaceAll(expected, "ENGINE", enginePath(home));
     replaceAll(expected, "SOURCE", source);
     replaceAll(expected, "OUT", home.videos());
-    replaceAll(expected, "TEMP", tempFolder(home));
+    replaceAll(expected, "TEMP", test::dryRunWorkFolder(home));
     EXPECT_EQ(result.out, expected);
 }
 
@@ -127,16 +122,16 @@ TEST(MpegFamilyJoinDryRunTest, IntermediatesAreNtscDvdsJoinedInListOrder)
     const auto result = test::runCli({"--format", "iPad", "--quality", "Normal", "--join-videos", "--two-pass",
                                       "--dry-run", "--output", home.videos(), wide, small});
     ASSERT_EQ(result.status, 0) << result.err;
-    const std::string join = tempFolder(home) + "/forJoining";
+    const std::string join = test::privateTempFolder(home) + "/forJoining";
     const std::string head = "'" + enginePath(home) + "' -i '";
-    const std::string log = " 2>> '" + tempFolder(home) + "'/OD.log\n";
+    const auto log = [&](int file) { return " 2>> '" + test::dryRunWorkFolder(home, file) + "'/OD.log\n"; };
     // One pass for the intermediates, whatever the two-pass choice; then the
     // joined file in the chosen Format, with its two passes.
     const std::string expectedStart =
-        head + wide + "' -y -threads 8 -aspect 1280:720 -target ntsc-dvd -qscale 5 '" + join + "/z wide.vob'" + log +
-        head + small + "' -y -threads 8 -aspect 320:240 -target ntsc-dvd -qscale 5 '" + join + "/a small.vob'" + log +
-        "cat '" + join + "/z wide.vob' '" + join + "/a small.vob' > '" + join + "/JoinedVideo.vob'\n" + head + join +
-        "/JoinedVideo.vob' -vcodec mpeg4";
+        head + wide + "' -y -threads 8 -aspect 1280:720 -target ntsc-dvd -qscale 5 '" + join + "/z wide.vob'" + log(1) +
+        head + small + "' -y -threads 8 -aspect 320:240 -target ntsc-dvd -qscale 5 '" + join + "/a small.vob'" +
+        log(2) + "cat '" + join + "/z wide.vob' '" + join + "/a small.vob' > '" + join + "/JoinedVideo.vob'\n" + head +
+        join + "/JoinedVideo.vob' -vcodec mpeg4";
     EXPECT_EQ(result.out.substr(0, expectedStart.size()), expectedStart) << result.out;
     EXPECT_NE(result.out.find("-pass 2"), std::string::npos);
     EXPECT_NE(result.out.find("'" + home.videos() + "/JoinedVideo.m4v'"), std::string::npos) << result.out;

@@ -1,4 +1,3 @@
-#include "media/preview.h"
 #include "support/test_support.h"
 
 #include <filesystem>
@@ -26,50 +25,13 @@ std::string lastLine(const std::string& text)
     return at == std::string::npos ? trimmed : trimmed.substr(at + 1);
 }
 
-// A temporary folder with previews at two depths, near misses, a folder named
-// like a preview and a link that leads out of it.
-class PreviewFolderTest : public ::testing::Test {
-  protected:
-    void SetUp() override
-    {
-        m_temp = m_home.dir("private");
-        m_outside = m_home.dir("outside");
-        fs::create_directories(m_temp + "/forJoining/ODPreview");
-        for (const auto* name : {"/ODPreview.avi", "/forJoining/ODPreview.mp3", "/ODPreviewed.avi", "/OD.log",
-                                 "/forJoining/ODPreview/keep.txt"})
-            test::writeText(m_temp + name, "x");
-        test::writeText(m_outside + "/ODPreview.mov", "x");
-        fs::create_symlink(m_outside, m_temp + "/link");
-        fs::create_symlink(m_outside + "/ODPreview.mov", m_temp + "/ODPreview.mov");
-    }
-
-    TempHome m_home{false};
-    std::string m_temp, m_outside;
-};
-
-TEST_F(PreviewFolderTest, AskingFindsAPreviewAndDeletesNothing)
+// Whether any preview file is left anywhere in the folder.
+bool holdsAPreview(const std::string& folder)
 {
-    EXPECT_TRUE(deletePreviewFile(m_temp, false));
-    EXPECT_TRUE(test::exists(m_temp + "/ODPreview.avi"));
-}
-
-TEST_F(PreviewFolderTest, DeletingRemovesOnlyPreviewFilesInsideTheFolder)
-{
-    EXPECT_FALSE(deletePreviewFile(m_temp, true));
-    EXPECT_FALSE(test::exists(m_temp + "/ODPreview.avi"));
-    EXPECT_FALSE(test::exists(m_temp + "/forJoining/ODPreview.mp3"));
-    EXPECT_FALSE(test::exists(m_temp + "/ODPreview.mov")); // the link itself
-    EXPECT_TRUE(test::exists(m_outside + "/ODPreview.mov"));
-    EXPECT_TRUE(test::exists(m_temp + "/ODPreviewed.avi"));
-    EXPECT_TRUE(test::exists(m_temp + "/OD.log"));
-    EXPECT_TRUE(test::exists(m_temp + "/forJoining/ODPreview/keep.txt"));
-    EXPECT_FALSE(deletePreviewFile(m_temp, false));
-}
-
-TEST(PreviewHousekeepingTest, MissingFolderHasNoPreview)
-{
-    EXPECT_FALSE(deletePreviewFile("/nonexistent/ondrel-folder", false));
-    EXPECT_FALSE(deletePreviewFile("/nonexistent/ondrel-folder", true));
+    std::error_code error;
+    for (fs::recursive_directory_iterator it{folder, error}, end; !error && it != end; it.increment(error))
+        if (it->path().stem() == "ODPreview") return true;
+    return false;
 }
 
 TEST(PreviewRunTest, ThirtySecondsFromTheTrimStartInThePrivateFolder)
@@ -81,7 +43,8 @@ TEST(PreviewRunTest, ThirtySecondsFromTheTrimStartInThePrivateFolder)
                                       "--trim-start-sec", "10", "--preview", source});
     ASSERT_EQ(result.status, 0) << result.err;
     const std::string path = lastLine(result.out);
-    EXPECT_EQ(path, tempFolder(home) + "/ODPreview.avi");
+    EXPECT_TRUE(path.starts_with(tempFolder(home) + "/preview-")) << path;
+    EXPECT_TRUE(path.ends_with("/ODPreview.avi")) << path;
     const auto media = test::probeMedia(path);
     ASSERT_TRUE(media.ok);
     EXPECT_NEAR(media.duration, 30.0, 0.5);
@@ -90,8 +53,9 @@ TEST(PreviewRunTest, ThirtySecondsFromTheTrimStartInThePrivateFolder)
     // The next run, of any Format, starts by removing the old preview.
     const auto audio = test::runCli({"--format", "MP3", "--quality", "Normal", "--preview", source});
     ASSERT_EQ(audio.status, 0) << audio.err;
-    EXPECT_EQ(lastLine(audio.out), tempFolder(home) + "/ODPreview.mp3");
+    EXPECT_TRUE(lastLine(audio.out).ends_with("/ODPreview.mp3")) << audio.out;
     EXPECT_FALSE(test::exists(path));
+    EXPECT_FALSE(test::exists(path.substr(0, path.rfind('/')))) << "its folder goes too";
     EXPECT_TRUE(test::exists(lastLine(audio.out)));
 }
 
@@ -110,7 +74,7 @@ TEST(PreviewRunTest, ShortSourceGivesItsWholeLengthAndFailureIsReported)
     const auto failed = test::runCli({"--format", "WAV", "--quality", "Normal", "--preview", silent});
     EXPECT_EQ(failed.status, 1);
     EXPECT_NE(failed.err.find("The preview could not be made."), std::string::npos) << failed.err;
-    EXPECT_FALSE(deletePreviewFile(tempFolder(home), false));
+    EXPECT_FALSE(holdsAPreview(tempFolder(home)));
 }
 
 } // namespace

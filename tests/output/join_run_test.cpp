@@ -12,9 +12,10 @@ namespace {
 
 using test::TempHome;
 
-std::string joinFolder(const TempHome& home)
+// The join's folder, and every job's, are gone once the join has ended.
+bool tempFolderIsEmpty(const TempHome& home)
 {
-    return home.path() + "/tmp/ondrel-" + std::to_string(getuid()) + "/forJoining";
+    return test::filesIn(test::privateTempFolder(home)).empty();
 }
 
 TEST(JoinRunTest, ThreeFilesBecomeOneMpeg4AsLongAsAllOfThem)
@@ -31,7 +32,7 @@ TEST(JoinRunTest, ThreeFilesBecomeOneMpeg4AsLongAsAllOfThem)
     const auto media = test::probeMedia(home.videos() + "/JoinedVideo.mp4");
     ASSERT_TRUE(media.ok);
     EXPECT_NEAR(media.duration, 4.0, 1.0);
-    EXPECT_FALSE(test::exists(joinFolder(home)));
+    EXPECT_TRUE(tempFolderIsEmpty(home));
     for (const auto& source : {first, second, third})
         EXPECT_TRUE(test::exists(source));
 }
@@ -46,7 +47,7 @@ TEST(JoinRunTest, WithSameFolderTheJoinedFileLandsBesideTheLastSource)
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(test::filesIn(home.path() + "/two"), (std::vector<std::string>{"JoinedVideo.mp4", "b.mov"}));
     EXPECT_EQ(test::filesIn(home.path() + "/one"), std::vector<std::string>{"a.mov"});
-    EXPECT_FALSE(test::exists(joinFolder(home)));
+    EXPECT_TRUE(tempFolderIsEmpty(home));
 }
 
 TEST(JoinRunTest, BrokenSourceIsReportedAndTheOthersAreJoined)
@@ -77,7 +78,7 @@ TEST(JoinRunTest, NothingToJoinIsAFailureNotAnEmptyFile)
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("There were some errors..."), std::string::npos) << result.err;
     EXPECT_TRUE(test::filesIn(home.videos()).empty());
-    EXPECT_FALSE(test::exists(joinFolder(home)));
+    EXPECT_TRUE(tempFolderIsEmpty(home));
 }
 
 // A small file system mounted for the test, standing in for a DVD.
@@ -118,7 +119,7 @@ TEST(JoinRunTest, DiscIsJoinedFromItsTitleFilesAndNamedAfterIt)
     ASSERT_EQ(result.status, 0) << result.err;
     ASSERT_EQ(test::filesIn(home.videos()), std::vector<std::string>{"HOLIDAY.mp4"});
     EXPECT_NEAR(test::probeMedia(home.videos() + "/HOLIDAY.mp4").duration, 1.0, 0.6);
-    EXPECT_FALSE(test::exists(joinFolder(home)));
+    EXPECT_TRUE(tempFolderIsEmpty(home));
 }
 
 } // namespace

@@ -42,16 +42,21 @@ TEST(CatFilesTest, MissingPartFails)
     EXPECT_FALSE(catFiles({folder + "/a.vob", folder + "/gone.vob"}, joinedOutputIn(folder)).succeeded());
 }
 
-TEST(JoinFolderTest, PreparedFolderIsEmptyAndRemovable)
+TEST(JoinFolderTest, EachJoinHasAFreshFolderOfItsOwn)
 {
     TempHome home;
-    const std::string folder = joinFolderIn(home.dir("tmp"));
-    ASSERT_TRUE(prepareJoinFolder(folder));
-    test::writeText(folder + "/left over.vob", "old");
-    ASSERT_TRUE(prepareJoinFolder(folder));
-    EXPECT_TRUE(test::filesIn(folder).empty());
-    removeJoinFolder(folder);
-    EXPECT_FALSE(test::exists(folder));
+    const std::string temp = home.dir("tmp");
+    const std::string first = makeJoinFolder(temp);
+    const std::string second = makeJoinFolder(temp);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(first.starts_with(joinFolderIn(temp)));
+    EXPECT_TRUE(test::filesIn(first).empty());
+    test::writeText(first + "/part.vob", "a");
+    removeJoinFolder(first);
+    EXPECT_FALSE(test::exists(first));
+    EXPECT_TRUE(test::exists(second));
 }
 
 void sparseFile(const std::string& path, std::uintmax_t size)

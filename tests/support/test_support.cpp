@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -67,6 +70,7 @@ TempHome::TempHome(bool installEngine, const std::string& engine)
     saveAndSet(m_savedEnv, "HOME", m_path);
     saveAndSet(m_savedEnv, "XDG_DATA_HOME", m_path + "/.local/share");
     saveAndSet(m_savedEnv, "XDG_CONFIG_HOME", m_path + "/.config");
+    saveAndSet(m_savedEnv, "XDG_STATE_HOME", m_path + "/.local/state");
     saveAndSet(m_savedEnv, "XDG_RUNTIME_DIR", std::nullopt);
     saveAndSet(m_savedEnv, "TMPDIR", m_path + "/tmp");
     if (installEngine) {
@@ -195,7 +199,141 @@ CliResult runCli(const std::vector<std::string>& args)
     int status = 0;
     waitpid(pid, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (std::find(args.begin(), args.end(), "--dry-run") != args.end()) {
+        result.out = withJobIds(result.out);
+        result.err = withJobIds(result.err);
+    }
     return result;
+}
+
+std::string withJobIds(const std::string& text)
+{
+    static const std::regex kJobFolder{"/job-[0-9]{8}-[0-9]{6}-[0-9a-f]{4}"};
+    return std::regex_replace(text, kJobFolder, "/job-ID");
+}
+
+std::string privateTempFolder(const TempHome& home)
+{
+    return home.path() + "/tmp/ondrel-" + std::to_string(getuid());
+}
+
+std::string dryRunWorkFolder(const TempHome& home, int file)
+{
+    return privateTempFolder(home) + "/job-ID/" + std::to_string(file);
+}
+
+CliProcess::CliProcess(const std::vector<std::string>& args, const std::string& outputFolder)
+    : m_out(outputFolder + "/cli-" + std::to_string(getpid()) + "-out.txt"),
+      m_err(outputFolder + "/cli-" + std::to_string(getpid()) + "-err.txt")
+{
+    static int serial = 0;
+    const std::string suffix = "." + std::to_string(++serial);
+    m_out += suffix;
+    m_err += suffix;
+    std::vector<std::string> copies = args;
+    std::string program = ONDREL_CLI_PATH;
+    std::vector<char*> argv{program.data()};
+    for (auto& a : copies)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    m_pid = fork();
+    if (m_pid == 0) {
+        const int out = open(m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int devNull = open("/dev/null", O_RDONLY);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        dup2(devNull, STDIN_FILENO);
+        // Its own process group, as a shell's job would have.
+        setpgid(0, 0);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+}
+
+CliProcess::~CliProcess()
+{
+    if (!m_finished && m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+}
+
+bool CliProcess::signal(int sig) const
+{
+    return kill(m_pid, sig) == 0;
+}
+
+CliResult CliProcess::finish()
+{
+    CliResult result;
+    int status = 0;
+    waitpid(m_pid, &status, 0);
+    m_finished = true;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = readText(m_out);
+    result.err = readText(m_err);
+    return result;
+}
+
+std::string CliProcess::errSoFar() const
+{
+    return readText(m_err);
+}
+
+std::string CliProcess::outSoFar() const
+{
+    return readText(m_out);
+}
+
+bool waitFor(const std::function<bool()>& condition, double seconds)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds{20});
+    }
+    return true;
+}
+
+namespace {
+
+pid_t parentOf(pid_t pid)
+{
+    const std::string stat = readText("/proc/" + std::to_string(pid) + "/stat");
+    const auto close = stat.rfind(')');
+    int parent = 0;
+    if (close != std::string::npos) std::sscanf(stat.c_str() + close + 2, "%*c %d", &parent);
+    return parent;
+}
+
+} // namespace
+
+std::vector<std::pair<pid_t, std::string>> descendantsOf(pid_t ancestor)
+{
+    std::vector<std::pair<pid_t, std::string>> found;
+    std::error_code error;
+    for (fs::directory_iterator it{"/proc", error}, end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = std::stoi(name);
+        for (pid_t p = parentOf(pid); p > 1; p = parentOf(p)) {
+            if (p != ancestor) continue;
+            std::string comm = readText(it->path().string() + "/comm");
+            if (!comm.empty() && comm.back() == '\n') comm.pop_back();
+            found.emplace_back(pid, comm);
+            break;
+        }
+    }
+    return found;
+}
+
+bool processRuns(pid_t pid)
+{
+    if (kill(pid, 0) != 0) return false;
+    const std::string stat = readText("/proc/" + std::to_string(pid) + "/stat");
+    const auto close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
 }
 
 Conversion convertWithCli(const TempHome& home, const std::string& format, const std::string& quality,

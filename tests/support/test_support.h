@@ -2,10 +2,12 @@
 // real engine, probing outputs with ffprobe, and running ondrel-cli.
 #pragma once
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace ondrel::test {
@@ -67,8 +69,45 @@ struct CliResult {
     std::string err;
 };
 
-// Runs ondrel-cli with the arguments as given (no shell in between).
+// Runs ondrel-cli with the arguments as given (no shell in between). In a dry
+// run's output every job folder's id reads "ID", so commands can be compared.
 CliResult runCli(const std::vector<std::string>& args);
+std::string withJobIds(const std::string& text);
+
+// Ondrel's private temporary folder in the home (no $XDG_RUNTIME_DIR there).
+std::string privateTempFolder(const TempHome& home);
+// The working folder of a dry run's file, counted from 1, as withJobIds shows it.
+std::string dryRunWorkFolder(const TempHome& home, int file = 1);
+
+// ondrel-cli started in the background, its output going to files, so a test
+// can signal it while it works.
+class CliProcess {
+  public:
+    CliProcess(const std::vector<std::string>& args, const std::string& outputFolder);
+    ~CliProcess();
+    CliProcess(const CliProcess&) = delete;
+    CliProcess& operator=(const CliProcess&) = delete;
+    pid_t pid() const { return m_pid; }
+    // Sends the signal; false when the process is gone.
+    bool signal(int sig) const;
+    // Waits for the end; status as runCli gives it.
+    CliResult finish();
+    std::string errSoFar() const;
+    std::string outSoFar() const;
+
+  private:
+    pid_t m_pid = -1;
+    std::string m_out, m_err;
+    bool m_finished = false;
+};
+
+// Waits until the condition holds, checking every 20 ms; false after the limit.
+bool waitFor(const std::function<bool()>& condition, double seconds);
+
+// The processes whose parent chain leads to ancestor, with their command names.
+std::vector<std::pair<pid_t, std::string>> descendantsOf(pid_t ancestor);
+// Whether a process of that id still runs (a zombie does not).
+bool processRuns(pid_t pid);
 
 // One conversion through ondrel-cli into the home's Videos folder, with the
 // output it left probed.

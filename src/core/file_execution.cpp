@@ -1,0 +1,168 @@
+#include "core/file_execution.h"
+
+#include "core/conversion_run.h"
+#include "core/output_naming.h"
+#include "core/output_reservation.h"
+#include "families/format_family.h"
+#include "output/file_dates.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace ondrel {
+namespace {
+
+bool makeWorkFolder(const PlannedFile& file)
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(file.workFolder, ignored);
+    if (mkdir(file.workFolder.c_str(), 0700) != 0) return false;
+    return !file.twoPass || mkdir((file.workFolder + "/2pass").c_str(), 0700) == 0;
+}
+
+// The output is there, has something in it, and is still the file this job
+// made at that name.
+bool outputIsOurs(const PlannedFile& file)
+{
+    struct stat info {};
+    if (lstat(file.output.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) return false;
+    return !file.reserved.known() || FileIdentity{info.st_dev, info.st_ino} == file.reserved;
+}
+
+class PassRelay final : public ExecutionListener {
+  public:
+    PassRelay(const PlannedFile& file, FileExecutionListener& listener) : m_file(file), m_listener(listener) {}
+    void commandStarting(std::size_t index) override { m_listener.passStarting(index); }
+    void commandEnded(std::size_t index, bool) override
+    {
+        m_listener.passEnded(index, m_file.passes[index].progressAfter);
+        m_listener.commandFinished(m_file.workFolder);
+    }
+    void stalled(bool stalledNow) override { m_listener.stalled(stalledNow); }
+
+  private:
+    const PlannedFile& m_file;
+    FileExecutionListener& m_listener;
+};
+
+// The family's work on a converted output; false with the reason when it failed.
+bool followUp(const RunRequest& request, PlannedFile& file)
+{
+    const auto kind = familyOf(request.routingFormat);
+    const auto family = kind ? makeFamily(*kind) : nullptr;
+    if (!family) return true;
+    const MediaProbe probe{request.resourcesFolder};
+    CommandFragments fragments;
+    PictureMeasures measures;
+    FileContext ctx{request, probe, fragments, measures, file.item.path, file.output, {}, {}, file.workFolder};
+    if (!family->afterOutput(ctx)) {
+        if (!ctx.failure.empty()) file.engineErrors = {ctx.failure};
+        return false;
+    }
+    file.output = ctx.output;
+    return true;
+}
+
+// A conversion's output is removed only while it is the file its reservation
+// made; a preview and a joined file lie in Ondrel's own folders.
+void removeOutput(JobKind kind, const PlannedFile& file)
+{
+    if (file.reserved.known()) {
+        removeIfOurs(file.output, file.reserved);
+    } else if (kind != JobKind::Conversion && !file.output.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(file.output, ignored);
+    }
+}
+
+} // namespace
+
+PlannedFile executePlannedFile(JobKind kind, const RunRequest& request, PlannedFile file, Executor& executor,
+                               ChildControl& control, FileExecutionListener& listener, const StallSettings& stall)
+{
+    if (request.dryRun) {
+        for (std::size_t i = 0; i < file.passes.size(); ++i) {
+            listener.passStarting(i);
+            listener.passEnded(i, file.passes[i].progressAfter);
+        }
+        file.state = FileState::Converted;
+        return file;
+    }
+    file.engineErrors.clear();
+    file.exitStatus = 0;
+    if (!makeWorkFolder(file)) {
+        file.state = control.stopRequested() ? FileState::Stopped : FileState::Failed;
+        file.exitStatus = -1;
+        file.engineErrors = {"Ondrel could not make its working folder " + file.workFolder + "."};
+        removeOutput(kind, file);
+        return file;
+    }
+
+    ExecutionRequest run;
+    for (const PlannedPass& pass : file.passes)
+        run.commandLines.push_back(pass.commandLine);
+    run.workFolder = file.workFolder;
+    run.stallLimit = stall.limit;
+    run.failWhenStalled = stall.fail;
+    PassRelay relay{file, listener};
+    const ExecutionOutcome outcome = executor.run(run, control, relay);
+    file.exitStatus = outcome.exitStatus;
+    file.engineErrors = outcome.engineErrors;
+
+    bool converted = outcome.ok && !control.stopRequested() && outputIsOurs(file);
+    // A finished conversion whose follow-up work failed is still a good file.
+    bool keepOutput = false;
+    if (converted && kind != JobKind::Join && !followUp(request, file)) {
+        converted = false;
+        keepOutput = true;
+    }
+    if (converted) {
+        file.state = FileState::Converted;
+        if (kind == JobKind::Conversion && request.settings.keepOriginalDate)
+            makeOriginalDate(file.output, file.item.path);
+    } else {
+        file.state = control.stopRequested() ? FileState::Stopped : FileState::Failed;
+        // Whatever the engine left at a name this job holds is not a result.
+        if (!keepOutput) removeOutput(kind, file);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(file.workFolder, ignored);
+    return file;
+}
+
+Job convertHere(const RunRequest& request, ChildControl& control)
+{
+    Job job;
+    job.request = request;
+    const auto kind = familyOf(request.routingFormat);
+    const auto family = kind ? makeFamily(*kind) : nullptr;
+    std::string folder = request.tempDirectory + "/job-XXXXXX";
+    if (!family || !mkdtemp(folder.data())) {
+        job.status = JobStatus::Failed;
+        return job;
+    }
+    job.folder = folder;
+    ConversionRun{request, *family, folder, &control}.plan(
+        [&](PlannedFile file) { job.files.push_back(std::move(file)); });
+    LocalExecutor executor;
+    FileExecutionListener quiet;
+    for (PlannedFile& file : job.files) {
+        if (file.state != FileState::Pending) continue;
+        if (control.stopRequested()) {
+            removeIfOurs(file.output, file.reserved);
+            file.state = FileState::Stopped;
+            continue;
+        }
+        file = executePlannedFile(JobKind::Conversion, request, file, executor, control, quiet, {});
+    }
+    const bool failed =
+        std::any_of(job.files.begin(), job.files.end(), [](const auto& f) { return f.state == FileState::Failed; });
+    job.status = control.stopRequested() ? JobStatus::Stopped : failed ? JobStatus::Failed : JobStatus::Converted;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return job;
+}
+
+} // namespace ondrel

@@ -1,0 +1,42 @@
+// Executing one planned file: a fresh working folder, its command lines
+// through the executor, then the checks and the follow-up work on its output
+// (DVD authoring, the source's dates). Only a file whose every command
+// succeeded, that was not stopped, and whose output is still the file this
+// job made, counts as converted; otherwise what it left at its name goes.
+#pragma once
+
+#include "core/executor.h"
+#include "core/job.h"
+
+#include <chrono>
+#include <string>
+
+namespace ondrel {
+
+// Hears of the file's passes on the thread that executes it.
+class FileExecutionListener {
+  public:
+    virtual ~FileExecutionListener() = default;
+    virtual void passStarting(std::size_t /*pass*/) {}
+    virtual void passEnded(std::size_t /*pass*/, int /*progressAfter*/) {}
+    // After every engine command, while the work folder still holds its OD.log.
+    virtual void commandFinished(const std::string& /*workFolder*/) {}
+    virtual void stalled(bool /*stalledNow*/) {}
+};
+
+struct StallSettings {
+    std::chrono::seconds limit{0}; // zero: never stalled
+    bool fail = false;             // a stalled file is ended and fails
+};
+
+// Runs on the calling thread; returns the file with its final state.
+PlannedFile executePlannedFile(JobKind kind, const RunRequest& request, PlannedFile file, Executor& executor,
+                               ChildControl& control, FileExecutionListener& listener, const StallSettings& stall);
+
+// A whole conversion on the calling thread, planned and executed file after
+// file with local processes, in a working folder of its own made in the
+// request's temporary folder and removed at the end. For work that is itself
+// a background task, such as the engine check.
+Job convertHere(const RunRequest& request, ChildControl& control);
+
+} // namespace ondrel

@@ -1,0 +1,93 @@
+// A job as a value: what it converts, where it works, its plan (per file the
+// reserved output name and the exact command lines) and the state of each
+// file. The queue holds jobs, the journal writes them down, and a job read
+// back from the journal can be run again.
+#pragma once
+
+#include "core/run_types.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+namespace ondrel {
+
+enum class JobKind {
+    Conversion, // the list (or a join's step) into the chosen Format
+    Preview,    // 30 seconds of one row into the job's own folder
+    Join,       // a join's parts concatenated into one file
+};
+
+enum class JobStatus { Waiting, Running, Converted, Failed, Stopped, Interrupted };
+
+enum class FileState { Pending, Running, Converted, Failed, Stopped, Interrupted, PassedOver };
+
+std::string_view nameOf(JobKind kind);
+std::string_view nameOf(JobStatus status);
+std::string_view nameOf(FileState state);
+std::optional<JobKind> jobKindNamed(std::string_view name);
+std::optional<JobStatus> jobStatusNamed(std::string_view name);
+std::optional<FileState> fileStateNamed(std::string_view name);
+
+bool isFinished(JobStatus status);
+bool isFinished(FileState state);
+
+// The file a job made at an output name, so that only that file is ever
+// removed from there.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+    bool known() const { return inode != 0; }
+};
+
+struct PlannedPass {
+    std::string commandLine;
+    int progressAfter = 100; // the row's value once it ends: 100, or 200 after a second pass
+};
+
+struct PlannedFile {
+    RunItem item;
+    int listIndex = 0; // position in the list the job walks
+    int listSize = 0;
+    std::string output;     // the reserved name
+    FileIdentity reserved;  // what the reservation made there
+    std::string workFolder; // the commands' log and pass statistics
+    bool twoPass = false;
+    std::vector<PlannedPass> passes;
+    double frameCount = 0;
+    double durationSeconds = 0;
+
+    FileState state = FileState::Pending;
+    int exitStatus = 0;
+    std::vector<std::string> engineErrors; // the engine's words, or why the file failed
+
+    bool isFinished() const { return ondrel::isFinished(state); }
+};
+
+struct Job {
+    std::string id;
+    JobKind kind = JobKind::Conversion;
+    JobStatus status = JobStatus::Waiting;
+    RunRequest request;
+    std::string folder; // private working folder, made fresh for the job
+    std::vector<PlannedFile> files;
+    bool planned = false; // every file of the list has its plan
+    bool audioOnly = false;
+    std::string createdAt; // local time, "2025-01-31 14:05:09"
+
+    // A conversion of the user's list can be taken up again after an
+    // interruption; previews and the steps of a join cannot.
+    bool resumable() const
+    {
+        return kind == JobKind::Conversion && !request.joinStepOne && !request.joinStepTwo && !request.dryRun;
+    }
+    int count(FileState state) const;
+};
+
+// What the front-ends report at a job's end.
+RunReport reportOf(const Job& job);
+
+} // namespace ondrel

@@ -1,0 +1,694 @@
+#include "core/job_queue.h"
+
+#include "core/command_template.h"
+#include "core/conversion_run.h"
+#include "core/held_folder.h"
+#include "core/job_journal.h"
+#include "core/output_naming.h"
+#include "core/output_reservation.h"
+#include "families/format_family.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <ctime>
+#include <filesystem>
+#include <fmt/format.h>
+#include <fstream>
+#include <mutex>
+#include <random>
+#include <sys/stat.h>
+#include <thread>
+
+namespace ondrel {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The job's working folder in Ondrel's private temporary folder.
+std::string jobFolderIn(const std::string& temp, const std::string& id, JobKind kind)
+{
+    return temp + (kind == JobKind::Preview ? "/preview-" : "/job-") + id;
+}
+
+std::string localTimeNow()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                       local.tm_hour, local.tm_min, local.tm_sec);
+}
+
+// The last status updates of a log: enough for the newest one.
+std::string logTail(const std::string& path)
+{
+    std::ifstream in{path, std::ios::binary | std::ios::ate};
+    if (!in) return {};
+    const std::streamoff size = in.tellg();
+    const std::streamoff from = std::max<std::streamoff>(0, size - 16384);
+    in.seekg(from);
+    std::string text(static_cast<std::size_t>(size - from), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    return text;
+}
+
+// The commands of a job read back from the journal name the folder the job
+// had then; a new temporary folder takes its place. Every path in them is
+// quoted, so the folder is always found right after an opening quote.
+void retarget(Job& job, const std::string& folder)
+{
+    const std::string from = "'" + shellQuoted(job.folder) + "/";
+    const std::string to = "'" + shellQuoted(folder) + "/";
+    for (PlannedFile& file : job.files) {
+        if (file.workFolder.starts_with(job.folder + "/"))
+            file.workFolder = folder + file.workFolder.substr(job.folder.size());
+        for (PlannedPass& pass : file.passes) {
+            for (auto at = pass.commandLine.find(from); at != std::string::npos;
+                 at = pass.commandLine.find(from, at + to.size()))
+                pass.commandLine.replace(at, from.size(), to);
+        }
+    }
+    job.folder = folder;
+}
+
+bool isAudioOnly(const RunRequest& request)
+{
+    const auto kind = familyOf(request.routingFormat);
+    const auto family = kind ? makeFamily(*kind) : nullptr;
+    return family && family->isAudioOnly();
+}
+
+} // namespace
+
+std::string newJobId()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    static std::mt19937 random{std::random_device{}()};
+    return fmt::format("{:04}{:02}{:02}-{:02}{:02}{:02}-{:04x}", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                       local.tm_hour, local.tm_min, local.tm_sec, random() & 0xffff);
+}
+
+// What worker threads share with the queue. Work they post after the queue is
+// gone is dropped; the queue waits for them before it goes.
+class JobQueue::Mailbox {
+  public:
+    explicit Mailbox(Poster post) : m_post(std::move(post)) {}
+
+    void post(std::function<void()> fn)
+    {
+        const std::lock_guard lock{m_mutex};
+        if (m_open) m_post(std::move(fn));
+    }
+    bool isOpen()
+    {
+        const std::lock_guard lock{m_mutex};
+        return m_open;
+    }
+    void close()
+    {
+        const std::lock_guard lock{m_mutex};
+        m_open = false;
+    }
+
+    static void spawn(const std::shared_ptr<Mailbox>& box, std::function<void()> work)
+    {
+        {
+            const std::lock_guard lock{box->m_mutex};
+            ++box->m_workers;
+        }
+        std::thread([box, work = std::move(work)] {
+            work();
+            const std::lock_guard lock{box->m_mutex};
+            --box->m_workers;
+            box->m_idle.notify_all();
+        }).detach();
+    }
+
+    // Only at the queue's end, after every child was killed.
+    void waitForWorkers(std::chrono::milliseconds limit)
+    {
+        std::unique_lock lock{m_mutex};
+        m_idle.wait_for(lock, limit, [this] { return m_workers == 0; });
+    }
+
+  private:
+    Poster m_post;
+    std::mutex m_mutex;
+    std::condition_variable m_idle;
+    int m_workers = 0;
+    bool m_open = true;
+};
+
+struct JobQueue::Entry {
+    Job job;
+    std::unique_ptr<HeldFolder> folder;
+    std::shared_ptr<ChildControl> planning = std::make_shared<ChildControl>();
+    bool planningNow = false;
+    bool stopRequested = false;
+    bool interrupted = false; // stopped from outside
+    bool journaled = false;
+};
+
+struct JobQueue::Running {
+    std::string jobId;
+    std::size_t index = 0;
+    std::shared_ptr<ChildControl> control = std::make_shared<ChildControl>();
+    std::size_t pass = 0;
+    Clock::time_point passStarted = Clock::now();
+    Clock::time_point pausedAt{};
+};
+
+// Carries one file's events from its worker to the main thread.
+class FileRelay final : public FileExecutionListener {
+  public:
+    using Post = std::function<void(std::function<void()>)>;
+    FileRelay(Post post, std::function<void(std::size_t)> starting, std::function<void(std::size_t, int)> ended,
+              std::function<void(bool)> stalled, std::function<void(const std::string&)> finished)
+        : m_post(std::move(post)), m_starting(std::move(starting)), m_ended(std::move(ended)),
+          m_stalled(std::move(stalled)), m_finished(std::move(finished))
+    {
+    }
+    void passStarting(std::size_t pass) override
+    {
+        m_post([starting = m_starting, pass] { starting(pass); });
+    }
+    void passEnded(std::size_t pass, int progressAfter) override
+    {
+        m_post([ended = m_ended, pass, progressAfter] { ended(pass, progressAfter); });
+    }
+    void stalled(bool stalledNow) override
+    {
+        m_post([stalled = m_stalled, stalledNow] { stalled(stalledNow); });
+    }
+    void commandFinished(const std::string& workFolder) override
+    {
+        if (m_finished) m_finished(workFolder);
+    }
+
+  private:
+    Post m_post;
+    std::function<void(std::size_t)> m_starting;
+    std::function<void(std::size_t, int)> m_ended;
+    std::function<void(bool)> m_stalled;
+    std::function<void(const std::string&)> m_finished;
+};
+
+JobQueue::JobQueue(Poster post, JobListener& listener, std::shared_ptr<Executor> executor)
+    : m_mailbox(std::make_shared<Mailbox>(std::move(post))), m_listener(listener),
+      m_executor(executor ? std::move(executor) : std::make_shared<LocalExecutor>())
+{
+}
+
+JobQueue::~JobQueue()
+{
+    m_mailbox->close();
+    for (auto& entry : m_entries)
+        entry->planning->kill();
+    for (auto& running : m_running)
+        running->control->kill();
+    m_mailbox->waitForWorkers(std::chrono::seconds{3});
+    for (auto& entry : m_entries) {
+        if (!entry->journaled) continue;
+        Job& job = entry->job;
+        for (auto& file : job.files)
+            if (!file.isFinished()) file.state = FileState::Stopped;
+        job.status = JobStatus::Stopped;
+        save(job);
+        m_journal->release(job.id);
+    }
+}
+
+void JobQueue::setSimultaneous(int files)
+{
+    m_simultaneous = std::max(1, files);
+    schedule();
+}
+
+void JobQueue::setCommandFinishedHook(std::function<void(const std::string&, bool)> hook)
+{
+    m_commandFinished = std::move(hook);
+}
+
+JobQueue::Entry* JobQueue::entryOf(const std::string& id) const
+{
+    for (const auto& entry : m_entries)
+        if (entry->job.id == id) return entry.get();
+    return nullptr;
+}
+
+const Job* JobQueue::find(const std::string& id) const
+{
+    const Entry* entry = entryOf(id);
+    return entry ? &entry->job : nullptr;
+}
+
+bool JobQueue::hasUnfinished(JobKind kind) const
+{
+    return std::any_of(m_entries.begin(), m_entries.end(), [&](const auto& e) { return e->job.kind == kind; });
+}
+
+void JobQueue::save(const Job& job)
+{
+    if (m_journal) m_journal->save(job);
+}
+
+std::string JobQueue::enter(Job job, std::string& failure)
+{
+    std::unique_ptr<HeldFolder> folder;
+    if (!job.request.dryRun) {
+        // A job's folder is always made anew; an id another Ondrel took just now is not reused.
+        for (int attempt = 0; !(folder = HeldFolder::make(job.folder)); ++attempt) {
+            if (attempt == 8 || !pathExists(job.folder)) {
+                failure = "Ondrel cannot create a working folder in " + job.request.tempDirectory + ".";
+                return {};
+            }
+            job.id = newJobId();
+            job.folder = jobFolderIn(job.request.tempDirectory, job.id, job.kind);
+        }
+    }
+    auto entry = std::make_unique<Entry>();
+    entry->job = std::move(job);
+    entry->folder = std::move(folder);
+    entry->journaled = m_journal && entry->job.kind != JobKind::Preview && !entry->job.request.dryRun;
+    if (entry->journaled) m_journal->claim(entry->job.id);
+    const std::string id = entry->job.id;
+    m_entries.push_back(std::move(entry));
+    return id;
+}
+
+std::string JobQueue::add(JobKind kind, RunRequest request, std::string& failure)
+{
+    Job job;
+    job.id = newJobId();
+    job.kind = kind;
+    job.folder = jobFolderIn(request.tempDirectory, job.id, kind);
+    job.audioOnly = isAudioOnly(request);
+    job.createdAt = localTimeNow();
+    job.request = std::move(request);
+    const std::string id = enter(std::move(job), failure);
+    if (id.empty()) return id;
+    Entry& entry = *entryOf(id);
+    save(entry.job);
+    startPlanning(entry, 0);
+    return id;
+}
+
+std::string JobQueue::addPlanned(JobKind kind, RunRequest request, std::vector<PlannedFile> files, std::string& failure)
+{
+    Job job;
+    job.id = newJobId();
+    job.kind = kind;
+    job.folder = jobFolderIn(request.tempDirectory, job.id, kind);
+    job.createdAt = localTimeNow();
+    job.request = std::move(request);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        files[i].workFolder = ConversionRun::workFolderOf(job.folder, static_cast<int>(i));
+    job.files = std::move(files);
+    job.planned = true;
+    const std::string id = enter(std::move(job), failure);
+    if (id.empty()) return id;
+    save(entryOf(id)->job);
+    // The listener may stop the job as it hears of a file.
+    for (std::size_t i = 0;; ++i) {
+        const Entry* entry = entryOf(id);
+        if (!entry || i >= entry->job.files.size()) break;
+        m_listener.filePlanned(entry->job, entry->job.files[i]);
+    }
+    schedule();
+    finishIfDone(id);
+    return id;
+}
+
+std::string JobQueue::resume(Job job, std::string& failure)
+{
+    if (entryOf(job.id)) {
+        failure = "That job is running already.";
+        return {};
+    }
+    const std::string folder = jobFolderIn(job.request.tempDirectory, job.id, job.kind);
+    if (folder != job.folder) retarget(job, folder);
+    std::error_code ignored;
+    std::filesystem::remove_all(job.folder, ignored);
+    for (PlannedFile& file : job.files) {
+        if (file.state == FileState::Converted || file.state == FileState::PassedOver ||
+            file.state == FileState::Failed)
+            continue;
+        file.state = FileState::Pending;
+        file.engineErrors.clear();
+        file.exitStatus = 0;
+        if (file.output.empty() || job.kind == JobKind::Preview) continue;
+        // The planned name again, unless a file someone else made took it meanwhile.
+        if (!removeIfOurs(file.output, file.reserved) && identityAt(file.output)) {
+            Reservation fresh = reserveOutput(file.output);
+            file.output = fresh.path;
+            file.reserved = fresh.identity;
+            if (!fresh.failure.empty()) {
+                file.state = FileState::Failed;
+                file.engineErrors = {fresh.failure};
+            }
+            continue;
+        }
+        const Reservation again = reserveOutput(file.output);
+        file.output = again.path;
+        file.reserved = again.identity;
+        if (!again.failure.empty()) {
+            file.state = FileState::Failed;
+            file.engineErrors = {again.failure};
+        }
+    }
+    job.status = JobStatus::Waiting;
+    job.audioOnly = isAudioOnly(job.request);
+    const bool planned = job.planned;
+    const std::size_t known = job.files.size();
+    const std::string id = job.id;
+    auto folderHeld = HeldFolder::make(job.folder);
+    if (!folderHeld) {
+        failure = "Ondrel cannot create a working folder in " + job.request.tempDirectory + ".";
+        return {};
+    }
+    auto entry = std::make_unique<Entry>();
+    entry->job = std::move(job);
+    entry->folder = std::move(folderHeld);
+    entry->journaled = m_journal != nullptr;
+    if (entry->journaled) m_journal->claim(id);
+    m_entries.push_back(std::move(entry));
+    Entry& added = *entryOf(id);
+    save(added.job);
+    if (!planned) startPlanning(added, known);
+    schedule();
+    finishIfDone(id);
+    return id;
+}
+
+void JobQueue::startPlanning(Entry& entry, std::size_t firstToHand)
+{
+    entry.planningNow = true;
+    const std::string id = entry.job.id;
+    Mailbox::spawn(m_mailbox, [box = m_mailbox, this, id, request = entry.job.request, folder = entry.job.folder,
+                               control = entry.planning, firstToHand] {
+        const auto kind = familyOf(request.routingFormat);
+        const auto family = kind ? makeFamily(*kind) : nullptr;
+        bool complete = true;
+        if (family) {
+            ConversionRun run{request, *family, folder, control.get()};
+            complete = run.plan(
+                [&](PlannedFile file) {
+                    box->post([box, this, id, file = std::move(file)]() mutable {
+                        if (box->isOpen()) filePlanned(id, std::move(file));
+                    });
+                },
+                firstToHand);
+        }
+        box->post([box, this, id, complete] {
+            if (box->isOpen()) planningEnded(id, complete);
+        });
+    });
+}
+
+void JobQueue::filePlanned(const std::string& id, PlannedFile file)
+{
+    Entry* entry = entryOf(id);
+    if (!entry) return;
+    // Stopped while it was being planned: its name is given back.
+    if (entry->stopRequested && file.state == FileState::Pending) {
+        removeIfOurs(file.output, file.reserved);
+        file.state = entry->interrupted ? FileState::Interrupted : FileState::Stopped;
+    }
+    entry->job.files.push_back(std::move(file));
+    m_listener.filePlanned(entry->job, entry->job.files.back());
+    if (entry->job.files.back().state == FileState::Failed) m_listener.fileEnded(entry->job, entry->job.files.back());
+    save(entry->job);
+    schedule();
+}
+
+void JobQueue::planningEnded(const std::string& id, bool complete)
+{
+    Entry* entry = entryOf(id);
+    if (!entry) return;
+    entry->planningNow = false;
+    entry->job.planned = complete;
+    save(entry->job);
+    schedule();
+    finishIfDone(id);
+}
+
+int JobQueue::runningConversions() const
+{
+    int count = 0;
+    for (const auto& running : m_running) {
+        const Entry* entry = entryOf(running->jobId);
+        if (entry && entry->job.kind != JobKind::Preview) ++count;
+    }
+    return count;
+}
+
+void JobQueue::schedule()
+{
+    if (m_paused) return;
+    // Collected first: starting a file may report to the listener, which may add jobs.
+    std::vector<std::pair<std::string, std::size_t>> toStart;
+    int slots = m_simultaneous - runningConversions();
+    for (const auto& entry : m_entries) {
+        if (entry->stopRequested) continue;
+        const bool preview = entry->job.kind == JobKind::Preview;
+        for (std::size_t i = 0; i < entry->job.files.size(); ++i) {
+            if (entry->job.files[i].state != FileState::Pending) continue;
+            if (!preview && slots <= 0) break;
+            toStart.emplace_back(entry->job.id, i);
+            if (!preview) --slots;
+        }
+    }
+    for (const auto& [id, index] : toStart)
+        if (Entry* entry = entryOf(id)) startFile(*entry, index);
+}
+
+void JobQueue::startFile(Entry& entry, std::size_t index)
+{
+    Job& job = entry.job;
+    PlannedFile& file = job.files[index];
+    file.state = FileState::Running;
+    job.status = JobStatus::Running;
+    auto running = std::make_unique<Running>();
+    running->jobId = job.id;
+    running->index = index;
+    const auto control = running->control;
+    m_running.push_back(std::move(running));
+    save(job);
+    m_listener.fileStarting(job, file);
+
+    const std::string id = job.id;
+    const auto box = m_mailbox;
+    auto hook = m_commandFinished;
+    const bool twoPass = file.twoPass;
+    Mailbox::spawn(m_mailbox, [box, this, id, index, kind = job.kind, request = job.request, file, control,
+                               executor = m_executor, stall = m_stall, hook, twoPass] {
+        FileRelay relay{[box](std::function<void()> fn) { box->post(std::move(fn)); },
+                        [box, this, id, index](std::size_t pass) {
+                            if (box->isOpen()) passStarting(id, index, pass);
+                        },
+                        [box, this, id, index](std::size_t pass, int after) {
+                            if (box->isOpen()) passEnded(id, index, pass, after);
+                        },
+                        [box, this, id, index](bool now) {
+                            if (box->isOpen()) stalled(id, index, now);
+                        },
+                        hook ? std::function<void(const std::string&)>{[hook, twoPass](const std::string& folder) {
+                            hook(folder, twoPass);
+                        }}
+                             : std::function<void(const std::string&)>{}};
+        PlannedFile result = executePlannedFile(kind, request, file, *executor, *control, relay, stall);
+        box->post([box, this, id, index, result = std::move(result)]() mutable {
+            if (box->isOpen()) fileFinished(id, index, std::move(result));
+        });
+    });
+}
+
+void JobQueue::passStarting(const std::string& id, std::size_t index, std::size_t pass)
+{
+    Entry* entry = entryOf(id);
+    if (!entry) return;
+    for (auto& running : m_running) {
+        if (running->jobId != id || running->index != index) continue;
+        running->pass = pass;
+        running->passStarted = Clock::now();
+    }
+    m_listener.passStarting(entry->job, entry->job.files[index], pass);
+}
+
+void JobQueue::passEnded(const std::string& id, std::size_t index, std::size_t pass, int progressAfter)
+{
+    if (Entry* entry = entryOf(id)) m_listener.passEnded(entry->job, entry->job.files[index], pass, progressAfter);
+}
+
+void JobQueue::stalled(const std::string& id, std::size_t index, bool stalledNow)
+{
+    if (Entry* entry = entryOf(id)) m_listener.fileStalled(entry->job, entry->job.files[index], stalledNow);
+}
+
+void JobQueue::fileFinished(const std::string& id, std::size_t index, PlannedFile result)
+{
+    std::erase_if(m_running, [&](const auto& r) { return r->jobId == id && r->index == index; });
+    Entry* entry = entryOf(id);
+    if (!entry) return;
+    if (entry->interrupted && result.state == FileState::Stopped) result.state = FileState::Interrupted;
+    entry->job.files[index] = std::move(result);
+    save(entry->job);
+    m_listener.fileEnded(entry->job, entry->job.files[index]);
+    schedule();
+    finishIfDone(id);
+}
+
+void JobQueue::finishIfDone(const std::string& id)
+{
+    const auto at = std::find_if(m_entries.begin(), m_entries.end(), [&](const auto& e) { return e->job.id == id; });
+    if (at == m_entries.end()) return;
+    Entry& entry = **at;
+    Job& job = entry.job;
+    if (entry.planningNow) return;
+    if (!std::all_of(job.files.begin(), job.files.end(), [](const auto& f) { return f.isFinished(); })) return;
+
+    const bool stopped =
+        entry.stopRequested || !job.planned ||
+        std::any_of(job.files.begin(), job.files.end(), [](const auto& f) { return f.state == FileState::Stopped; });
+    const bool failed =
+        std::any_of(job.files.begin(), job.files.end(), [](const auto& f) { return f.state == FileState::Failed; });
+    job.status = entry.interrupted ? JobStatus::Interrupted
+                 : stopped         ? JobStatus::Stopped
+                 : failed          ? JobStatus::Failed
+                                   : JobStatus::Converted;
+    // A preview's folder holds the preview until the next run; every other
+    // job's folder goes with the job.
+    if (entry.folder) {
+        if (job.kind == JobKind::Preview)
+            m_previews[job.folder] = std::move(entry.folder);
+        else
+            entry.folder->remove();
+    }
+    if (entry.journaled) {
+        save(job);
+        m_journal->release(job.id);
+    }
+    const Job ended = std::move(job);
+    m_entries.erase(at);
+    m_listener.jobEnded(ended);
+}
+
+void JobQueue::releasePreview(const std::string& folder)
+{
+    if (const auto held = m_previews.find(folder); held != m_previews.end()) {
+        held->second->remove();
+        m_previews.erase(held);
+    }
+}
+
+void JobQueue::stop(const std::string& id, bool interrupted)
+{
+    Entry* entry = entryOf(id);
+    if (!entry) return;
+    entry->stopRequested = true;
+    entry->interrupted = entry->interrupted || interrupted;
+    entry->planning->stop();
+    for (auto& running : m_running)
+        if (running->jobId == id) running->control->stop();
+    for (PlannedFile& file : entry->job.files) {
+        if (file.state != FileState::Pending) continue;
+        removeIfOurs(file.output, file.reserved);
+        file.state = entry->interrupted ? FileState::Interrupted : FileState::Stopped;
+    }
+    save(entry->job);
+    finishIfDone(id);
+}
+
+void JobQueue::stopAll(bool interrupted)
+{
+    std::vector<std::string> ids;
+    for (const auto& entry : m_entries)
+        ids.push_back(entry->job.id);
+    for (const auto& id : ids)
+        stop(id, interrupted);
+}
+
+void JobQueue::pause()
+{
+    if (m_paused) return;
+    m_paused = true;
+    for (auto& running : m_running) {
+        running->control->pause();
+        running->pausedAt = Clock::now();
+    }
+}
+
+void JobQueue::resume()
+{
+    if (!m_paused) return;
+    m_paused = false;
+    const auto now = Clock::now();
+    for (auto& running : m_running) {
+        running->control->resume();
+        // Paused time is no working time for the rate.
+        if (running->pausedAt != Clock::time_point{}) running->passStarted += now - running->pausedAt;
+        running->pausedAt = {};
+    }
+    schedule();
+}
+
+QueueProgress JobQueue::readProgress() const
+{
+    QueueProgress progress;
+    std::vector<FileProgress> files;
+    const auto now = Clock::now();
+    for (const auto& entry : m_entries) {
+        const Job& job = entry->job;
+        if (job.kind == JobKind::Preview) continue;
+        for (std::size_t i = 0; i < job.files.size(); ++i) {
+            const PlannedFile& file = job.files[i];
+            const double work =
+                file.durationSeconds * static_cast<double>(std::max<std::size_t>(file.passes.size(), 1));
+            if (file.state != FileState::Running) {
+                FileProgress f;
+                f.phase = file.state == FileState::Pending ? FileProgress::Phase::Waiting : FileProgress::Phase::Done;
+                f.workSeconds = work;
+                files.push_back(f);
+                continue;
+            }
+            const auto running = std::find_if(m_running.begin(), m_running.end(),
+                                              [&](const auto& r) { return r->jobId == job.id && r->index == i; });
+            const std::size_t pass = running != m_running.end() ? (*running)->pass : 0;
+            const auto until = m_paused && running != m_running.end() ? (*running)->pausedAt : now;
+            const double elapsed = running != m_running.end()
+                                       ? std::chrono::duration<double>(until - (*running)->passStarted).count()
+                                       : 0.0;
+            const ProgressReading reading = parseProgressLog(logTail(file.workFolder + "/OD.log"));
+            const FileProgress numbers = runningFileProgress(
+                reading, file.durationSeconds, job.audioOnly ? 0 : file.frameCount, pass, file.passes.size(), elapsed);
+            files.push_back(numbers);
+
+            ProgressInputs inputs;
+            const bool byTime = file.frameCount <= 0 || job.audioOnly;
+            inputs.totalFrameCount = static_cast<float>(file.frameCount);
+            inputs.durationSeconds = byTime ? file.durationSeconds : 0.0;
+            inputs.secondPass = file.twoPass && pass == 1;
+            inputs.secondPassTime = file.twoPass && pass == 0;
+            inputs.audioConvert = job.audioOnly;
+            RowProgress row{job.id, i, file.item.row, updateListNew(reading, inputs).progressValue, 0, std::nullopt};
+            const int passes = std::max(1, static_cast<int>(file.passes.size()));
+            row.percent = numbers.workSeconds > 0 ? static_cast<int>(numbers.doneSeconds / numbers.workSeconds * 100.0)
+                                                  : std::min(row.progressValue, 100 * passes) / passes;
+            if (numbers.rate && *numbers.rate > 0 && numbers.workSeconds > 0)
+                row.secondsRemaining = (numbers.workSeconds - numbers.doneSeconds) / *numbers.rate;
+            progress.rows.push_back(std::move(row));
+        }
+        // Files not planned yet are waiting too; their length is not known yet.
+        if (!job.planned)
+            for (std::size_t i = job.files.size(); i < job.request.items.size(); ++i)
+                files.push_back({});
+    }
+    progress.estimate = estimateQueue(files);
+    progress.estimate.paused = m_paused;
+    return progress;
+}
+
+} // namespace ondrel

@@ -1,0 +1,136 @@
+// The one place that starts jobs. It owns them: plans each on a short worker,
+// runs up to N planned files at once through the executor, stops, pauses and
+// resumes them, writes each change to the journal, and reports everything as
+// events on the main thread. Its callers only add jobs and listen; nothing
+// here is waited for on the main thread.
+#pragma once
+
+#include "core/executor.h"
+#include "core/file_execution.h"
+#include "core/job.h"
+#include "core/queue_progress.h"
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ondrel {
+
+class HeldFolder;
+class JobJournal;
+
+// Hears of the queue's jobs, on the main thread.
+class JobListener {
+  public:
+    virtual ~JobListener() = default;
+    virtual void filePlanned(const Job&, const PlannedFile&) {}
+    virtual void fileStarting(const Job&, const PlannedFile&) {}
+    virtual void passStarting(const Job&, const PlannedFile&, std::size_t /*pass*/) {}
+    virtual void passEnded(const Job&, const PlannedFile&, std::size_t /*pass*/, int /*progressAfter*/) {}
+    virtual void fileStalled(const Job&, const PlannedFile&, bool /*stalled*/) {}
+    virtual void fileEnded(const Job&, const PlannedFile&) {}
+    virtual void jobEnded(const Job&) {}
+};
+
+// One running file as its log shows it.
+struct RowProgress {
+    std::string jobId;
+    std::size_t fileIndex = 0;
+    int row = -1;
+    int progressValue = 0; // the row's value: a percentage of one pass, plus 100 in a second pass
+    int percent = 0;       // of the whole file
+    std::optional<double> secondsRemaining;
+};
+
+struct QueueProgress {
+    std::vector<RowProgress> rows;
+    QueueEstimate estimate; // over every conversion in the queue
+};
+
+class JobQueue {
+  public:
+    using Poster = std::function<void(std::function<void()>)>;
+
+    // post runs work on the main thread, from any thread.
+    JobQueue(Poster post, JobListener& listener, std::shared_ptr<Executor> executor = nullptr);
+    ~JobQueue();
+    JobQueue(const JobQueue&) = delete;
+    JobQueue& operator=(const JobQueue&) = delete;
+
+    void setJournal(JobJournal* journal) { m_journal = journal; }
+    // How many files of conversions run at once; a preview never waits.
+    void setSimultaneous(int files);
+    int simultaneous() const { return m_simultaneous; }
+    void setStall(StallSettings stall) { m_stall = stall; }
+    // Runs on the worker after every engine command, while its log is there.
+    void setCommandFinishedHook(std::function<void(const std::string& workFolder, bool twoPass)> hook);
+
+    // Makes the job's folder, plans it and runs it. The job's id, or empty
+    // with the reason in failure.
+    std::string add(JobKind kind, RunRequest request, std::string& failure);
+    // A job whose plan is made already (a join's concatenation).
+    std::string addPlanned(JobKind kind, RunRequest request, std::vector<PlannedFile> files, std::string& failure);
+    // A job read back from the journal: its converted files stay converted,
+    // the others run again under their planned names, and what was never
+    // planned is planned now.
+    std::string resume(Job job, std::string& failure);
+
+    // A Stop the user asked for leaves the job stopped; one that came from
+    // outside (the session ending, the terminal closing) leaves it
+    // interrupted, to be offered again at the next start.
+    void stop(const std::string& id, bool interrupted = false);
+    void stopAll(bool interrupted = false);
+    // A finished preview's folder stays held until it is released here.
+    void releasePreview(const std::string& folder);
+    void pause();
+    void resume();
+    bool isPaused() const { return m_paused; }
+
+    const Job* find(const std::string& id) const;
+    bool isIdle() const { return m_entries.empty(); }
+    bool hasUnfinished(JobKind kind) const;
+
+    // Reads each running file's log: the rows' values and the estimate.
+    QueueProgress readProgress() const;
+
+  private:
+    struct Entry;
+    struct Running;
+    class Mailbox;
+
+    Entry* entryOf(const std::string& id) const;
+    std::string enter(Job job, std::string& failure);
+    void startPlanning(Entry& entry, std::size_t firstToHand);
+    void filePlanned(const std::string& id, PlannedFile file);
+    void planningEnded(const std::string& id, bool complete);
+    void schedule();
+    void startFile(Entry& entry, std::size_t index);
+    void passStarting(const std::string& id, std::size_t index, std::size_t pass);
+    void passEnded(const std::string& id, std::size_t index, std::size_t pass, int progressAfter);
+    void stalled(const std::string& id, std::size_t index, bool stalledNow);
+    void fileFinished(const std::string& id, std::size_t index, PlannedFile result);
+    void finishIfDone(const std::string& id);
+    void save(const Job& job);
+    int runningConversions() const;
+
+    std::shared_ptr<Mailbox> m_mailbox;
+    JobListener& m_listener;
+    std::shared_ptr<Executor> m_executor;
+    JobJournal* m_journal = nullptr;
+    std::function<void(const std::string&, bool)> m_commandFinished;
+    int m_simultaneous = 1;
+    StallSettings m_stall;
+    bool m_paused = false;
+    std::vector<std::unique_ptr<Entry>> m_entries; // in the order they were added
+    std::vector<std::unique_ptr<Running>> m_running;
+    std::map<std::string, std::unique_ptr<HeldFolder>> m_previews; // finished previews by folder
+};
+
+// "20250131-140509-3fa2": sorts by time, unique across Ondrels.
+std::string newJobId();
+
+} // namespace ondrel

@@ -1,0 +1,127 @@
+#include "core/executor.h"
+
+#include "core/progress.h"
+
+#include <fmt/format.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ondrel {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in{path, std::ios::binary};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+long long sizeOf(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+}
+
+// Watches the log grow while a command runs: an engine that writes nothing
+// for the stall limit (paused time not counted) has stalled.
+class StallWatch {
+  public:
+    StallWatch(const ExecutionRequest& request, const std::string& log, ChildControl& control,
+               ExecutionListener& listener)
+        : m_request(request), m_log(log), m_control(control), m_listener(listener), m_lastChange(Clock::now())
+    {
+    }
+
+    // False when the command must end now.
+    bool keepRunning()
+    {
+        const auto now = Clock::now();
+        const long long size = sizeOf(m_log);
+        if (m_control.isPaused() || size != m_size) {
+            m_size = size;
+            m_lastChange = now;
+            if (m_stalled) {
+                m_stalled = false;
+                m_listener.stalled(false);
+            }
+            return true;
+        }
+        if (m_request.stallLimit.count() <= 0 || m_stalled || now - m_lastChange < m_request.stallLimit) return true;
+        m_stalled = true;
+        m_listener.stalled(true);
+        if (!m_request.failWhenStalled) return true;
+        m_endedStalled = true;
+        return false;
+    }
+    bool endedStalled() const { return m_endedStalled; }
+
+  private:
+    const ExecutionRequest& m_request;
+    std::string m_log;
+    ChildControl& m_control;
+    ExecutionListener& m_listener;
+    long long m_size = -1;
+    Clock::time_point m_lastChange;
+    bool m_stalled = false;
+    bool m_endedStalled = false;
+};
+
+// The log is made anew by name for every command, never through a link.
+bool makeFreshLog(const std::string& path)
+{
+    unlink(path.c_str());
+    std::ofstream log{path, std::ios::binary | std::ios::trunc};
+    return static_cast<bool>(log);
+}
+
+} // namespace
+
+ExecutionOutcome LocalExecutor::run(const ExecutionRequest& request, ChildControl& control, ExecutionListener& listener)
+{
+    ExecutionOutcome outcome;
+    outcome.ok = true;
+    const std::string log = request.workFolder + "/OD.log";
+    for (std::size_t i = 0; i < request.commandLines.size() && outcome.ok; ++i) {
+        // A Stop that came between two commands must not start the next one.
+        if (control.stopRequested()) {
+            outcome.ok = false;
+            outcome.stopped = true;
+            outcome.exitStatus = -1;
+            break;
+        }
+        if (!makeFreshLog(log)) {
+            outcome.ok = false;
+            outcome.exitStatus = -1;
+            outcome.engineErrors = {"Ondrel could not make its log file " + log + "."};
+            break;
+        }
+        listener.commandStarting(i);
+        StallWatch watch{request, log, control, listener};
+        ShellOptions options;
+        options.workingDirectory = request.workFolder;
+        options.control = &control;
+        options.engineInput = true;
+        options.keepRunning = [&watch] { return watch.keepRunning(); };
+        const ShellResult shell = ShellRunner::run(request.commandLines[i], options);
+        outcome.ok = shell.succeeded();
+        outcome.exitStatus = shell.exitStatus;
+        outcome.stopped = shell.stopped;
+        if (watch.endedStalled()) {
+            outcome.stalled = true;
+            outcome.engineErrors = {fmt::format("The engine reported no progress for {} seconds; Ondrel ended it.",
+                                                request.stallLimit.count())};
+        } else if (!outcome.ok) {
+            outcome.engineErrors = engineErrorLines(readFile(log));
+        }
+        listener.commandEnded(i, outcome.ok);
+        unlink(log.c_str());
+    }
+    return outcome;
+}
+
+} // namespace ondrel

@@ -1,0 +1,47 @@
+// The whole queue's progress as numbers: seconds of media done and to go per
+// file, each running file's rate, and from these one time remaining for
+// everything not yet converted.
+#pragma once
+
+#include "core/progress.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ondrel {
+
+struct FileProgress {
+    enum class Phase { Waiting, Running, Done } phase = Phase::Waiting;
+    double workSeconds = 0;     // media seconds to process over all its passes; 0 when unknown
+    double doneSeconds = 0;     // of those, processed so far
+    std::optional<double> rate; // media seconds processed per second, while it runs
+};
+
+struct QueueEstimate {
+    int done = 0;
+    int running = 0;
+    int waiting = 0;
+    bool paused = false;
+    std::optional<double> secondsRemaining;
+    int total() const { return done + running + waiting; }
+};
+
+// A running file's numbers from its engine's last status update. The pass
+// is counted from 0; elapsedSeconds is the pass's running time, for engines
+// that report neither speed nor frame rate.
+FileProgress runningFileProgress(const ProgressReading& reading, double durationSeconds, double frameCount,
+                                 std::size_t pass, std::size_t passes, double elapsedSeconds);
+
+// The time until every file has ended, if the files that run keep their
+// rates: no sooner than the slowest running file ends, and no sooner than
+// all the work left divided by the rate of all that run together.
+QueueEstimate estimateQueue(const std::vector<FileProgress>& files);
+
+// "4:10", "1:02:03".
+std::string clockText(double seconds);
+
+// "3 of 12 done, 2 running — 4:10 remaining".
+std::string queueStatusText(const QueueEstimate& estimate);
+
+} // namespace ondrel

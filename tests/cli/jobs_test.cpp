@@ -1,0 +1,341 @@
+// Jobs through ondrel-cli with the real engine: runs side by side, several
+// files at once, Stop, Ondrel killed mid-queue and the queue resumed, pause,
+// and fake engines and probes for what a real one will not do on demand.
+#include "support/test_support.h"
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/stat.h>
+#include <thread>
+
+namespace ondrel {
+namespace {
+
+using test::TempHome;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::vector<pid_t> enginesOf(pid_t cli)
+{
+    std::vector<pid_t> engines;
+    for (const auto& [pid, name] : test::descendantsOf(cli))
+        if (name == "ffmpeg") engines.push_back(pid);
+    return engines;
+}
+
+std::vector<pid_t> childrenOf(pid_t cli)
+{
+    std::vector<pid_t> pids;
+    for (const auto& [pid, name] : test::descendantsOf(cli))
+        pids.push_back(pid);
+    return pids;
+}
+
+bool noneRuns(const std::vector<pid_t>& pids)
+{
+    return std::none_of(pids.begin(), pids.end(), test::processRuns);
+}
+
+long long sizeOf(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+}
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Clips that take the engine a few seconds at the Matroska High settings.
+const test::ClipSpec kSlow{.seconds = 60, .width = 640, .height = 480};
+
+TEST(JobsTest, TwoPassRunsStartedTogetherIntoOneFolderBothSucceed)
+{
+    TempHome home;
+    const std::string a = test::makeClip(home.dir("src") + "/a.mov", {.seconds = 12, .width = 640, .height = 480});
+    const std::string b = test::makeClip(home.dir("src") + "/b.mov", {.seconds = 12, .width = 640, .height = 480});
+    const auto args = [&](const std::string& source) {
+        return std::vector<std::string>{"--format",   "MPEG-4",   "--quality",   "Normal",
+                                        "--two-pass", "--output", home.videos(), source};
+    };
+    test::CliProcess first{args(a), home.dir("logs")};
+    std::this_thread::sleep_for(std::chrono::seconds{1});
+    test::CliProcess second{args(b), home.dir("logs")};
+    const auto one = first.finish();
+    const auto two = second.finish();
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(two.status, 0) << two.err;
+    EXPECT_EQ(test::filesIn(home.videos()), (std::vector<std::string>{"a.mp4", "b.mp4"}));
+    for (const char* name : {"/a.mp4", "/b.mp4"}) {
+        const auto media = test::probeMedia(home.videos() + name);
+        EXPECT_TRUE(media.ok) << name;
+        EXPECT_NEAR(media.duration, 12.0, 0.5) << name;
+    }
+    EXPECT_TRUE(test::filesIn(test::privateTempFolder(home)).empty());
+}
+
+// Five files; Ondrel is ended from outside while it converts the third.
+struct EndCase {
+    std::string name;
+    int signal;
+};
+
+class KilledMidQueueTest : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(KilledMidQueueTest, LeavesNoEngineAndNoHalfFileAndResumeConvertsTheRest)
+{
+    TempHome home;
+    std::vector<std::string> sources;
+    for (const char* name : {"a", "b", "c", "d", "e"}) {
+        const std::string path = home.dir("src") + "/" + name + ".mov";
+        sources.push_back(std::string{name} == "c" ? test::makeClip(path, kSlow)
+                                                   : test::makeClip(path, {.seconds = 1}));
+    }
+    std::vector<std::string> args{"--format", "Matroska", "--quality", "High", "--output", home.videos()};
+    args.insert(args.end(), sources.begin(), sources.end());
+    test::CliProcess cli{args, home.dir("logs")};
+    const std::string third = home.videos() + "/c.mkv";
+    std::vector<pid_t> children;
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            children = childrenOf(cli.pid());
+            return sizeOf(third) > 0 && !enginesOf(cli.pid()).empty();
+        },
+        60))
+        << cli.errSoFar();
+    const auto aDate = fs::last_write_time(home.videos() + "/a.mkv");
+    cli.signal(GetParam().signal);
+    cli.finish();
+    EXPECT_TRUE(test::waitFor([&] { return noneRuns(children); }, 5)) << "every child of Ondrel ended with it";
+
+    // The next start finds the job interrupted and takes away what it left.
+    const auto queue = test::runCli({"--queue"});
+    ASSERT_EQ(queue.status, 0) << queue.err;
+    EXPECT_NE(queue.out.find("interrupted"), std::string::npos) << queue.out;
+    EXPECT_EQ(test::filesIn(home.videos()), (std::vector<std::string>{"a.mkv", "b.mkv"}));
+
+    const auto resumed = test::runCli({"--resume"});
+    ASSERT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_EQ(test::filesIn(home.videos()), (std::vector<std::string>{"a.mkv", "b.mkv", "c.mkv", "d.mkv", "e.mkv"}));
+    EXPECT_EQ(fs::last_write_time(home.videos() + "/a.mkv"), aDate) << "converted files are not redone";
+    EXPECT_NEAR(test::probeMedia(third).duration, 60.0, 1.0);
+    const auto after = test::runCli({"--queue"});
+    EXPECT_NE(after.out.find("converted"), std::string::npos) << after.out;
+    EXPECT_EQ(after.out.find("interrupted"), std::string::npos) << after.out;
+    EXPECT_TRUE(test::filesIn(test::privateTempFolder(home)).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, KilledMidQueueTest,
+                         ::testing::Values(EndCase{"Kill", SIGKILL}, EndCase{"Hangup", SIGHUP},
+                                           EndCase{"Terminate", SIGTERM}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(JobsTest, FourAtOnceConvertEightFilesAndNeverMore)
+{
+    TempHome home;
+    std::vector<std::string> args{"--format", "MPEG-4", "--quality", "Normal",
+                                  "--jobs",   "4",      "--output",  home.videos()};
+    for (int i = 1; i <= 8; ++i)
+        args.push_back(test::makeClip(home.dir("src") + "/clip" + std::to_string(i) + ".mov",
+                                      {.seconds = 8, .width = 640, .height = 480}));
+    test::CliProcess cli{args, home.dir("logs")};
+    std::size_t most = 0;
+    while (test::processRuns(cli.pid())) {
+        most = std::max(most, enginesOf(cli.pid()).size());
+        std::this_thread::sleep_for(std::chrono::milliseconds{20});
+    }
+    const auto result = cli.finish();
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_LE(most, 4u);
+    EXPECT_GE(most, 2u) << "files ran side by side";
+    ASSERT_EQ(test::filesIn(home.videos()).size(), 8u);
+    for (int i = 1; i <= 8; ++i) {
+        const auto media = test::probeMedia(home.videos() + "/clip" + std::to_string(i) + ".mp4");
+        EXPECT_TRUE(media.ok) << i;
+        EXPECT_NEAR(media.duration, 8.0, 0.5) << i;
+    }
+}
+
+TEST(JobsTest, StopWithFourRunningEndsThemAllAndLeavesNoHalfFile)
+{
+    TempHome home;
+    std::vector<std::string> args{"--format", "Matroska", "--quality", "High",
+                                  "--jobs",   "4",        "--output",  home.videos()};
+    for (int i = 1; i <= 5; ++i)
+        args.push_back(test::makeClip(home.dir("src") + "/clip" + std::to_string(i) + ".mov", kSlow));
+    test::CliProcess cli{args, home.dir("logs")};
+    std::vector<pid_t> engines;
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            engines = enginesOf(cli.pid());
+            return engines.size() == 4;
+        },
+        60));
+    const auto start = Clock::now();
+    cli.signal(SIGINT);
+    const auto result = cli.finish();
+    // Stop is "q", then a terminate and a kill a moment apart.
+    EXPECT_LT(secondsSince(start), 1.5);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(noneRuns(engines));
+    EXPECT_TRUE(test::filesIn(home.videos()).empty());
+    EXPECT_NE(result.err.find("The conversion was stopped. 5 of 5 files were not converted:"), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("clip5.mov"), std::string::npos) << result.err;
+    const auto queue = test::runCli({"--queue"});
+    EXPECT_NE(queue.out.find("stopped"), std::string::npos) << queue.out;
+}
+
+TEST(JobsTest, CtrlZPausesTheEngineAndFgFinishesTheFile)
+{
+    TempHome home;
+    const std::string source = test::makeClip(home.dir("src") + "/clip.mov", kSlow);
+    test::CliProcess cli{{"--format", "Matroska", "--quality", "High", "--output", home.videos(), source},
+                         home.dir("logs")};
+    const std::string output = home.videos() + "/clip.mkv";
+    ASSERT_TRUE(test::waitFor([&] { return sizeOf(output) > 0; }, 60));
+    cli.signal(SIGTSTP);
+    const auto stopped = [&](pid_t pid) {
+        const std::string stat = test::readText("/proc/" + std::to_string(pid) + "/stat");
+        const auto close = stat.rfind(')');
+        return close != std::string::npos && stat[close + 2] == 'T';
+    };
+    ASSERT_TRUE(test::waitFor([&] { return stopped(cli.pid()); }, 5));
+    const auto engines = enginesOf(cli.pid());
+    ASSERT_FALSE(engines.empty());
+    EXPECT_TRUE(std::all_of(engines.begin(), engines.end(), stopped));
+    const long long held = sizeOf(output);
+    std::this_thread::sleep_for(std::chrono::seconds{1});
+    EXPECT_EQ(sizeOf(output), held) << "nothing written while paused";
+    cli.signal(SIGCONT);
+    const auto result = cli.finish();
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NEAR(test::probeMedia(output).duration, 60.0, 1.0);
+}
+
+TEST(JobsTest, JsonProgressIsOneObjectALinePerFileState)
+{
+    TempHome home;
+    const std::string a = test::makeClip(home.dir("src") + "/a.mov", {.seconds = 1});
+    const std::string broken = home.dir("src") + "/broken.mov";
+    test::writeText(broken, "not a video");
+    const auto result = test::runCli(
+        {"--format", "MP3", "--quality", "Normal", "--progress", "json", "--output", home.videos(), a, broken});
+    EXPECT_EQ(result.status, 1);
+    std::map<std::string, std::vector<std::string>> states;
+    std::set<std::string> jobs;
+    std::size_t at = 0;
+    while (at < result.out.size()) {
+        const auto end = result.out.find('\n', at);
+        const auto line = nlohmann::json::parse(result.out.substr(at, end - at), nullptr, false);
+        ASSERT_FALSE(line.is_discarded()) << result.out;
+        for (const char* key : {"job", "file", "state", "percent", "secondsRemaining"})
+            EXPECT_TRUE(line.contains(key)) << key << " in " << line.dump();
+        jobs.insert(line["job"].get<std::string>());
+        states[line["file"].get<std::string>()].push_back(line["state"].get<std::string>());
+        at = end + 1;
+    }
+    EXPECT_EQ(jobs.size(), 1u);
+    ASSERT_EQ(states[a].size() >= 2, true) << result.out;
+    EXPECT_EQ(states[a].front(), "running");
+    EXPECT_EQ(states[a].back(), "converted");
+    ASSERT_FALSE(states[broken].empty()) << result.out;
+    EXPECT_EQ(states[broken].back(), "failed");
+}
+
+// Engines and probes that hang, for what the real ones will not do on demand.
+class HangingTest : public ::testing::Test {
+  protected:
+    // A fake engine: answers questions about itself as the real one does, and
+    // hangs converting (or answering, when asked to).
+    void installEngine(bool hangOnQuestions)
+    {
+        const std::string engine = m_home.path() + "/.local/share/Ondrel/ffmpeg";
+        fs::remove(engine);
+        test::writeText(engine,
+                        "#!/bin/sh\n" +
+                            std::string{hangOnQuestions ? ""
+                                                        : "case \"$1\" in -version|-hide_banner) exec " +
+                                                              test::TempHome::defaultEngine() + " \"$@\";; esac\n"} +
+                            "echo 'ffmpeg version fake' >&2\nsleep 1000\n");
+        fs::permissions(engine, fs::perms::owner_all);
+    }
+    // A probe that never answers, in a resources folder of its own.
+    void installHangingProbe()
+    {
+        const std::string resources = m_home.dir("resources");
+        test::writeText(resources + "/mediainfo", "#!/bin/sh\nsleep 1000\n");
+        fs::permissions(resources + "/mediainfo", fs::perms::owner_all);
+        setenv("ONDREL_RESOURCES", resources.c_str(), 1);
+    }
+    void TearDown() override { unsetenv("ONDREL_RESOURCES"); }
+
+    std::vector<std::string> args()
+    {
+        return {"--format", "MP3", "--quality", "Normal", "--output", m_home.videos(), m_source};
+    }
+
+    TempHome m_home;
+    std::string m_source = test::makeClip(m_home.dir("src") + "/clip.mov", {.seconds = 1});
+};
+
+struct HangCase {
+    std::string name;
+    bool engineHangsConverting, engineHangsAnswering, probeHangs;
+    int signal;
+};
+
+class HangingInterruptTest : public HangingTest, public ::testing::WithParamInterface<HangCase> {};
+
+TEST_P(HangingInterruptTest, InterruptEndsTheRunAtOnceAndLeavesNoProcess)
+{
+    const auto& c = GetParam();
+    if (c.engineHangsConverting || c.engineHangsAnswering) installEngine(c.engineHangsAnswering);
+    if (c.probeHangs) installHangingProbe();
+    test::CliProcess cli{args(), m_home.dir("logs")};
+    std::vector<pid_t> children;
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            children = childrenOf(cli.pid());
+            for (const auto& [pid, name] : test::descendantsOf(cli.pid()))
+                if (name == "sleep") return true;
+            return false;
+        },
+        30));
+    const auto start = Clock::now();
+    cli.signal(c.signal);
+    const auto result = cli.finish();
+    EXPECT_LT(secondsSince(start), 1.5) << "ended within about a second";
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_TRUE(test::waitFor([&] { return noneRuns(children); }, 1));
+    EXPECT_TRUE(test::filesIn(m_home.videos()).empty());
+    EXPECT_TRUE(test::filesIn(test::privateTempFolder(m_home)).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Hangs, HangingInterruptTest,
+                         ::testing::Values(HangCase{"EngineConvertingCtrlC", true, false, false, SIGINT},
+                                           HangCase{"EngineConvertingTerminate", true, false, false, SIGTERM},
+                                           HangCase{"EngineIdentityCtrlC", false, true, false, SIGINT},
+                                           HangCase{"EngineIdentityTerminate", false, true, false, SIGTERM},
+                                           HangCase{"ProbeCtrlC", false, false, true, SIGINT},
+                                           HangCase{"ProbeTerminate", false, false, true, SIGTERM}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(HangingTest, StallLimitFailsTheFileWithItsReason)
+{
+    installEngine(false);
+    auto withLimit = args();
+    withLimit.insert(withLimit.begin(), {"--stall-timeout", "2"});
+    const auto result = test::runCli(withLimit);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("There were some errors..."), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("The engine reported no progress for 2 seconds"), std::string::npos) << result.err;
+    EXPECT_TRUE(test::filesIn(m_home.videos()).empty());
+}
+
+} // namespace
+} // namespace ondrel
