@@ -21,8 +21,10 @@ enum class EnginePrompt { None, FirstInstallation, Update };
 class EngineInstaller {
   public:
     static bool isPresent();
-    // Moves the file into the support folder, or links it when it belongs to
-    // the system and must stay where it is.
+    // Installs the program a path (or the link at it) leads to: moves the
+    // user's own file into the support folder; links a system engine or a
+    // file that must stay where it is when no other user can change it, and
+    // copies it otherwise. The new engine replaces the old one in one rename.
     static InstallResult install(const std::string& path);
     // Deletes an earlier engine, then says which prompt the launch shows.
     static EnginePrompt launchCheck(std::chrono::system_clock::time_point now = std::chrono::system_clock::now());

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 namespace ondrel {
@@ -80,29 +79,12 @@ TEST(JoinRunTest, NothingToJoinIsAFailureNotAnEmptyFile)
     EXPECT_FALSE(test::exists(joinFolder(home)));
 }
 
-// A small file system mounted for the test, standing in for a DVD.
-class MountedDisc {
-  public:
-    explicit MountedDisc(const std::string& path) : m_path(path)
-    {
-        m_mounted = mount("ondrel-test", path.c_str(), "tmpfs", 0, "size=64m") == 0;
-    }
-    ~MountedDisc()
-    {
-        if (m_mounted) umount2(m_path.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return m_mounted; }
-
-  private:
-    std::string m_path;
-    bool m_mounted = false;
-};
-
 TEST(JoinRunTest, DiscIsJoinedFromItsTitleFilesAndNamedAfterIt)
 {
     TempHome home;
     const std::string disc = home.dir("HOLIDAY");
-    MountedDisc mounted{disc};
+    // A small file system mounted for the test stands in for the DVD.
+    test::MountedTmpfs mounted{disc, "64m"};
     if (!mounted.mounted()) GTEST_SKIP() << "mounting a file system needs privileges this machine does not give";
     std::filesystem::create_directories(disc + "/VIDEO_TS");
     const std::string title = disc + "/VIDEO_TS/VTS_01_1.vob";
