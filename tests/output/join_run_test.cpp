@@ -35,6 +35,24 @@ TEST(JoinRunTest, ThreeFilesBecomeOneMpeg4AsLongAsAllOfThem)
         EXPECT_TRUE(test::exists(source));
 }
 
+// First in the list its part would be lost, last the join would fail.
+TEST(JoinRunTest, APartNamedLikeTheJoinedFileIsJoinedWherever)
+{
+    TempHome home;
+    const std::string named = test::makeClip(home.dir("src") + "/JoinedVideo.mov", {.seconds = 1});
+    const std::string other = test::makeClip(home.dir("src") + "/other.mov", {.seconds = 2});
+    for (const auto& parts : {std::vector{named, other}, std::vector{other, named}}) {
+        std::vector<std::string> args{"--format",      "MPEG-4",   "--quality",  "Normal",
+                                      "--join-videos", "--output", home.videos()};
+        args.insert(args.end(), parts.begin(), parts.end());
+        const auto result = test::runCli(args);
+        ASSERT_EQ(result.status, 0) << result.err;
+        ASSERT_EQ(test::filesIn(home.videos()), std::vector<std::string>{"JoinedVideo.mp4"});
+        EXPECT_NEAR(test::probeMedia(home.videos() + "/JoinedVideo.mp4").duration, 3.0, 0.5) << parts.front();
+        std::filesystem::remove(home.videos() + "/JoinedVideo.mp4");
+    }
+}
+
 TEST(JoinRunTest, WithSameFolderTheJoinedFileLandsBesideTheLastSource)
 {
     TempHome home;
