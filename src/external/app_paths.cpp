@@ -154,7 +154,8 @@ std::string xdgUserDir(const std::string& name)
         if (value.starts_with("$HOME")) value = AppPaths::homeFolder() + value.substr(5);
         // A user-dirs entry that points at the home folder itself means "unset".
         if (value == AppPaths::homeFolder() || value == AppPaths::homeFolder() + "/") return {};
-        return value;
+        // Only a full path names a folder wherever Ondrel was started.
+        return value.starts_with('/') ? value : std::string{};
     }
     return {};
 }

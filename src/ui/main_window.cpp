@@ -419,7 +419,7 @@ void MainWindow::showToolbarCustomisation(const QPoint& globalPos)
 void MainWindow::finishLaunching()
 {
     m_services.defaults.sync();
-    m_delegate.outputFolder().launch();
+    if (const auto notice = m_delegate.outputFolder().launch()) showAlert(*notice);
     updateDestinationToolTip();
     if (!m_delegate.sources().empty()) afterListChanged();
     launchEngineCheck();
