@@ -174,6 +174,19 @@ InstallResult EngineInstaller::install(const std::string& given)
     return result;
 }
 
+EngineOffer EngineInstaller::offerToInstall(const std::string& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || access(path.c_str(), X_OK) != 0)
+        return {failure(path + " is not a program"), false};
+    return {{"Install Conversion Engine?",
+             "Do you want Ondrel to use " + path +
+                 " as its Conversion Engine? Ondrel runs it for every conversion, so install it only if you know "
+                 "where it comes from.",
+             {"Install", "Cancel"}},
+            true};
+}
+
 bool EngineInstaller::isOutdated(std::chrono::system_clock::time_point modified,
                                  std::chrono::system_clock::time_point now)
 {

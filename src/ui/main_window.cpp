@@ -486,7 +486,9 @@ void MainWindow::takeIn(const QStringList& paths, int source)
     const auto from = static_cast<IntakeSource>(source);
     const IntakeResult result = SourceIntake::takeIn(m_delegate.sources(), toPaths(paths), from);
     if (result.engineFile) {
-        installEngine(qs(*result.engineFile));
+        // Any program of ours can hand Ondrel a file named ffmpeg; it runs only after a yes.
+        const EngineOffer offer = EngineInstaller::offerToInstall(*result.engineFile);
+        if (showAlert(offer.alert) == 0 && offer.canInstall) installEngine(qs(*result.engineFile));
         m_dropZone->setHighlighted(false);
         return;
     }

@@ -113,6 +113,7 @@ class MainWindowTest : public QObject {
     void firstInstallationOffersSystemEngine();
     void outdatedEngineGetsUpdatePrompt();
     void droppedEngineIsInstalledNotListed();
+    void handedOverEngineNeedsAYes();
     void addConversionEngineReopensUntilValid();
     void destinationMenuSetsToolTip();
     void panelsFadeInAndOut();
@@ -576,14 +577,45 @@ void MainWindowTest::droppedEngineIsInstalledNotListed()
     f.launch();
     const std::string downloaded = f.home().dir("Downloads") + "/ffmpeg";
     fs::copy_file("/usr/bin/ffmpeg", downloaded);
+    f.alerts.answerNext("Install");
     dropFiles(f.window(), {downloaded});
     QVERIFY(f.rows().empty());
+    const Alert* asked = f.alerts.find("Install Conversion Engine?");
+    QVERIFY(asked);
+    QVERIFY(asked->message.find(downloaded) != std::string::npos);
+    QCOMPARE(asked->buttons, (std::vector<std::string>{"Install", "Cancel"}));
     const Alert* done = f.alerts.last();
     QVERIFY(done);
     QCOMPARE(done->title, std::string{"Installation Complete!"});
     QCOMPARE(done->message, std::string{"Installation is now complete and Ondrel is ready to use."});
     QVERIFY(EngineInstaller::isPresent());
     QVERIFY(!exists(downloaded)); // moved, not copied
+}
+
+// Another program of the same user hands Ondrel a file named ffmpeg (the
+// desktop's open request, the single-instance socket): it is not installed
+// without a yes, and never when it is not a program.
+void MainWindowTest::handedOverEngineNeedsAYes()
+{
+    WindowFixture f{false};
+    f.alerts.answerNext("Continue");
+    f.launch();
+    const std::string handed = f.home().dir("planted") + "/ffmpeg";
+    fs::copy_file("/usr/bin/ffmpeg", handed);
+    f.alerts.answerNext("Cancel");
+    f.window().openFiles({QString::fromStdString(handed)});
+    QCOMPARE(f.alerts.last()->title, std::string{"Install Conversion Engine?"});
+    QVERIFY(!EngineInstaller::isPresent());
+    QVERIFY(exists(handed));
+
+    const std::string notAProgram = f.home().dir("plain") + "/ffmpeg";
+    writeText(notAProgram, "data");
+    const std::size_t shownBefore = f.alerts.shown.size();
+    f.window().openFiles({QString::fromStdString(notAProgram)});
+    QCOMPARE(f.alerts.shown.size(), shownBefore + 1);
+    QCOMPARE(f.alerts.last()->title, std::string{"Installation failed..."});
+    QVERIFY(f.alerts.last()->message.find(notAProgram + " is not a program") != std::string::npos);
+    QVERIFY(!EngineInstaller::isPresent());
 }
 
 void MainWindowTest::addConversionEngineReopensUntilValid()
