@@ -270,6 +270,7 @@ void MainWindow::buildCentre()
     m_itemTotal = new QLabel(centre);
     m_itemTotal->setObjectName("itemTotal");
     for (QLabel* label : {m_timeRemaining, m_itemTotal}) {
+        label->setTextFormat(Qt::PlainText); // the status names files
         // The raised look of the labels under the list.
         label->setForegroundRole(QPalette::WindowText);
         QFont font = label->font();

@@ -23,6 +23,7 @@ PreviewPanel::PreviewPanel(QWidget* parent) : QWidget(parent, Qt::Tool)
     auto* video = new QVideoWidget(this);
     column->addWidget(video, 1);
     m_message = new QLabel(this);
+    m_message->setTextFormat(Qt::PlainText); // a file name or the player's words
     m_message->setWordWrap(true);
     column->addWidget(m_message);
     auto* buttons = new QHBoxLayout;
