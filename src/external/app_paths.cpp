@@ -26,8 +26,8 @@ std::string parentOf(const std::string& path)
 }
 
 // Ours alone: a real folder (not a link), owned by us, closed to group and
-// others. A folder that is not, or was once open, may hold links other users
-// planted; it is never tightened and reused.
+// others. Any other folder at the name may hold links other users planted,
+// so it is never tightened and reused.
 bool isPrivateFolder(const std::string& path)
 {
     struct stat info {};
