@@ -1,6 +1,7 @@
 #include "app/join_flow.h"
 
 #include "core/output_naming.h"
+#include "external/private_files.h"
 #include "output/disk_items.h"
 #include "output/join.h"
 
@@ -37,7 +38,9 @@ bool JoinFlow::shapeRequest(RunRequest& request)
     request.routingFormat = "DVD-NTSC";
     request.outputFolder = m_joinFolder;
     request.sameFolder = false;
-    if (request.dryRun || prepareJoinFolder(m_joinFolder)) return true;
+    // The joined file's name is taken before any part is made, so that a part
+    // named after it (a source called JoinedVideo) gets a name of its own.
+    if (request.dryRun || (prepareJoinFolder(m_joinFolder) && makeFreshFile(joinedOutput()))) return true;
     m_step = Step::None;
     return false;
 }

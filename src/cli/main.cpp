@@ -46,11 +46,17 @@ class DryRunPrinter final : public RunObserver {
     }
 };
 
-std::string absolutePath(const std::string& path)
+// A name as a full path. Without a working folder a relative name cannot be
+// placed, and is refused rather than handed on as it is.
+std::optional<std::string> absolutePath(const std::string& path)
 {
     std::error_code error;
     const auto absolute = std::filesystem::absolute(path, error);
-    return error ? path : absolute.lexically_normal().string();
+    if (error || !absolute.is_absolute()) {
+        fmt::print(stderr, "Ondrel cannot tell where {} is: the current folder is gone.\n", path);
+        return std::nullopt;
+    }
+    return absolute.lexically_normal().string();
 }
 
 int overallPercent(const OndrelAppDelegate& app)
@@ -177,10 +183,12 @@ int convertFiles(const cli::CliOptions& options, const SettingsModel& panel)
 
     TerminalPlatform platform;
     OndrelAppDelegate delegate{platform, defaults};
-    delegate.outputFolder().launch();
+    if (const auto notice = delegate.outputFolder().launch()) platform.showAlert(*notice);
     if (options.sameFolder) delegate.outputFolder().chooseSameFolder();
     if (options.outputFolder) {
-        const std::string folder = absolutePath(*options.outputFolder);
+        const auto given = absolutePath(*options.outputFolder);
+        if (!given) return kUsage;
+        const std::string& folder = *given;
         if (!pathExists(folder)) {
             std::error_code error;
             std::filesystem::create_directories(folder, error);
@@ -192,8 +200,11 @@ int convertFiles(const cli::CliOptions& options, const SettingsModel& panel)
     }
 
     delegate.panel() = panel;
-    for (const auto& file : options.files)
-        delegate.sources().add(absolutePath(file));
+    for (const auto& file : options.files) {
+        const auto path = absolutePath(file);
+        if (!path) return kUsage;
+        delegate.sources().add(*path);
+    }
 
     DryRunPrinter printer;
     if (options.dryRun) {
@@ -275,7 +286,10 @@ int main(int argc, char** argv)
         if (status != kOk || (options.files.empty() && !options.saveSettings && !options.checkEngine)) return status;
     }
     if (options.checkEngine) return checkEngine();
-    if (options.infoFile) return printInformation(absolutePath(*options.infoFile));
+    if (options.infoFile) {
+        const auto path = absolutePath(*options.infoFile);
+        return path ? printInformation(*path) : kUsage;
+    }
     if (options.previewFile) {
         if (!options.files.empty()) {
             fmt::print(stderr, "Choose either --preview FILE or files to convert, not both.\n");

@@ -3,12 +3,12 @@
 #include "core/engine_rewrites.h"
 #include "core/output_naming.h"
 #include "core/progress.h"
+#include "external/private_files.h"
 #include "output/file_dates.h"
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace ondrel {
 namespace {
@@ -114,7 +114,12 @@ FileResult ConversionRun::convertOne(const RunItem& item, int listIndex, int lis
         const std::string passFolder = m_request.tempDirectory + "/2pass";
         m_state.secondPassTime = true;
         m_observer.passStarting(item, true);
-        if (!m_request.dryRun) mkdir(passFolder.c_str(), 0700);
+        if (!m_request.dryRun) {
+            // The engine writes its statistics by these names; none may lead out of the folder.
+            makeFreshFolder(passFolder);
+            for (const auto& leftover : m_family.twoPassLeftovers())
+                removeTempFile(leftover);
+        }
         outcome = runCommand(m_family.command(ctx, EnginePass::First), item, 100);
         m_state.secondPassTime = false;
         m_state.secondPass = true;
@@ -175,10 +180,17 @@ ConversionRun::PassOutcome ConversionRun::runCommand(const std::string& commandL
         outcome.exitStatus = -1;
         return outcome;
     }
+    // The command appends to the log by name: what it finds there is a file this run made.
+    const std::string logPath = m_request.tempDirectory + "/OD.log";
+    if (!makeFreshFile(logPath)) {
+        outcome.ok = false;
+        outcome.exitStatus = -1;
+        outcome.errors = {"Ondrel could not make its log file " + logPath + "."};
+        return outcome;
+    }
     const ShellResult shell = ShellRunner::run(commandLine, {m_request.tempDirectory, &m_state.engineGroup});
     outcome.ok = shell.succeeded();
     outcome.exitStatus = shell.exitStatus;
-    const std::string logPath = m_request.tempDirectory + "/OD.log";
     if (!outcome.ok) outcome.errors = engineErrorLines(readFile(logPath));
 
     m_state.progressValue = progressAfter;
