@@ -47,6 +47,72 @@ bool userCanMove(const std::string& path)
     return (folderInfo.st_mode & S_IWOTH) != 0;
 }
 
+// A linked engine runs whatever its file holds at the next conversion, so it
+// is linked only when no other user can change the file or put another in its
+// place: the file and every folder above it belong to root (or to us) and are
+// closed to group and others. A sticky folder such as /tmp lets others add
+// entries but not replace ours. The path has no links left in it.
+bool onlyWeOrRootCanChange(const fs::path& resolved)
+{
+    for (fs::path at = resolved;; at = at.parent_path()) {
+        struct stat info {};
+        if (lstat(at.c_str(), &info) != 0) return false;
+        if (info.st_uid != 0 && info.st_uid != getuid()) return false;
+        const bool sticky = S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX) != 0;
+        if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && !sticky) return false;
+        if (at == at.root_path()) return true;
+    }
+}
+
+bool sameFile(const std::string& a, const std::string& b)
+{
+    struct stat first {
+    }, second{};
+    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// The new engine is made complete beside the old one and renamed over it, so
+// that an install that fails half-way leaves the old engine working.
+std::string stagingPath()
+{
+    return AppPaths::supportFolder() + "/.ffmpeg-installing";
+}
+
+void placeByRename(const std::string& staged, std::error_code& error)
+{
+    if (!error) fs::rename(staged, AppPaths::enginePath(), error);
+    std::error_code ignored;
+    if (error) fs::remove(staged, ignored);
+}
+
+void linkEngine(const std::string& target, std::error_code& error)
+{
+    const std::string staged = stagingPath();
+    fs::remove(staged, error);
+    if (!error) fs::create_symlink(target, staged, error);
+    placeByRename(staged, error);
+}
+
+void copyEngine(const std::string& source, std::error_code& error)
+{
+    const std::string staged = stagingPath();
+    fs::remove(staged, error);
+    if (!error) fs::copy_file(source, staged, error);
+    if (!error) fs::permissions(staged, fs::perms(0755), error);
+    placeByRename(staged, error);
+}
+
+void moveEngine(const std::string& source, std::error_code& error)
+{
+    fs::rename(source, AppPaths::enginePath(), error);
+    if (error == std::errc::cross_device_link) {
+        error.clear();
+        copyEngine(source, error);
+        if (!error) fs::remove(source, error);
+    }
+}
+
 Alert failure(const std::string& reason)
 {
     return {"Installation failed...",
@@ -66,35 +132,37 @@ InstallResult EngineInstaller::install(const std::string& given)
 {
     InstallResult result;
     std::error_code error;
-    const std::string source = fs::absolute(given, error).lexically_normal().string();
+    const fs::path source = fs::absolute(given, error).lexically_normal();
+    // What a link leads to is the engine: a link itself, moved or linked to,
+    // would dangle or lead back to the engine it replaces.
+    const fs::path resolved = error ? fs::path{} : fs::canonical(source, error);
     struct stat info {};
-    if (stat(source.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        result.alert = failure(source + " is not a file");
+    if (error || stat(resolved.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        result.alert = failure(given + " is not a file");
+        return result;
+    }
+    if (access(resolved.c_str(), X_OK) != 0) {
+        result.alert = failure(given + " is not a program");
         return result;
     }
     const std::string engine = AppPaths::enginePath();
-    if (source == engine) {
-        result.installed = true;
-    } else {
+    if (!sameFile(resolved, engine)) {
         fs::create_directories(AppPaths::supportFolder(), error);
-        fs::remove(engine, error);
-        if (isSystemFile(source) || !userCanMove(source)) {
-            fs::create_symlink(source, engine, error);
+        error.clear();
+        if (!fs::is_symlink(source) && !isSystemFile(resolved) && userCanMove(resolved)) {
+            moveEngine(resolved, error);
+        } else if (onlyWeOrRootCanChange(resolved)) {
+            linkEngine(resolved, error);
             result.linked = true;
         } else {
-            fs::rename(source, engine, error);
-            if (error == std::errc::cross_device_link) {
-                error.clear();
-                fs::copy_file(source, engine, fs::copy_options::overwrite_existing, error);
-                if (!error) fs::remove(source, error);
-            }
+            copyEngine(resolved, error);
         }
         if (error) {
             result.alert = failure(error.message());
             return result;
         }
-        result.installed = isPresent();
     }
+    result.installed = isPresent();
     fs::remove(AppPaths::earlierEnginePath(), error);
     if (!result.installed) {
         result.alert = failure("the engine is not at " + engine);
@@ -104,6 +172,19 @@ InstallResult EngineInstaller::install(const std::string& given)
     if (const auto identity = EngineIdentityCache::of(engine)) result.engine = identity->summary();
     result.alert = {"Installation Complete!", "Installation is now complete and Ondrel is ready to use.", {"OK"}};
     return result;
+}
+
+EngineOffer EngineInstaller::offerToInstall(const std::string& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || access(path.c_str(), X_OK) != 0)
+        return {failure(path + " is not a program"), false};
+    return {{"Install Conversion Engine?",
+             "Do you want Ondrel to use " + path +
+                 " as its Conversion Engine? Ondrel runs it for every conversion, so install it only if you know "
+                 "where it comes from.",
+             {"Install", "Cancel"}},
+            true};
 }
 
 bool EngineInstaller::isOutdated(std::chrono::system_clock::time_point modified,

@@ -1,6 +1,7 @@
 #include "app/join_flow.h"
 
 #include "core/output_naming.h"
+#include "external/private_files.h"
 #include "output/disk_items.h"
 #include "output/join.h"
 
@@ -41,7 +42,13 @@ bool JoinFlow::shapeRequest(RunRequest& request)
     request.routingFormat = "DVD-NTSC";
     request.outputFolder = m_joinFolder;
     request.sameFolder = false;
-    return true;
+    // The joined file's name is taken before any part is made, so that a part
+    // named after it (a source called JoinedVideo) gets a name of its own.
+    if (request.dryRun || makeFreshFile(joinedOutput())) return true;
+    removeJoinFolder(m_joinFolder);
+    m_joinFolder.clear();
+    m_step = Step::None;
+    return false;
 }
 
 std::vector<std::string> JoinFlow::partsOf(const RunReport& stepOne)

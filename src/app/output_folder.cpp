@@ -17,21 +17,35 @@ bool isWritableFolder(const std::string& path)
     return access(path.c_str(), W_OK | X_OK) == 0;
 }
 
+// A folder is a full path: anything else would be read against whatever the
+// working folder happens to be, or by the engine as an address ("http://...").
+bool isFullPath(const std::string& path)
+{
+    return path.starts_with('/');
+}
+
 } // namespace
 
-void OutputFolder::launch()
+std::optional<Alert> OutputFolder::launch()
 {
+    std::optional<Alert> notice;
     const std::string stored = m_defaults.string(kOutputKey);
     if (stored == kSame) {
         m_sameFolder = true;
-    } else if (!stored.empty() && pathExists(stored)) {
+    } else if (isFullPath(stored) && pathExists(stored)) {
         m_outputDirectory = stored;
     } else {
         m_outputDirectory = AppPaths::videosFolder() + "/";
         m_defaults.setString(kOutputKey, *m_outputDirectory);
+        if (!stored.empty() && !isFullPath(stored))
+            notice = Alert{"Destination Folder changed...",
+                           "The remembered destination folder \"" + stored +
+                               "\" is not a full path, so converted files go to " + *m_outputDirectory + " instead.",
+                           {"OK"}};
     }
     m_panelDirectory = m_defaults.string(kPanelKey);
-    if (m_panelDirectory.empty() || !pathExists(m_panelDirectory)) setPanelDirectory(AppPaths::videosFolder());
+    if (!isFullPath(m_panelDirectory) || !pathExists(m_panelDirectory)) setPanelDirectory(AppPaths::videosFolder());
+    return notice;
 }
 
 std::string OutputFolder::outputDirectory() const
@@ -46,7 +60,7 @@ std::string OutputFolder::outputDirectory() const
 std::optional<Alert> OutputFolder::chooseDestinationFolder(const std::string& path)
 {
     m_sameFolder = false;
-    if (!isWritableFolder(path)) {
+    if (!isFullPath(path) || !isWritableFolder(path)) {
         if (!m_outputDirectory) m_defaults.setString(kOutputKey, outputDirectory() + "/");
         return Alert{
             "Cannot choose folder...", "You cannot save to this folder, please check your permissions.", {"OK"}};
@@ -73,7 +87,7 @@ std::string OutputFolder::toolTip() const
 
 std::string OutputFolder::panelDirectory()
 {
-    if (m_panelDirectory.empty() || !pathExists(m_panelDirectory)) setPanelDirectory(AppPaths::videosFolder());
+    if (!isFullPath(m_panelDirectory) || !pathExists(m_panelDirectory)) setPanelDirectory(AppPaths::videosFolder());
     return m_panelDirectory;
 }
 

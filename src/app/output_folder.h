@@ -12,12 +12,13 @@ class OutputFolder {
   public:
     explicit OutputFolder(Defaults& defaults) : m_defaults(defaults) {}
 
-    // Reads the remembered choice; a folder that is gone becomes the videos folder.
-    void launch();
+    // Reads the remembered choice; a folder that is gone becomes the videos
+    // folder. So does one that is not a full path, with the notice to show.
+    std::optional<Alert> launch();
 
     // The chosen folder, or the videos folder when none is chosen.
     std::string outputDirectory() const;
-    // Accepts only a writable folder; otherwise returns the alert to show and
+    // Accepts only a writable folder given by its full path; otherwise returns the alert to show and
     // keeps the previous folder. Choosing a folder leaves Same Folder as Source.
     std::optional<Alert> chooseDestinationFolder(const std::string& path);
     void chooseSameFolder();

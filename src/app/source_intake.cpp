@@ -85,7 +85,7 @@ bool SourceIntake::isVolume(const std::string& path)
 IntakeResult SourceIntake::takeIn(SourceList& list, const std::vector<std::string>& paths, IntakeSource source)
 {
     IntakeResult result;
-    if (paths.size() == 1 && source != IntakeSource::AddFilesPanel) {
+    if (paths.size() == 1 && source != IntakeSource::AddFilesPanel && paths.front().starts_with('/')) {
         const std::string& only = paths.front();
         if (lastComponent(only) == "ffmpeg") {
             result.engineFile = only;

@@ -34,8 +34,8 @@ class SourceIntake {
     // A mount point: its device differs from its parent's (or it is "/").
     static bool isVolume(const std::string& path);
 
-    // Takes the paths in the order given into the list. The caller has checked
-    // that no conversion is running.
+    // Takes the paths in the order given into the list; only full paths
+    // count. The caller has checked that no conversion is running.
     static IntakeResult takeIn(SourceList& list, const std::vector<std::string>& paths, IntakeSource source);
 
     // "1 item", "3 items"; empty for none (the label is hidden then).

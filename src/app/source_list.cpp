@@ -11,6 +11,9 @@ bool SourceList::contains(const std::string& path) const
 
 bool SourceList::add(const std::string& path, bool isVolume)
 {
+    // A relative name would be read against the engine's working folder, and
+    // one like "concat:a|b" as an address of its own.
+    if (!path.starts_with('/')) return false;
     if (!isVolume && contains(path)) return false;
     m_items.push_back({path, {}, {}});
     return true;

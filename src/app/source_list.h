@@ -17,8 +17,8 @@ struct SourceItem {
 
 class SourceList {
   public:
-    // Adds a path at the end unless it is listed already; mount points may
-    // appear twice. Returns whether it was added.
+    // Adds a full path at the end unless it is listed already; mount points
+    // may appear twice. Returns whether it was added.
     bool add(const std::string& path, bool isVolume = false);
     void removeAt(std::size_t index);
     void clear() { m_items.clear(); }

@@ -69,11 +69,17 @@ void suspendWithEngines(OndrelAppDelegate& delegate, cli::TerminalProgress& prog
     delegate.resumeConversions();
 }
 
-std::string absolutePath(const std::string& path)
+// A name as a full path. Without a working folder a relative name cannot be
+// placed, and is refused rather than handed on as it is.
+std::optional<std::string> absolutePath(const std::string& path)
 {
     std::error_code error;
     const auto absolute = std::filesystem::absolute(path, error);
-    return error ? path : absolute.lexically_normal().string();
+    if (error || !absolute.is_absolute()) {
+        fmt::print(stderr, "Ondrel cannot tell where {} is: the current folder is gone.\n", path);
+        return std::nullopt;
+    }
+    return absolute.lexically_normal().string();
 }
 
 int installEngine(const std::string& path)
@@ -200,7 +206,7 @@ class TerminalRun {
             m_defaults.setString("OutputDirectory", stored.string("OutputDirectory"));
         const std::string debugMode{Preferences::kDebugMode};
         m_defaults.setBoolean(debugMode, stored.boolean(debugMode));
-        m_delegate.outputFolder().launch();
+        if (const auto notice = m_delegate.outputFolder().launch()) m_platform.showAlert(*notice);
         m_delegate.setSimultaneous(options.jobs);
         if (options.stallTimeout) m_delegate.setStall({std::chrono::seconds{*options.stallTimeout}, true});
         m_delegate.setDryRun(options.dryRun);
@@ -285,7 +291,9 @@ int convertFiles(const cli::CliOptions& options, const SettingsModel& panel)
     if (!options.dryRun) mentionInterrupted(delegate);
     if (options.sameFolder) delegate.outputFolder().chooseSameFolder();
     if (options.outputFolder) {
-        const std::string folder = absolutePath(*options.outputFolder);
+        const auto given = absolutePath(*options.outputFolder);
+        if (!given) return kUsage;
+        const std::string& folder = *given;
         if (!pathExists(folder)) {
             std::error_code error;
             std::filesystem::create_directories(folder, error);
@@ -297,8 +305,11 @@ int convertFiles(const cli::CliOptions& options, const SettingsModel& panel)
     }
 
     delegate.panel() = panel;
-    for (const auto& file : options.files)
-        delegate.sources().add(absolutePath(file));
+    for (const auto& file : options.files) {
+        const auto path = absolutePath(file);
+        if (!path) return kUsage;
+        delegate.sources().add(*path);
+    }
 
     const bool preview = options.previewFile.has_value();
     if (preview)
@@ -433,7 +444,10 @@ int main(int argc, char** argv)
         if (status != kOk || (options.files.empty() && !options.saveSettings && !options.checkEngine)) return status;
     }
     if (options.checkEngine) return checkEngine();
-    if (options.infoFile) return printInformation(absolutePath(*options.infoFile));
+    if (options.infoFile) {
+        const auto path = absolutePath(*options.infoFile);
+        return path ? printInformation(*path) : kUsage;
+    }
     if (options.previewFile) {
         if (!options.files.empty()) {
             fmt::print(stderr, "Choose either --preview FILE or files to convert, not both.\n");

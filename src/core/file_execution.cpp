@@ -3,6 +3,7 @@
 #include "core/conversion_run.h"
 #include "core/output_naming.h"
 #include "core/output_reservation.h"
+#include "external/private_files.h"
 #include "families/format_family.h"
 #include "output/file_dates.h"
 
@@ -14,12 +15,10 @@
 namespace ondrel {
 namespace {
 
+// The engine writes its log and statistics by these names; none may lead out of the folder.
 bool makeWorkFolder(const PlannedFile& file)
 {
-    std::error_code ignored;
-    std::filesystem::remove_all(file.workFolder, ignored);
-    if (mkdir(file.workFolder.c_str(), 0700) != 0) return false;
-    return !file.twoPass || mkdir((file.workFolder + "/2pass").c_str(), 0700) == 0;
+    return makeFreshFolder(file.workFolder) && (!file.twoPass || makeFreshFolder(file.workFolder + "/2pass"));
 }
 
 // The output is there, has something in it, and is still the file this job

@@ -1,6 +1,7 @@
 #include "core/executor.h"
 
 #include "core/progress.h"
+#include "external/private_files.h"
 
 #include <fmt/format.h>
 #include <fstream>
@@ -71,14 +72,6 @@ class StallWatch {
     bool m_endedStalled = false;
 };
 
-// The log is made anew by name for every command, never through a link.
-bool makeFreshLog(const std::string& path)
-{
-    unlink(path.c_str());
-    std::ofstream log{path, std::ios::binary | std::ios::trunc};
-    return static_cast<bool>(log);
-}
-
 } // namespace
 
 ExecutionOutcome LocalExecutor::run(const ExecutionRequest& request, ChildControl& control, ExecutionListener& listener)
@@ -94,7 +87,8 @@ ExecutionOutcome LocalExecutor::run(const ExecutionRequest& request, ChildContro
             outcome.exitStatus = -1;
             break;
         }
-        if (!makeFreshLog(log)) {
+        // The command appends to the log by name: what it finds there is a file this run made.
+        if (!makeFreshFile(log)) {
             outcome.ok = false;
             outcome.exitStatus = -1;
             outcome.engineErrors = {"Ondrel could not make its log file " + log + "."};

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,22 +25,70 @@ std::string parentOf(const std::string& path)
     return slash == std::string::npos ? std::string{"."} : path.substr(0, slash == 0 ? 1 : slash);
 }
 
-std::optional<std::string> ensurePrivateFolder(const std::string& path, std::string& reason)
+// Ours alone: a real folder (not a link), owned by us, closed to group and
+// others. Any other folder at the name may hold links other users planted,
+// so it is never tightened and reused.
+bool isPrivateFolder(const std::string& path)
 {
-    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-        reason = "Ondrel cannot create its temporary folder " + path + ".";
-        return std::nullopt;
-    }
     struct stat info {};
-    if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid()) {
-        reason = "The temporary folder " + path + " is not a folder of yours; Ondrel will not use it.";
-        return std::nullopt;
-    }
-    if ((info.st_mode & 0077) != 0 && chmod(path.c_str(), 0700) != 0) {
-        reason = "The temporary folder " + path + " is open to other users; Ondrel will not use it.";
-        return std::nullopt;
-    }
+    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
+           (info.st_mode & 0077) == 0;
+}
+
+bool claimPrivateFolder(const std::string& path)
+{
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    return isPrivateFolder(path);
+}
+
+std::string withoutTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
     return path;
+}
+
+// $XDG_RUNTIME_DIR is only ours when the session made it for us: our own
+// folder with mode 0700.
+std::optional<std::string> runtimeFolder()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || runtime[0] != '/') return std::nullopt;
+    struct stat info {};
+    if (lstat(runtime, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
+        (info.st_mode & 07777) != 0700)
+        return std::nullopt;
+    return withoutTrailingSlashes(runtime);
+}
+
+std::string temporaryBase()
+{
+    const char* tmpdir = std::getenv("TMPDIR");
+    return withoutTrailingSlashes(tmpdir && tmpdir[0] == '/' ? tmpdir : "/tmp");
+}
+
+// Fresh folders made because the usual name was taken, by the name they
+// stand in for: the process keeps using one, and removes it at exit when empty.
+std::mutex g_freshFoldersLock;
+std::map<std::string, std::string> g_freshFolders;
+
+void removeFreshFolders()
+{
+    const std::lock_guard lock{g_freshFoldersLock};
+    for (const auto& [usual, fresh] : g_freshFolders)
+        rmdir(fresh.c_str());
+}
+
+std::optional<std::string> freshPrivateFolder(const std::string& usual)
+{
+    const std::lock_guard lock{g_freshFoldersLock};
+    if (const auto known = g_freshFolders.find(usual); known != g_freshFolders.end() && isPrivateFolder(known->second))
+        return known->second;
+    std::string pattern = usual + "-XXXXXX";
+    if (!mkdtemp(pattern.data())) return std::nullopt;
+    if (g_freshFolders.empty()) std::atexit(removeFreshFolders);
+    g_freshFolders[usual] = pattern;
+    return pattern;
 }
 
 } // namespace
@@ -85,15 +135,15 @@ std::string AppPaths::resourcesFolder()
 TempFolderResult AppPaths::privateTempFolder()
 {
     TempFolderResult result;
-    const std::string uid = std::to_string(getuid());
-    std::string candidate;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
-        candidate = std::string{runtime} + "/ondrel";
-    else
-        candidate = envOr("TMPDIR", "/tmp") + "/ondrel-" + uid;
-    while (candidate.size() > 1 && candidate.back() == '/')
-        candidate.pop_back();
-    result.path = ensurePrivateFolder(candidate, result.reason);
+    if (const auto runtime = runtimeFolder(); runtime && claimPrivateFolder(*runtime + "/ondrel")) {
+        result.path = *runtime + "/ondrel";
+        return result;
+    }
+    // Anyone can make this name first in a shared folder; then Ondrel works
+    // in a fresh folder of its own instead.
+    const std::string usual = temporaryBase() + "/ondrel-" + std::to_string(getuid());
+    result.path = claimPrivateFolder(usual) ? std::optional{usual} : freshPrivateFolder(usual);
+    if (!result.path) result.reason = "Ondrel cannot create its temporary folder in " + temporaryBase() + ".";
     return result;
 }
 
@@ -109,7 +159,8 @@ std::string xdgUserDir(const std::string& name)
         if (value.starts_with("$HOME")) value = AppPaths::homeFolder() + value.substr(5);
         // A user-dirs entry that points at the home folder itself means "unset".
         if (value == AppPaths::homeFolder() || value == AppPaths::homeFolder() + "/") return {};
-        return value;
+        // Only a full path names a folder wherever Ondrel was started.
+        return value.starts_with('/') ? value : std::string{};
     }
     return {};
 }

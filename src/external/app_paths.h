@@ -24,8 +24,11 @@ class AppPaths {
     static std::string earlierEnginePath(); // <support>/mencoder
     // $ONDREL_RESOURCES, else share/ondrel beside the executable's bin folder.
     static std::string resourcesFolder();
-    // A folder of our own with mode 0700, never /tmp itself; made when missing
-    // and refused when it is a link or belongs to someone else.
+    // A folder of our own closed to everyone else, never /tmp itself:
+    // $XDG_RUNTIME_DIR/ondrel when the session folder is ours with mode 0700,
+    // else $TMPDIR/ondrel-<uid>. A folder found at that name that is a link,
+    // someone else's or open to others is left alone and a fresh one made
+    // beside it, the same one for the rest of the process.
     static TempFolderResult privateTempFolder();
     static std::string videosFolder();
     static std::string downloadsFolder();

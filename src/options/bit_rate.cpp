@@ -8,15 +8,32 @@
 #include <cmath>
 #include <cstdlib>
 #include <fmt/format.h>
+#include <limits>
 
 namespace ondrel {
 
+namespace {
+
+// A target size over a very short source asks for more than any encoder
+// takes; the engine's bit/s value must still fit 32 bits.
+constexpr double kMaxFileSizeKbps = std::numeric_limits<int>::max() / 1000;
+
+// Whole kbit/s within [low, high]; a value that is not a number (a probe's
+// answer read as one) is the low end.
+int clampedKbps(double kbps, double low, double high)
+{
+    if (!(kbps >= low)) return static_cast<int>(low);
+    return static_cast<int>(std::trunc(std::min(kbps, high)));
+}
+
+} // namespace
+
 std::optional<int> fileSizeBitRate(int sizeMegabytes, long long durationMs)
 {
-    if (durationMs <= 0) return std::nullopt;
-    const int kilobytes = sizeMegabytes * 1024;
+    if (durationMs <= 0 || sizeMegabytes <= 0) return std::nullopt;
+    const double kilobytes = static_cast<double>(sizeMegabytes) * 1024.0;
     const double rate = kilobytes / (static_cast<double>(durationMs) * 0.001) * 8.0 * 0.85;
-    return static_cast<int>(std::trunc(rate));
+    return clampedKbps(rate, 0.0, kMaxFileSizeKbps);
 }
 
 std::optional<int> densityBitRate(const std::optional<std::string>& bitsPerPixel, const CommandFragments& f,
@@ -63,15 +80,16 @@ std::optional<int> densityBitRate(const std::optional<std::string>& bitsPerPixel
         const int height = leadingInteger(second);
         pictureRate = frameRate * static_cast<float>(height) * static_cast<float>(width);
     }
-    const auto pixelsPerSecond = static_cast<std::int32_t>(pictureRate);
+    // Large but valid sizes at high rates pass the 32-bit range; they stay at its end.
+    constexpr float kLargest = static_cast<float>(std::numeric_limits<std::int32_t>::max());
+    const auto pixelsPerSecond = pictureRate >= kLargest    ? std::numeric_limits<std::int32_t>::max()
+                                 : pictureRate <= -kLargest ? std::numeric_limits<std::int32_t>::min()
+                                                            : static_cast<std::int32_t>(pictureRate);
 
-    int kbps = 250;
-    if (quality == kNormal || quality == kHigh) {
-        double raw = static_cast<double>(bpp * static_cast<float>(pixelsPerSecond));
-        if (quality == kHigh) raw *= 1.1;
-        kbps = static_cast<int>(raw * 0.001);
-    }
-    return std::clamp(kbps, 250, 35000);
+    if (quality != kNormal && quality != kHigh) return 250;
+    double raw = static_cast<double>(bpp * static_cast<float>(pixelsPerSecond));
+    if (quality == kHigh) raw *= 1.1;
+    return clampedKbps(raw * 0.001, 250.0, 35000.0);
 }
 
 bool hasExtensionIgnoringCase(const std::string& path, std::string_view extension)
@@ -90,7 +108,7 @@ std::string audioBitRateAdjust(const std::string& sourcePath, CommandFragments& 
     std::string held = f.aBitRate;
     std::string digits;
     std::copy_if(held.begin(), held.end(), std::back_inserter(digits), [](unsigned char c) { return std::isdigit(c); });
-    f.aBitRate = fmt::format("-ab {}k ", 2 * leadingInteger(digits));
+    f.aBitRate = fmt::format("-ab {}k ", 2LL * leadingInteger(digits));
     return held;
 }
 

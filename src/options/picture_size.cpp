@@ -3,14 +3,24 @@
 #include "settings/field_formatters.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fmt/format.h>
+#include <limits>
 
 namespace ondrel {
 namespace {
 
 int even(int x)
 {
-    return x + (x & 1);
+    return x == std::numeric_limits<int>::max() ? x - 1 : x + (x & 1);
+}
+
+// The whole part of a computed side, kept within int: a size that large is
+// for the engine to refuse, not for the arithmetic here to overflow.
+int wholePixels(double x)
+{
+    return static_cast<int>(std::clamp(std::trunc(x), static_cast<double>(std::numeric_limits<int>::min()),
+                                       static_cast<double>(std::numeric_limits<int>::max())));
 }
 
 std::string withoutPixels(std::string text)
@@ -46,8 +56,8 @@ void cropRun(const ConversionSettings& settings, CommandFragments& f)
     if (!f.cropCheck) return;
 
     f.vfString = "-vf ";
-    const int t = leadingInteger(top), b = leadingInteger(bottom);
-    const int l = leadingInteger(left), r = leadingInteger(right);
+    const long long t = leadingInteger(top), b = leadingInteger(bottom);
+    const long long l = leadingInteger(left), r = leadingInteger(right);
     f.cropString = fmt::format("crop=in_w-{}:in_h-{}:{}:{} ", r + l, t + b, l, t);
 }
 
@@ -62,7 +72,9 @@ void settleOutputSize(int w, int h, const std::string& formatName, bool joinStep
 {
     m.widthCheck = w;
     m.heightCheck = h;
-    m.totalDimension = w * h;
+    m.totalDimension = static_cast<int>(std::clamp(static_cast<long long>(w) * h,
+                                                   static_cast<long long>(std::numeric_limits<int>::min()),
+                                                   static_cast<long long>(std::numeric_limits<int>::max())));
     if (joinStepOne) return;
 
     m.myNewWidth = 0;
@@ -98,12 +110,12 @@ void settleOutputSize(int w, int h, const std::string& formatName, bool joinStep
     } else if (b == "-1") {
         if (w == 0) return dropScale(f);
         const float ratio = static_cast<float>(leadingInteger(a)) / static_cast<float>(w) * static_cast<float>(h);
-        m.myNewHeight = even(static_cast<int>(ratio));
+        m.myNewHeight = even(wholePixels(ratio));
         m.myNewWidth = even(leadingInteger(a));
     } else if (a == "-1") {
         if (h == 0) return dropScale(f);
         const float ratio = static_cast<float>(leadingInteger(b)) / static_cast<float>(h) * static_cast<float>(w);
-        m.myNewWidth = even(static_cast<int>(ratio));
+        m.myNewWidth = even(wholePixels(ratio));
         m.myNewHeight = even(leadingInteger(b));
     } else {
         return;

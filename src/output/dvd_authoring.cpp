@@ -3,8 +3,13 @@
 #include "core/command_template.h"
 #include "core/shell_runner.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ondrel {
 namespace {
@@ -25,6 +30,22 @@ std::string nextDvdName(const std::string& name)
         if (c >= '0' && c <= '9') digits += c;
     const std::string next = std::to_string(std::stoll(digits.empty() ? "0" : digits) + 1);
     return "DVD-OD" + (next.size() == 2 ? next : "0" + next);
+}
+
+// Takes the first free DVD folder name with mkdir, which fails rather than
+// reuse a folder that exists, and puts the authored folder in its place.
+std::optional<std::string> placeDvdFolder(const std::string& authored, const std::string& folder)
+{
+    std::string candidate = dvdFolderFor(folder);
+    while (mkdir(candidate.c_str(), 0755) != 0) {
+        if (errno != EEXIST) return std::nullopt;
+        candidate = folder + "/" + nextDvdName(lastComponent(candidate));
+    }
+    // Renaming a folder over an empty one replaces it; the one made just now
+    // is ours and empty.
+    if (rename(authored.c_str(), candidate.c_str()) == 0) return candidate;
+    rmdir(candidate.c_str());
+    return std::nullopt;
 }
 
 } // namespace
@@ -57,25 +78,27 @@ DvdAuthoringResult createDVD(const std::string& convertedFile, const std::string
                              const std::string& resourcesFolder)
 {
     DvdAuthoringResult result;
-    const std::string dvdFolder = dvdFolderFor(folderOf(convertedFile));
-    const ShellResult shell = ShellRunner::run(
-        dvdAuthorCommand(resourcesFolder + "/dvdauthor", dvdFolder, videoStandardFor(formatName), convertedFile));
-    // The tool's messages are thrown away, so the folder it wrote is the
-    // evidence besides its status.
-    if (shell.succeeded() && pathExists(dvdFolder + "/VIDEO_TS/VIDEO_TS.IFO")) {
-        std::error_code ignored;
-        std::filesystem::remove(convertedFile, ignored);
-        result.dvdFolder = dvdFolder;
-        return result;
-    }
-    // The folder was free when chosen; take back only what the tool writes,
-    // so that a folder someone else made meanwhile keeps its contents.
-    std::error_code ignored;
-    std::filesystem::remove_all(dvdFolder + "/VIDEO_TS", ignored);
-    std::filesystem::remove_all(dvdFolder + "/AUDIO_TS", ignored);
-    std::filesystem::remove(dvdFolder, ignored);
     result.failure =
         "The DVD folder could not be made from " + lastComponent(convertedFile) + "; the converted file was kept.";
+    const std::string folder = folderOf(convertedFile);
+    // The tool writes into a folder of this run's own beside the output;
+    // whatever happens, nothing anyone else made is written to or removed.
+    std::string staging = folder + "/.DVD-XXXXXX";
+    if (!mkdtemp(staging.data())) return result;
+    const std::string authored = staging + "/DVD";
+    const ShellResult shell = ShellRunner::run(
+        dvdAuthorCommand(resourcesFolder + "/dvdauthor", authored, videoStandardFor(formatName), convertedFile));
+    std::error_code ignored;
+    // The tool's messages are thrown away, so the folder it wrote is the
+    // evidence besides its status.
+    if (shell.succeeded() && pathExists(authored + "/VIDEO_TS/VIDEO_TS.IFO")) {
+        result.dvdFolder = placeDvdFolder(authored, folder);
+        if (result.dvdFolder) {
+            std::filesystem::remove(convertedFile, ignored);
+            result.failure.clear();
+        }
+    }
+    std::filesystem::remove_all(staging, ignored);
     return result;
 }
 

@@ -26,8 +26,9 @@ struct DvdAuthoringResult {
 };
 
 // Authors the converted file into a new DVD folder beside it and, once the
-// folder is complete, deletes the converted file. On failure the converted
-// file stays and no half-written folder is left.
+// folder is complete, deletes the converted file. The folder is written
+// where only this run works and then takes the first free name, made with
+// mkdir. On failure the converted file stays and no half-written folder is left.
 DvdAuthoringResult createDVD(const std::string& convertedFile, const std::string& formatName,
                              const std::string& resourcesFolder);
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 
@@ -34,29 +35,32 @@ std::string bitRateFormatter(std::string_view typed)
     return fmt::format("{} Kbps", v);
 }
 
+// A size, crop, file size or trim has no meaning below zero: a negative
+// number is no value at all, as zero is, rather than a command the engine
+// would take another way (a negative bit rate, a seek before the start).
 std::string pixelsFormatter(std::string_view typed)
 {
     const int v = leadingInteger(typed);
-    return v == 0 ? std::string{} : fmt::format("{} pixels", v);
+    return v <= 0 ? std::string{} : fmt::format("{} pixels", std::min(v, kMaxPixels));
 }
 
 std::string fileSizeFormatter(std::string_view typed)
 {
     const int v = leadingInteger(typed);
-    return v == 0 ? std::string{} : fmt::format("{} MB", v);
+    return v <= 0 ? std::string{} : fmt::format("{} MB", std::min(v, kMaxMegabytes));
 }
 
 std::string trimMinutesFormatter(std::string_view typed)
 {
     const int v = leadingInteger(typed);
-    if (v == 0) return {};
+    if (v <= 0) return {};
     return v < 1000 ? fmt::format("{}m", v) : std::string{"999m"};
 }
 
 std::string trimSecondsFormatter(std::string_view typed)
 {
     const int v = leadingInteger(typed);
-    if (v == 0) return {};
+    if (v <= 0) return {};
     return v < 60 ? fmt::format("{}s", v) : std::string{"59s"};
 }
 

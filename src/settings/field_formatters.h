@@ -1,5 +1,6 @@
 // Canonical texts of the advanced text fields: a whole number with its unit,
-// clamped to the field's range, or the empty text for zero.
+// clamped to the field's range, or the empty text for zero (and, but for the
+// bit rate, for a negative number).
 #pragma once
 
 #include <string>
@@ -11,11 +12,17 @@ namespace ondrel {
 // saturated to the 32-bit range; 0 when there is none.
 int leadingInteger(std::string_view text);
 
+// The largest picture side (or crop) a field takes: more than any codec
+// encodes, and small enough that no size arithmetic on it overflows.
+inline constexpr int kMaxPixels = 16384;
+// The largest target file size, a terabyte.
+inline constexpr int kMaxMegabytes = 1'000'000;
+
 std::string bitRateFormatter(std::string_view typed);     // "1500 Kbps", 250..35000
-std::string pixelsFormatter(std::string_view typed);      // size and crop fields
-std::string fileSizeFormatter(std::string_view typed);    // "700 MB"
-std::string trimMinutesFormatter(std::string_view typed); // "5m", up to 999
-std::string trimSecondsFormatter(std::string_view typed); // "30s", up to 59
+std::string pixelsFormatter(std::string_view typed);      // size and crop fields, 1..kMaxPixels
+std::string fileSizeFormatter(std::string_view typed);    // "700 MB", 1..kMaxMegabytes
+std::string trimMinutesFormatter(std::string_view typed); // "5m", 1..999
+std::string trimSecondsFormatter(std::string_view typed); // "30s", 1..59
 
 // The formatter of a text field by its record name; the text unchanged for a
 // name that is not a text field.

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextDocument>
 
 namespace ondrel::ui {
 
@@ -12,7 +13,11 @@ int MessageBoxPresenter::present(const Alert& alert, QWidget* parent)
     box.setIcon(QMessageBox::Warning);
     box.setWindowTitle(QString::fromStdString(alert.title));
     box.setText(QString::fromStdString(alert.title));
-    box.setInformativeText(QString::fromStdString(alert.message));
+    // Titles and messages carry file names and the engine's words: shown as
+    // their characters, never as markup. The message box keeps its own format
+    // for the informative text, so that text comes escaped.
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(Qt::convertFromPlainText(QString::fromStdString(alert.message), Qt::WhiteSpaceNormal));
     if (!alert.details.empty()) box.setDetailedText(QString::fromStdString(alert.details));
     std::vector<QAbstractButton*> buttons;
     for (std::size_t i = 0; i < alert.buttons.size(); ++i) {

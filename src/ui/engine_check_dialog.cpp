@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <functional>
 #include <mutex>
@@ -50,6 +51,7 @@ EngineCheckDialog::EngineCheckDialog(QWidget* parent) : QDialog(parent)
     setWindowTitle(tr("Check Engine"));
     auto* column = new QVBoxLayout(this);
     m_engine = new QLabel(this);
+    m_engine->setTextFormat(Qt::PlainText); // the engine's own words
     m_engine->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(m_engine);
     m_table = new QTableWidget(0, kColumnCount, this);
@@ -60,6 +62,7 @@ EngineCheckDialog::EngineCheckDialog(QWidget* parent) : QDialog(parent)
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     column->addWidget(m_table, 1);
     m_summary = new QLabel(this);
+    m_summary->setTextFormat(Qt::PlainText);
     m_summary->setWordWrap(true);
     column->addWidget(m_summary);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
@@ -106,7 +109,7 @@ void EngineCheckDialog::addRow(const EngineCheckRow& row)
     const int index = m_table->rowCount();
     m_table->insertRow(index);
     auto* result = new QTableWidgetItem(qs(row.result));
-    result->setToolTip(qs(row.result));
+    result->setToolTip(Qt::convertFromPlainText(qs(row.result)));
     if (!row.ok) result->setForeground(QColor{176, 0, 32});
     m_table->setItem(index, kFormatColumn, new QTableWidgetItem(qs(row.format)));
     m_table->setItem(index, kQualityColumn, new QTableWidgetItem(qs(row.quality)));

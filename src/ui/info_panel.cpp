@@ -19,6 +19,7 @@ QLabel* insetLabel(const QString& text, bool underlined, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(text);
+    label->setTextFormat(Qt::PlainText); // the values are the source's own tags
     QPalette colours = label->palette();
     colours.setColor(QPalette::WindowText, QColor::fromRgbF(0.2734375f, 0.2734375f, 0.234375f));
     label->setPalette(colours);

@@ -59,8 +59,15 @@ int main(int argc, char** argv)
         return 0;
     }
     QStringList files;
-    for (const QString& file : parser.positionalArguments())
-        files << QDir::current().absoluteFilePath(file);
+    for (const QString& file : parser.positionalArguments()) {
+        const QString path = QDir::current().absoluteFilePath(file);
+        // Without a working folder a relative name cannot be placed; it is left out, not guessed.
+        if (QDir::isAbsolutePath(path))
+            files << path;
+        else
+            std::fprintf(stderr, "Ondrel cannot tell where %s is: the folder it was started in is gone.\n",
+                         qUtf8Printable(file));
+    }
 
     ondrel::ui::SingleInstance instance{ondrel::ui::SingleInstance::defaultSocketPath()};
     if (instance.handOver(files)) return 0;

@@ -269,6 +269,7 @@ void MainWindow::buildCentre()
     m_itemTotal = new QLabel(centre);
     m_itemTotal->setObjectName("itemTotal");
     for (QLabel* label : {m_timeRemaining, m_itemTotal}) {
+        label->setTextFormat(Qt::PlainText); // the status names files
         // The raised look of the labels under the list.
         label->setForegroundRole(QPalette::WindowText);
         QFont font = label->font();
@@ -418,7 +419,7 @@ void MainWindow::showToolbarCustomisation(const QPoint& globalPos)
 void MainWindow::finishLaunching()
 {
     m_services.defaults.sync();
-    m_delegate.outputFolder().launch();
+    if (const auto notice = m_delegate.outputFolder().launch()) showAlert(*notice);
     updateDestinationToolTip();
     if (!m_delegate.sources().empty()) afterListChanged();
     launchEngineCheck();
@@ -485,7 +486,9 @@ void MainWindow::takeIn(const QStringList& paths, int source)
     const auto from = static_cast<IntakeSource>(source);
     const IntakeResult result = SourceIntake::takeIn(m_delegate.sources(), toPaths(paths), from);
     if (result.engineFile) {
-        installEngine(qs(*result.engineFile));
+        // Any program of ours can hand Ondrel a file named ffmpeg; it runs only after a yes.
+        const EngineOffer offer = EngineInstaller::offerToInstall(*result.engineFile);
+        if (showAlert(offer.alert) == 0 && offer.canInstall) installEngine(qs(*result.engineFile));
         m_dropZone->setHighlighted(false);
         return;
     }

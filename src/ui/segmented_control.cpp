@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionButton>
+#include <QTextDocument>
 #include <QToolTip>
 
 namespace ondrel::ui {
@@ -140,7 +141,9 @@ bool SegmentedControl::event(QEvent* event)
         if (tip.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), tip, this, segmentRect(segmentAt(help->pos())));
+            // The destination's tip names a folder: its characters, never markup.
+            QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal), this,
+                               segmentRect(segmentAt(help->pos())));
         return true;
     }
     return QWidget::event(event);

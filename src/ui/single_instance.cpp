@@ -3,6 +3,7 @@
 #include "external/app_paths.h"
 
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -75,6 +76,8 @@ bool SingleInstance::listen()
                 QDataStream message{payload};
                 QStringList files;
                 message >> files;
+                // The sender places the names; a relative one would be read against our working folder.
+                files.removeIf([](const QString& file) { return !QDir::isAbsolutePath(file); });
                 socket->write("ok");
                 socket->flush();
                 emit activationRequested();

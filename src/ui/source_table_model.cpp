@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QStyle>
+#include <QTextDocument>
 
 namespace ondrel::ui {
 namespace {
@@ -53,7 +54,7 @@ QVariant SourceTableModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
         // A stopped row is marked failed too, but has no engine words to show.
         if (!item.progress.failed() || item.engineErrors.empty()) return {};
-        return engineWords(item);
+        return Qt::convertFromPlainText(engineWords(item), Qt::WhiteSpaceNormal);
     default:
         return {};
     }

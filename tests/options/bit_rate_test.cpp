@@ -13,6 +13,16 @@ TEST(FileSizeBitRateTest, AimsAtTheSizeAndKeepsThePresetWithoutDuration)
     EXPECT_EQ(fileSizeBitRate(100, 0), std::nullopt);
 }
 
+TEST(FileSizeBitRateTest, OutOfRangeSizesGiveNoRateOrOneTheEngineTakes)
+{
+    EXPECT_EQ(fileSizeBitRate(-700, 5'400'000), std::nullopt);
+    EXPECT_EQ(fileSizeBitRate(0, 5'400'000), std::nullopt);
+    EXPECT_EQ(fileSizeBitRate(1, 10'000'000'000), 0);
+    // Beyond 32 bits of kbit/s, and of bit/s.
+    EXPECT_EQ(fileSizeBitRate(2'147'483'647, 1), 2'147'483);
+    EXPECT_EQ(fileSizeBitRate(1'000'000, 1'000), 2'147'483);
+}
+
 struct DensityCase {
     std::string name;
     std::string bpp;
@@ -42,7 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
         DensityCase{"DvdNtsc", "0.2", "", "", "DVD-NTSC", "Normal", 0, 2071},
         DensityCase{"Clamped", "1.0", "-r 60000/1001 ", "", "MPEG-4", "Normal", 1920 * 1080, 35000},
         DensityCase{"NoFrameRate", "0.1", "", "", "MPEG-4", "Normal", 1280 * 720, 250},
-        DensityCase{"RateTwentyFive", "0.1", "-r 25 ", "", "MPEG-4", "Normal", 1280 * 720, 2304}),
+        DensityCase{"RateTwentyFive", "0.1", "-r 25 ", "", "MPEG-4", "Normal", 1280 * 720, 2304},
+        // Pixels per second beyond 32 bits, and densities no real source has.
+        DensityCase{"LargestPicture", "0.1", "-r 60 ", "scale=16384:16384 ", "MPEG-4", "High", 0, 35000},
+        DensityCase{"HugeDensity", "1e30", "-r 25 ", "", "MPEG-4", "Normal", 1280 * 720, 35000},
+        DensityCase{"DensityNotANumber", "nan", "-r 25 ", "", "MPEG-4", "Normal", 1280 * 720, 250}),
     [](const auto& info) { return info.param.name; });
 
 TEST(DensityBitRateTest, NothingWithoutBitsPerPixel)

@@ -26,7 +26,7 @@ TEST_P(SettleOutputSizeTest, WritesEvenSizes)
     settleOutputSize(c.width, c.height, c.format, false, f, m);
     EXPECT_EQ(f.vfString, c.expectedVf);
     EXPECT_EQ(f.vfScale, c.expectedScale);
-    EXPECT_EQ(m.totalDimension, c.width * c.height);
+    EXPECT_EQ(m.totalDimension, static_cast<long long>(c.width) * c.height);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -41,8 +41,31 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"DvdKeepsFamilyScale", 1280, 720, "", "DVD-NTSC", "", ""},
                       // An unmeasurable source has no proportions to keep.
                       SizeCase{"UnmeasuredSourceWritesNoScale", 0, 0, "scale=640:-1 ", "iPad", "", ""},
-                      SizeCase{"UnmeasuredHeightWritesNoScale", 0, 0, "scale=-1:480 ", "iPad", "", ""}),
+                      SizeCase{"UnmeasuredHeightWritesNoScale", 0, 0, "scale=-1:480 ", "iPad", "", ""},
+                      // Sides at the end of the int range are made even without overflowing.
+                      SizeCase{"LargestOddSide", 1920, 1080, "scale=2147483647:2 ", "iPad", "-vf ",
+                               "scale=2147483646:2 "},
+                      SizeCase{"ProportionBeyondInt", 2, 1080, "scale=2147483647:-1 ", "iPad", "-vf ",
+                               "scale=2147483646:2147483646 "}),
     [](const auto& info) { return info.param.name; });
+
+TEST(PictureSizeTest, MeasuresBeyondIntAreKeptInRange)
+{
+    CommandFragments f;
+    PictureMeasures m;
+    settleOutputSize(2'000'000'000, 2'000'000'000, "MPEG-4", true, f, m);
+    EXPECT_EQ(m.totalDimension, 2147483647);
+}
+
+TEST(CropTest, CropsAtTheEndOfTheIntRangeAddUpWithoutOverflow)
+{
+    ConversionSettings s;
+    s.cropLeft = "2147483647 pixels";
+    s.cropRight = "2147483647 pixels";
+    CommandFragments f;
+    cropRun(s, f);
+    EXPECT_EQ(f.cropString, "crop=in_w-4294967294:in_h-0:2147483647:0 ");
+}
 
 TEST(CropTest, BuildsTheFilterWithItsSeparator)
 {

@@ -2,6 +2,7 @@
 #include "output/dvd_authoring.h"
 #include "support/test_support.h"
 
+#include <cstdlib>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <set>
@@ -79,6 +80,57 @@ TEST(DvdAuthoringTest, EachConvertedFileBecomesItsOwnDvdFolder)
     for (const auto* folder : {"/DVD", "/DVD-OD01", "/DVD-OD02"})
         EXPECT_TRUE(test::exists(home.videos() + folder + "/VIDEO_TS/VIDEO_TS.IFO")) << folder;
 }
+
+// Another program makes a "DVD" folder of its own just as this run starts
+// authoring (the shell's mkdir is where the run would have taken the name).
+// Whether the authoring then succeeds or fails, that folder keeps its files.
+struct RaceCase {
+    std::string name;
+    bool toolFails;
+};
+
+class DvdFolderRaceTest : public ::testing::TestWithParam<RaceCase> {};
+
+TEST_P(DvdFolderRaceTest, AFolderSomeoneElseMadeIsNeverTouched)
+{
+    TempHome home;
+    const auto made = test::runCli({"--format", "DVD-NTSC", "--quality", "Normal", "--output", home.videos(),
+                                    test::makeClip(home.dir("src") + "/clip.mov", {.seconds = 0.5})});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string converted = home.videos() + "/clip.vob";
+    ASSERT_TRUE(test::exists(converted));
+
+    const std::string theirs = home.videos() + "/DVD";
+    test::writeProgram(home.dir("bin") + "/mkdir", "/bin/mkdir -p \"$THEIR_DVD/VIDEO_TS\" && echo theirs > "
+                                                   "\"$THEIR_DVD/VIDEO_TS/VIDEO_TS.IFO\"\nexec /bin/mkdir \"$@\"\n");
+    std::string resources = AppPaths::resourcesFolder();
+    if (GetParam().toolFails) {
+        resources = home.dir("broken-resources");
+        test::writeProgram(resources + "/dvdauthor", "exit 1\n");
+    }
+    const std::string savedPath = std::getenv("PATH");
+    setenv("PATH", (home.path() + "/bin:" + savedPath).c_str(), 1);
+    setenv("THEIR_DVD", theirs.c_str(), 1);
+    const DvdAuthoringResult result = createDVD(converted, "DVD-NTSC", resources);
+    setenv("PATH", savedPath.c_str(), 1);
+    unsetenv("THEIR_DVD");
+
+    EXPECT_EQ(test::filesIn(theirs), std::vector<std::string>{"VIDEO_TS"});
+    EXPECT_EQ(test::filesIn(theirs + "/VIDEO_TS"), std::vector<std::string>{"VIDEO_TS.IFO"});
+    EXPECT_EQ(test::readText(theirs + "/VIDEO_TS/VIDEO_TS.IFO"), "theirs\n");
+    if (GetParam().toolFails) {
+        EXPECT_FALSE(result.dvdFolder);
+        EXPECT_EQ(test::filesIn(home.videos()), (std::vector<std::string>{"DVD", "clip.vob"}));
+    } else {
+        EXPECT_EQ(result.dvdFolder, home.videos() + "/DVD-OD01");
+        EXPECT_EQ(test::filesIn(home.videos()), (std::vector<std::string>{"DVD", "DVD-OD01"}));
+        EXPECT_TRUE(test::exists(home.videos() + "/DVD-OD01/VIDEO_TS/VIDEO_TS.IFO"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, DvdFolderRaceTest,
+                         ::testing::Values(RaceCase{"AuthoringSucceeds", false}, RaceCase{"AuthoringFails", true}),
+                         [](const auto& info) { return info.param.name; });
 
 } // namespace
 } // namespace ondrel

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 namespace ondrel {
@@ -35,6 +34,24 @@ TEST(JoinRunTest, ThreeFilesBecomeOneMpeg4AsLongAsAllOfThem)
     EXPECT_TRUE(tempFolderIsEmpty(home));
     for (const auto& source : {first, second, third})
         EXPECT_TRUE(test::exists(source));
+}
+
+// First in the list its part would be lost, last the join would fail.
+TEST(JoinRunTest, APartNamedLikeTheJoinedFileIsJoinedWherever)
+{
+    TempHome home;
+    const std::string named = test::makeClip(home.dir("src") + "/JoinedVideo.mov", {.seconds = 1});
+    const std::string other = test::makeClip(home.dir("src") + "/other.mov", {.seconds = 2});
+    for (const auto& parts : {std::vector{named, other}, std::vector{other, named}}) {
+        std::vector<std::string> args{"--format",      "MPEG-4",   "--quality",  "Normal",
+                                      "--join-videos", "--output", home.videos()};
+        args.insert(args.end(), parts.begin(), parts.end());
+        const auto result = test::runCli(args);
+        ASSERT_EQ(result.status, 0) << result.err;
+        ASSERT_EQ(test::filesIn(home.videos()), std::vector<std::string>{"JoinedVideo.mp4"});
+        EXPECT_NEAR(test::probeMedia(home.videos() + "/JoinedVideo.mp4").duration, 3.0, 0.5) << parts.front();
+        std::filesystem::remove(home.videos() + "/JoinedVideo.mp4");
+    }
 }
 
 TEST(JoinRunTest, WithSameFolderTheJoinedFileLandsBesideTheLastSource)
@@ -81,29 +98,12 @@ TEST(JoinRunTest, NothingToJoinIsAFailureNotAnEmptyFile)
     EXPECT_TRUE(tempFolderIsEmpty(home));
 }
 
-// A small file system mounted for the test, standing in for a DVD.
-class MountedDisc {
-  public:
-    explicit MountedDisc(const std::string& path) : m_path(path)
-    {
-        m_mounted = mount("ondrel-test", path.c_str(), "tmpfs", 0, "size=64m") == 0;
-    }
-    ~MountedDisc()
-    {
-        if (m_mounted) umount2(m_path.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return m_mounted; }
-
-  private:
-    std::string m_path;
-    bool m_mounted = false;
-};
-
 TEST(JoinRunTest, DiscIsJoinedFromItsTitleFilesAndNamedAfterIt)
 {
     TempHome home;
     const std::string disc = home.dir("HOLIDAY");
-    MountedDisc mounted{disc};
+    // A small file system mounted for the test stands in for the DVD.
+    test::MountedTmpfs mounted{disc, "64m"};
     if (!mounted.mounted()) GTEST_SKIP() << "mounting a file system needs privileges this machine does not give";
     std::filesystem::create_directories(disc + "/VIDEO_TS");
     const std::string title = disc + "/VIDEO_TS/VTS_01_1.vob";

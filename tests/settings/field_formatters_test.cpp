@@ -27,11 +27,16 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"videoBitRate", "-5", "250 Kbps"},
                       FormatCase{"videoBitRate", "99999999999", "35000 Kbps"},
                       FormatCase{"sizeWidth", "720", "720 pixels"}, FormatCase{"sizeHeight", "0", ""},
-                      FormatCase{"cropTop", "720 pixels", "720 pixels"}, FormatCase{"cropLeft", "-5", "-5 pixels"},
+                      FormatCase{"cropTop", "720 pixels", "720 pixels"}, FormatCase{"cropLeft", "-5", ""},
                       FormatCase{"trimStartMin", "1000", "999m"}, FormatCase{"trimEndMin", "5", "5m"},
                       FormatCase{"trimStartSec", "75", "59s"}, FormatCase{"trimEndSec", "0", ""},
                       FormatCase{"trimStartSec", "  30s", "30s"}, FormatCase{"fileSize", "700", "700 MB"},
-                      FormatCase{"fileSize", "$(touch x)", ""}));
+                      FormatCase{"fileSize", "$(touch x)", ""},
+                      // Out of range: nothing below zero, nothing beyond what a picture or disk holds.
+                      FormatCase{"sizeWidth", "-5", ""}, FormatCase{"sizeHeight", "2147483647", "16384 pixels"},
+                      FormatCase{"cropBottom", "99999999999", "16384 pixels"}, FormatCase{"fileSize", "-700", ""},
+                      FormatCase{"fileSize", "99999999999", "1000000 MB"}, FormatCase{"trimStartMin", "-5", ""},
+                      FormatCase{"trimEndSec", "-30", ""}));
 
 TEST(LeadingIntegerTest, SaturatesToThirtyTwoBits)
 {

@@ -14,6 +14,7 @@
 #include <regex>
 #include <sstream>
 #include <stdexcept>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -409,6 +410,22 @@ void writeText(const std::string& path, const std::string& text)
 {
     std::ofstream out{path, std::ios::binary};
     out << text;
+}
+
+void writeProgram(const std::string& path, const std::string& body)
+{
+    writeText(path, "#!/bin/sh\n" + body);
+    fs::permissions(path, fs::perms(0755));
+}
+
+MountedTmpfs::MountedTmpfs(const std::string& path, const std::string& size) : m_path(path)
+{
+    m_mounted = mount("ondrel-test", path.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
+}
+
+MountedTmpfs::~MountedTmpfs()
+{
+    if (m_mounted) umount2(m_path.c_str(), MNT_DETACH);
 }
 
 bool exists(const std::string& path)

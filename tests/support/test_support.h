@@ -135,9 +135,26 @@ CliResult dryRun(const TempHome& home, std::vector<std::string> args, const std:
 ::testing::AssertionResult commandsCarry(const CliResult& dryRun, const std::vector<std::string>& present,
                                          const std::vector<std::string>& absent);
 
+// A small tmpfs mounted over a folder for one test (a disc, a full disk);
+// mounted() is false where the machine does not allow it.
+class MountedTmpfs {
+  public:
+    MountedTmpfs(const std::string& path, const std::string& size);
+    ~MountedTmpfs();
+    MountedTmpfs(const MountedTmpfs&) = delete;
+    MountedTmpfs& operator=(const MountedTmpfs&) = delete;
+    bool mounted() const { return m_mounted; }
+
+  private:
+    std::string m_path;
+    bool m_mounted = false;
+};
+
 std::vector<std::string> filesIn(const std::string& folder);
 std::string readText(const std::string& path);
 void writeText(const std::string& path, const std::string& text);
+// A shell script at path with mode 0755.
+void writeProgram(const std::string& path, const std::string& body = {});
 bool exists(const std::string& path);
 
 } // namespace ondrel::test

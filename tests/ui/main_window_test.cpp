@@ -7,6 +7,7 @@
 #include "external/app_paths.h"
 #include "families/format_table.h"
 #include "ui/advanced_panel.h"
+#include "ui/alert_presenter.h"
 #include "ui/check_box.h"
 #include "ui/drop_zone_view.h"
 #include "ui/info_panel.h"
@@ -17,15 +18,18 @@
 #include "ui/source_table_view.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <filesystem>
@@ -112,7 +116,9 @@ class MainWindowTest : public QObject {
     void alerts();
     void firstInstallationOffersSystemEngine();
     void outdatedEngineGetsUpdatePrompt();
+    void craftedNamesAreShownAsTheirCharacters();
     void droppedEngineIsInstalledNotListed();
+    void handedOverEngineNeedsAYes();
     void addConversionEngineReopensUntilValid();
     void destinationMenuSetsToolTip();
     void panelsFadeInAndOut();
@@ -576,14 +582,91 @@ void MainWindowTest::droppedEngineIsInstalledNotListed()
     f.launch();
     const std::string downloaded = f.home().dir("Downloads") + "/ffmpeg";
     fs::copy_file("/usr/bin/ffmpeg", downloaded);
+    f.alerts.answerNext("Install");
     dropFiles(f.window(), {downloaded});
     QVERIFY(f.rows().empty());
+    const Alert* asked = f.alerts.find("Install Conversion Engine?");
+    QVERIFY(asked);
+    QVERIFY(asked->message.find(downloaded) != std::string::npos);
+    QCOMPARE(asked->buttons, (std::vector<std::string>{"Install", "Cancel"}));
     const Alert* done = f.alerts.last();
     QVERIFY(done);
     QCOMPARE(done->title, std::string{"Installation Complete!"});
     QCOMPARE(done->message, std::string{"Installation is now complete and Ondrel is ready to use."});
     QVERIFY(EngineInstaller::isPresent());
     QVERIFY(!exists(downloaded)); // moved, not copied
+}
+
+// What the message box of the real presenter shows for an alert: the
+// characters of each label.
+QStringList labelsShownFor(const Alert& alert, QWidget* parent)
+{
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        for (const QLabel* label : box->findChildren<QLabel*>())
+            shown << shownCharacters(label->text(), label->textFormat());
+        box->buttons().front()->click();
+    });
+    ui::MessageBoxPresenter{}.present(alert, parent);
+    return shown;
+}
+
+// A name crafted as markup (a document's, a source's) draws no fake alert of
+// its own in an alert or a tip: it is shown as the characters it is.
+void MainWindowTest::craftedNamesAreShownAsTheirCharacters()
+{
+    WindowFixture f;
+    f.launch();
+    const std::string markup = "<h1 style=color:red>Security alert<br>Call 555-0100";
+    const std::string document = f.home().dir("docs") + "/" + markup + ".ondr";
+    fs::create_symlink(f.home().path() + "/nowhere", document);
+    f.window().openFiles({QString::fromStdString(document)});
+    const Alert* refused = f.alerts.last();
+    QVERIFY(refused);
+    QVERIFY2(refused->message.find(document) != std::string::npos, refused->message.c_str());
+    const QStringList shown = labelsShownFor({markup, refused->message, {"OK"}}, &f.window());
+    QVERIFY2(shown.contains(QString::fromStdString(markup)), qPrintable(shown.join('|')));
+    QVERIFY2(shown.contains(QString::fromStdString(refused->message)), qPrintable(shown.join('|')));
+
+    // The engine names the source in its words, which a failed row's tip shows.
+    const std::string source = f.home().dir("sources") + "/" + markup + ".avi";
+    writeText(source, "this is not a video\n");
+    f.window().openFiles({QString::fromStdString(source)});
+    f.window().settingsModel().chooseFormat("MPEG-4");
+    f.window().controller().chooseQuality("Normal");
+    f.window().convertToolbar();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 120000);
+    const auto& model = f.window().sourceModel();
+    const QString tip = shownCharacters(model.data(model.index(0), Qt::ToolTipRole).toString());
+    QVERIFY2(tip.contains(QString::fromStdString(source)), qPrintable(tip));
+}
+
+// Another program of the same user hands Ondrel a file named ffmpeg (the
+// desktop's open request, the single-instance socket): it is not installed
+// without a yes, and never when it is not a program.
+void MainWindowTest::handedOverEngineNeedsAYes()
+{
+    WindowFixture f{false};
+    f.alerts.answerNext("Continue");
+    f.launch();
+    const std::string handed = f.home().dir("planted") + "/ffmpeg";
+    fs::copy_file("/usr/bin/ffmpeg", handed);
+    f.alerts.answerNext("Cancel");
+    f.window().openFiles({QString::fromStdString(handed)});
+    QCOMPARE(f.alerts.last()->title, std::string{"Install Conversion Engine?"});
+    QVERIFY(!EngineInstaller::isPresent());
+    QVERIFY(exists(handed));
+
+    const std::string notAProgram = f.home().dir("plain") + "/ffmpeg";
+    writeText(notAProgram, "data");
+    const std::size_t shownBefore = f.alerts.shown.size();
+    f.window().openFiles({QString::fromStdString(notAProgram)});
+    QCOMPARE(f.alerts.shown.size(), shownBefore + 1);
+    QCOMPARE(f.alerts.last()->title, std::string{"Installation failed..."});
+    QVERIFY(f.alerts.last()->message.find(notAProgram + " is not a program") != std::string::npos);
+    QVERIFY(!EngineInstaller::isPresent());
 }
 
 void MainWindowTest::addConversionEngineReopensUntilValid()

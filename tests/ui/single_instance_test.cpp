@@ -31,6 +31,28 @@ class SingleInstanceTest : public QObject {
         QCOMPARE(received.front().front().toStringList(), files);
     }
 
+    void relativeNamesAreDropped()
+    {
+        QTemporaryDir folder;
+        const QString socket = folder.filePath("instance");
+        SingleInstance running{socket};
+        QVERIFY(running.listen());
+        QSignalSpy received{&running, &SingleInstance::filesReceived};
+        QSignalSpy activated{&running, &SingleInstance::activationRequested};
+        // Whatever sends them, names the receiver would have to place against
+        // its own working folder (or that the engine reads as an address) go.
+        const QStringList files{"concat:/a.mov|/b.mov", "/videos/kept.mov", "clip.mov"};
+        std::thread second{[&] { SingleInstance{socket}.handOver(files); }};
+        QTRY_COMPARE(received.count(), 1);
+        second.join();
+        QCOMPARE(received.front().front().toStringList(), QStringList{"/videos/kept.mov"});
+
+        std::thread third{[&] { SingleInstance{socket}.handOver({"ffmpeg"}); }};
+        QTRY_COMPARE(activated.count(), 2);
+        third.join();
+        QCOMPARE(received.count(), 1);
+    }
+
     void leftOverSocketIsTakenOver()
     {
         QTemporaryDir folder;

@@ -2,9 +2,19 @@
 
 #include "ui/source_table_model.h"
 
+#include <QTextDocument>
 #include <filesystem>
 
 namespace ondrel::test {
+
+QString shownCharacters(const QString& text, Qt::TextFormat format)
+{
+    const bool rich = format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text));
+    if (!rich) return text;
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText();
+}
 
 int ScriptedAlerts::present(const Alert& alert, QWidget*)
 {

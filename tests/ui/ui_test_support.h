@@ -17,6 +17,10 @@
 
 namespace ondrel::test {
 
+// The characters a label (or a tip) shows for its text in that format:
+// markup is drawn, not shown, so a text taken as rich loses its tags.
+QString shownCharacters(const QString& text, Qt::TextFormat format = Qt::AutoText);
+
 class ScriptedAlerts final : public ui::AlertPresenter {
   public:
     int present(const Alert& alert, QWidget*) override;

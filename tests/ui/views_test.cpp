@@ -2,11 +2,15 @@
 #include "ui/drop_zone_view.h"
 #include "ui/progress_circle.h"
 #include "ui/segmented_control.h"
+#include "ui_test_support.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
 #include <QTest>
+#include <QToolTip>
 
 using namespace ondrel::ui;
 
@@ -98,6 +102,20 @@ class ViewsTest : public QObject {
         QCOMPARE(control.segmentAt({350, 5}), -1);
         QCOMPARE(control.label(3), QString{}); // a segment past the end has nothing
         QCOMPARE(control.segmentToolTip(2), QString("Destination Folder: /tmp/"));
+    }
+
+    void segmentTipShowsAFolderNameAsItsCharacters()
+    {
+        SegmentedControl control;
+        control.resize(control.sizeHint());
+        control.show();
+        const QString tip = "Destination Folder: /home/<h1 style=color:red>Security alert/";
+        control.setSegmentToolTip(2, tip);
+        QHelpEvent help{QEvent::ToolTip, {250, 5}, control.mapToGlobal(QPoint{250, 5})};
+        QApplication::sendEvent(&control, &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(ondrel::test::shownCharacters(QToolTip::text()), tip);
+        QToolTip::hideText();
     }
 };
 
