@@ -1,6 +1,10 @@
 #include "app/preferences.h"
 
+#include "settings/field_formatters.h"
+
+#include <algorithm>
 #include <string>
+#include <thread>
 
 namespace ondrel {
 
@@ -20,11 +24,31 @@ void Preferences::setValue(std::string_view key, bool on)
     m_defaults.sync();
 }
 
+int Preferences::processors()
+{
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+int Preferences::simultaneousConversions() const
+{
+    // A stored value is outside input: anything but a number in range is one at a time.
+    const std::string stored = m_defaults.string(std::string{kSimultaneousConversions}, "1");
+    const int files = leadingInteger(stored);
+    return std::clamp(files, 1, processors());
+}
+
+void Preferences::setSimultaneousConversions(int files)
+{
+    m_defaults.setString(std::string{kSimultaneousConversions}, std::to_string(std::clamp(files, 1, processors())));
+    m_defaults.sync();
+}
+
 void Preferences::restoreDefaults()
 {
     for (std::string_view key : {kAddToiTunes, kDebugMode, kKeepSettings, kQuitsAfterConversion})
         m_defaults.setBoolean(std::string{key}, false);
     m_defaults.setBoolean(std::string{kAutomaticUpdateChecks}, true);
+    m_defaults.setString(std::string{kSimultaneousConversions}, "1");
     m_defaults.sync();
 }
 

@@ -17,6 +17,8 @@ class Preferences {
     // No update framework here: distribution packages update Ondrel, but the
     // setting is kept and shown.
     static constexpr std::string_view kAutomaticUpdateChecks = "AutomaticUpdateChecks";
+    // How many files convert at once: 1 (one after the other) up to the processors.
+    static constexpr std::string_view kSimultaneousConversions = "SimultaneousConversions";
 
     explicit Preferences(Defaults& defaults) : m_defaults(defaults) {}
 
@@ -32,8 +34,12 @@ class Preferences {
     bool keepSettings() const { return value(kKeepSettings); }
     bool quitsAfterConversion() const { return value(kQuitsAfterConversion); }
     bool automaticUpdateChecks() const { return value(kAutomaticUpdateChecks); }
+    int simultaneousConversions() const;
+    void setSimultaneousConversions(int files);
+    static int processors();
 
-    // The Restore Defaults button: every preference off, update checks on.
+    // The Restore Defaults button: every preference off, update checks on,
+    // one conversion at a time.
     void restoreDefaults();
 
   private:

@@ -8,6 +8,7 @@
 #include "ui/main_window.h"
 #include "ui/qt_platform.h"
 #include "ui/single_instance.h"
+#include "ui/stop_signals.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -86,6 +87,10 @@ int main(int argc, char** argv)
     });
     QObject::connect(&instance, &ondrel::ui::SingleInstance::filesReceived, &window,
                      [&window](const QStringList& received) { window.openFiles(received); });
+    // The session ending, the terminal closing or Ctrl-C in it: Stop, then quit.
+    ondrel::ui::StopSignals stopSignals;
+    QObject::connect(&stopSignals, &ondrel::ui::StopSignals::received, &window,
+                     [&window](int) { window.stopFromOutside(); });
     window.show();
     // Files opened at start arrive before the launch ends.
     if (!files.isEmpty()) window.openFiles(files);

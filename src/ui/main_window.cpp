@@ -1,9 +1,11 @@
 #include "ui/main_window.h"
 
 #include "app/engine_installer.h"
+#include "app/preferences.h"
 #include "app/settings_files.h"
 #include "app/source_intake.h"
 #include "app/system_engine.h"
+#include "core/job_journal.h"
 #include "core/output_naming.h"
 #include "external/app_paths.h"
 #include "families/format_table.h"
@@ -33,9 +35,11 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <chrono>
 #include <filesystem>
 
 #ifndef ONDREL_WEBSITE
@@ -96,7 +100,7 @@ Alert selectVideoFirst(const char* button)
 
 const QStringList& MainWindow::toolbarItemIds()
 {
-    static const QStringList ids{"addFiles", "remove", "convert", "preview", "info", "advanced"};
+    static const QStringList ids{"addFiles", "remove", "convert", "pause", "preview", "info", "advanced"};
     return ids;
 }
 
@@ -140,6 +144,7 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
         if (requestQuit()) QApplication::quit();
     });
     m_delegate.setRunEndedHandler([this](const RunReport& report) { runEnded(report); });
+    m_delegate.setSimultaneous(Preferences{m_services.defaults}.simultaneousConversions());
     settingsModel().setChangeHandler([this] { refreshSettingsControls(); });
 
     // Window set-up: the remembered settings come back when the user asked for it.
@@ -185,6 +190,7 @@ void MainWindow::buildActions()
     make("convert", tr("Convert"), "media-playback-start", QStyle::SP_MediaPlay, [this] {
         convertToolbar();
     })->setShortcut(QKeySequence{Qt::CTRL | Qt::Key_Return});
+    make("pause", tr("Pause"), "media-playback-pause", QStyle::SP_MediaPause, [this] { pauseToolbar(); });
     auto* preview =
         make("preview", tr("Preview"), "view-preview", QStyle::SP_FileDialogContentsView, [this] { previewRequest(); });
     preview->setData(kPreviewTag);
@@ -340,7 +346,7 @@ void MainWindow::buildMenus()
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
     edit->addAction(action("preferences"));
     QMenu* conversion = menuBar()->addMenu(tr("&Conversion"));
-    for (const char* id : {"convert", "preview", "info", "advanced"})
+    for (const char* id : {"convert", "pause", "preview", "info", "advanced"})
         conversion->addAction(action(id));
     conversion->addSeparator();
     conversion->addMenu(m_formatMenu);
@@ -423,7 +429,57 @@ void MainWindow::finishLaunching()
     updateDestinationToolTip();
     if (!m_delegate.sources().empty()) afterListChanged();
     launchEngineCheck();
+    offerInterruptedJobs();
     refresh();
+}
+
+void MainWindow::offerInterruptedJobs()
+{
+    for (Job& job : m_delegate.recoverInterruptedJobs()) {
+        const int left = static_cast<int>(std::max(job.files.size(), job.request.items.size())) -
+                         job.count(FileState::Converted) - job.count(FileState::PassedOver) -
+                         job.count(FileState::Failed);
+        if (left <= 0) continue;
+        const std::string files = left == 1 ? "1 file" : std::to_string(left) + " files";
+        const int answer =
+            showAlert({"Resume the interrupted conversion?",
+                       "Ondrel was interrupted before it finished converting to " + job.request.settings.format +
+                           " (started " + job.createdAt + "). " + files + " of the list still " +
+                           (left == 1 ? "waits" : "wait") + " to be converted under the names planned for them.",
+                       {"Resume", "Later", "Discard"}});
+        if (answer == 0) {
+            m_delegate.resumeJob(std::move(job));
+        } else if (answer == 2) {
+            job.status = JobStatus::Stopped;
+            m_delegate.journal().save(job);
+        }
+    }
+}
+
+void MainWindow::pauseToolbar()
+{
+    if (!m_delegate.window().converting) return;
+    if (m_delegate.isPaused())
+        m_delegate.resumeConversions();
+    else
+        m_delegate.pauseConversions();
+    refresh();
+}
+
+void MainWindow::stopFromOutside()
+{
+    // The session or the terminal is ending: the conversions stop as they
+    // would for a Stop, and are kept to be offered again at the next start.
+    m_delegate.killConversion(true);
+    m_quitting = true;
+    willTerminate();
+    auto* waiting = new QTimer(this);
+    const auto started = std::chrono::steady_clock::now();
+    connect(waiting, &QTimer::timeout, this, [this, started] {
+        if (m_delegate.isRunning() && std::chrono::steady_clock::now() - started < std::chrono::seconds{3}) return;
+        QApplication::quit();
+    });
+    waiting->start(20);
 }
 
 int MainWindow::showAlert(const Alert& alert)
@@ -747,7 +803,11 @@ void MainWindow::loadSettings()
 
 PreferencesWindow& MainWindow::preferencesWindow()
 {
-    if (!m_preferences) m_preferences = new PreferencesWindow(m_services.defaults, m_services.notifier, this);
+    if (!m_preferences) {
+        m_preferences = new PreferencesWindow(m_services.defaults, m_services.notifier, this);
+        connect(m_preferences, &PreferencesWindow::simultaneousChanged, this,
+                [this](int files) { m_delegate.setSimultaneous(files); });
+    }
     return *m_preferences;
 }
 
@@ -816,6 +876,12 @@ void MainWindow::refresh()
     }
     QAction* convert = action("convert");
     convert->setText(qs(window.convertLabel()));
+    QAction* pause = action("pause");
+    pause->setEnabled(window.converting);
+    pause->setText(m_delegate.isPaused() ? tr("Resume") : tr("Pause"));
+    pause->setIcon(
+        QIcon::fromTheme(m_delegate.isPaused() ? "media-playback-start" : "media-playback-pause",
+                         style()->standardIcon(m_delegate.isPaused() ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause)));
     convert->setIcon(
         QIcon::fromTheme(window.converting ? "media-playback-stop" : "media-playback-start",
                          style()->standardIcon(window.converting ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay)));

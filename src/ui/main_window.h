@@ -64,6 +64,8 @@ class MainWindow final : public QMainWindow {
     void removeAll();
     void moveRow(int from, int gap);
     void convertToolbar();
+    // Pause and Resume for the running conversions.
+    void pauseToolbar();
     void previewRequest();
     void infoToolbar();
     void advancedToolbar();
@@ -77,6 +79,10 @@ class MainWindow final : public QMainWindow {
     bool requestQuit();
     // Stores what is remembered between runs; called once before exit.
     void willTerminate();
+    // SIGTERM, SIGHUP or SIGINT: Stop, then quit without asking.
+    void stopFromOutside();
+    // End of launch: the conversions an earlier Ondrel left unfinished, offered one by one.
+    void offerInterruptedJobs();
 
     OndrelAppDelegate& controller() { return m_delegate; }
     SettingsModel& settingsModel() { return m_delegate.panel(); }

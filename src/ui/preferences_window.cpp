@@ -9,9 +9,11 @@
 
 #include <QActionGroup>
 #include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolBar>
@@ -46,6 +48,21 @@ PreferencesWindow::PreferencesWindow(Defaults& defaults, DesktopNotifier& notifi
         makeBox(qs(Preferences::kKeepSettings), tr("Remember settings between launches"), general));
     generalColumn->addWidget(
         makeBox(qs(Preferences::kQuitsAfterConversion), tr("Quit Ondrel when the conversion is finished"), general));
+    auto* simultaneousRow = new QHBoxLayout;
+    auto* simultaneousLabel = new QLabel(tr("Simultaneous conversions:"), general);
+    m_simultaneous = new QSpinBox(general);
+    m_simultaneous->setObjectName(qs(Preferences::kSimultaneousConversions));
+    m_simultaneous->setRange(1, Preferences::processors());
+    m_simultaneous->setToolTip(tr("How many files convert at the same time, up to the number of processors"));
+    simultaneousLabel->setBuddy(m_simultaneous);
+    simultaneousRow->addWidget(simultaneousLabel);
+    simultaneousRow->addWidget(m_simultaneous);
+    simultaneousRow->addStretch();
+    generalColumn->addLayout(simultaneousRow);
+    connect(m_simultaneous, &QSpinBox::valueChanged, this, [this](int files) {
+        Preferences{m_defaults}.setSimultaneousConversions(files);
+        emit simultaneousChanged(files);
+    });
     generalColumn->addStretch();
 
     auto* updates = new QWidget(m_panes);
@@ -108,6 +125,7 @@ void PreferencesWindow::syncBoxes()
     const Preferences preferences{m_defaults};
     for (auto it = m_boxes.begin(); it != m_boxes.end(); ++it)
         it.value()->setChecked(preferences.value(it.key().toStdString()));
+    m_simultaneous->setValue(preferences.simultaneousConversions());
 }
 
 int PreferencesWindow::currentPane() const

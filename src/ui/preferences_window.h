@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QWidget>
 
+class QSpinBox;
 class QStackedWidget;
 class QToolBar;
 
@@ -34,6 +35,11 @@ class PreferencesWindow final : public QWidget {
     // The check box of a preference key.
     CheckBox* checkBox(const QString& key) const { return m_boxes.value(key); }
     int currentPane() const;
+    QSpinBox& simultaneousBox() { return *m_simultaneous; }
+
+  signals:
+    // The preference "Simultaneous conversions" changed.
+    void simultaneousChanged(int files);
 
   private:
     void syncBoxes();
@@ -45,6 +51,7 @@ class PreferencesWindow final : public QWidget {
     QToolBar* m_toolbar = nullptr;
     QMap<QString, CheckBox*> m_boxes;
     EngineCheckDialog* m_engineCheck = nullptr;
+    QSpinBox* m_simultaneous = nullptr;
 };
 
 } // namespace ondrel::ui

@@ -61,10 +61,14 @@ void SourceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->drawText(QRect{textLeft, middle - nameMetrics.height(), textWidth, nameMetrics.height()},
                       Qt::AlignLeft | Qt::AlignVCenter, nameMetrics.elidedText(name, Qt::ElideRight, textWidth));
     painter->setFont(pathFont);
-    painter->setPen(selected ? option.palette.color(QPalette::Highlight).lighter(180)
-                             : option.palette.color(QPalette::Disabled, QPalette::Text));
+    // A stalled row says so where its path is.
+    const bool stalled = index.data(SourceTableModel::StalledRole).toBool();
+    const QString second = stalled ? tr("Stalled: the engine reports no progress") : path;
+    painter->setPen(stalled    ? QColor{176, 0, 32}
+                    : selected ? option.palette.color(QPalette::Highlight).lighter(180)
+                               : option.palette.color(QPalette::Disabled, QPalette::Text));
     painter->drawText(QRect{textLeft, middle, textWidth, pathMetrics.height()}, Qt::AlignLeft | Qt::AlignVCenter,
-                      pathMetrics.elidedText(path, Qt::ElideRight, textWidth));
+                      pathMetrics.elidedText(second, Qt::ElideRight, textWidth));
 
     ProgressCircle::paint(*painter, circle, index.data(SourceTableModel::ProgressValueRole).toInt(),
                           index.data(SourceTableModel::ProgressMaximumRole).toInt(),

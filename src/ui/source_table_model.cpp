@@ -51,7 +51,11 @@ QVariant SourceTableModel::data(const QModelIndex& index, int role) const
         return item.progress.maximum();
     case FailedRole:
         return item.progress.failed();
+    case StalledRole:
+        return item.stalled;
     case Qt::ToolTipRole:
+        if (item.stalled)
+            return QStringLiteral("The engine has reported no progress for a while. Stop ends the conversion.");
         // A stopped row is marked failed too, but has no engine words to show.
         if (!item.progress.failed() || item.engineErrors.empty()) return {};
         return Qt::convertFromPlainText(engineWords(item), Qt::WhiteSpaceNormal);
@@ -74,7 +78,9 @@ void SourceTableModel::reload()
 
 void SourceTableModel::progressChanged()
 {
-    if (rowCount() > 0) emit dataChanged(index(0), index(rowCount() - 1), {ProgressValueRole, ProgressMaximumRole});
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1),
+                         {ProgressValueRole, ProgressMaximumRole, FailedRole, StalledRole});
 }
 
 void SourceTableModel::addIcons(const std::vector<IconResult>& icons)

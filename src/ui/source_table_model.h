@@ -15,7 +15,14 @@ struct IconResult;
 class SourceTableModel final : public QAbstractListModel {
     Q_OBJECT
   public:
-    enum Role { PathRole = Qt::UserRole + 1, IconRole, ProgressValueRole, ProgressMaximumRole, FailedRole };
+    enum Role {
+        PathRole = Qt::UserRole + 1,
+        IconRole,
+        ProgressValueRole,
+        ProgressMaximumRole,
+        FailedRole,
+        StalledRole
+    };
 
     explicit SourceTableModel(SourceList& sources, QObject* parent = nullptr);
 

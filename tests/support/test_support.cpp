@@ -223,7 +223,8 @@ std::string dryRunWorkFolder(const TempHome& home, int file)
     return privateTempFolder(home) + "/job-ID/" + std::to_string(file);
 }
 
-CliProcess::CliProcess(const std::vector<std::string>& args, const std::string& outputFolder)
+CliProcess::CliProcess(const std::vector<std::string>& args, const std::string& outputFolder,
+                       const std::string& program)
     : m_out(outputFolder + "/cli-" + std::to_string(getpid()) + "-out.txt"),
       m_err(outputFolder + "/cli-" + std::to_string(getpid()) + "-err.txt")
 {
@@ -232,8 +233,8 @@ CliProcess::CliProcess(const std::vector<std::string>& args, const std::string& 
     m_out += suffix;
     m_err += suffix;
     std::vector<std::string> copies = args;
-    std::string program = ONDREL_CLI_PATH;
-    std::vector<char*> argv{program.data()};
+    std::string path = program;
+    std::vector<char*> argv{path.data()};
     for (auto& a : copies)
         argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -79,11 +79,12 @@ std::string privateTempFolder(const TempHome& home);
 // The working folder of a dry run's file, counted from 1, as withJobIds shows it.
 std::string dryRunWorkFolder(const TempHome& home, int file = 1);
 
-// ondrel-cli started in the background, its output going to files, so a test
-// can signal it while it works.
+// ondrel-cli (or another program of the build) started in the background,
+// its output going to files in outputFolder, so a test can signal it while it works.
 class CliProcess {
   public:
-    CliProcess(const std::vector<std::string>& args, const std::string& outputFolder);
+    CliProcess(const std::vector<std::string>& args, const std::string& outputFolder,
+               const std::string& program = ONDREL_CLI_PATH);
     ~CliProcess();
     CliProcess(const CliProcess&) = delete;
     CliProcess& operator=(const CliProcess&) = delete;

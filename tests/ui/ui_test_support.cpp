@@ -70,7 +70,14 @@ void RecordingNotifier::notify(const QString& text, const QString& folder)
     DesktopNotifier::notify(text, folder);
 }
 
-WindowFixture::WindowFixture(bool installEngine) : m_home(std::make_unique<TempHome>(installEngine))
+WindowFixture::WindowFixture(bool installEngine)
+    : m_ownHome(std::make_unique<TempHome>(installEngine)), m_home(m_ownHome.get())
+{
+    platform = std::make_unique<ui::QtPlatform>(alerts, notifier);
+    build();
+}
+
+WindowFixture::WindowFixture(TempHome& home) : m_home(&home)
 {
     platform = std::make_unique<ui::QtPlatform>(alerts, notifier);
     build();

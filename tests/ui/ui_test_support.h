@@ -65,6 +65,8 @@ class RecordingNotifier final : public ui::DesktopNotifier {
 class WindowFixture {
   public:
     explicit WindowFixture(bool installEngine = true);
+    // A window on a home an earlier window used (one that was killed, say).
+    explicit WindowFixture(TempHome& home);
     ~WindowFixture();
 
     void launch(); // the end-of-launch steps
@@ -81,7 +83,8 @@ class WindowFixture {
 
   private:
     void build();
-    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<TempHome> m_ownHome;
+    TempHome* m_home = nullptr;
     std::unique_ptr<ui::MainWindow> m_window;
 };
 

@@ -1,0 +1,266 @@
+// The window's jobs with the real engine: a preview beside a conversion,
+// several files at once, Pause, and the window ended from outside mid-queue
+// and offered its job at the next start.
+#include "ui_test_support.h"
+
+#include "core/job_journal.h"
+#include "ui/preferences_window.h"
+#include "ui/preview_panel.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenu>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <csignal>
+#include <filesystem>
+#include <sys/stat.h>
+
+using namespace ondrel;
+using namespace ondrel::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+QStringList qpaths(const std::vector<std::string>& paths)
+{
+    QStringList list;
+    for (const auto& path : paths)
+        list << QString::fromStdString(path);
+    return list;
+}
+
+void choose(QMenu& menu, const QString& title)
+{
+    for (QAction* action : menu.actions())
+        if (action->text() == title) {
+            action->trigger();
+            return;
+        }
+    QFAIL(qPrintable("no menu item " + title));
+}
+
+long long sizeOf(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+}
+
+// The longest the event loop went without running a 5 ms timer.
+class StallMeter {
+  public:
+    StallMeter()
+    {
+        m_clock.start();
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_longest = std::max(m_longest, m_clock.restart()); });
+        m_timer.start(5);
+    }
+    qint64 longestMs() const { return m_longest; }
+
+  private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+};
+
+const ClipSpec kSlow{.seconds = 60, .width = 640, .height = 480};
+
+} // namespace
+
+class WindowJobsTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void previewDuringConversionKeepsTheRunsErrors();
+    void convertDuringPreviewLeavesBothResultsAndNeverStalls();
+    void simultaneousConversionsFillEveryRow();
+    void pauseHoldsTheEngineAndResumeFinishes();
+    void endedFromOutsideOffersItsJobAtTheNextStart_data();
+    void endedFromOutsideOffersItsJobAtTheNextStart();
+};
+
+void WindowJobsTest::previewDuringConversionKeepsTheRunsErrors()
+{
+    WindowFixture f;
+    f.launch();
+    const std::string broken = f.home().dir("sources") + "/broken.avi";
+    writeText(broken, "this is not a video");
+    f.window().openFiles(
+        qpaths({f.clip("one.mov", {.seconds = 20, .width = 640, .height = 480}), broken, f.clip("three.mov")}));
+    choose(f.window().formatMenu(), "iPad");
+    choose(f.window().qualityMenu(), "High");
+    f.window().convertToolbar();
+    f.window().selectRow(2);
+    f.window().previewRequest();
+    QVERIFY(f.alerts.find("Please wait..."));
+    QVERIFY(f.window().controller().pleaseWait());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 120000);
+    QVERIFY(f.alerts.find("There were some errors..."));
+    const auto& rows = f.window().controller().sources();
+    QVERIFY(!rows.at(0).progress.failed() && rows.at(0).progress.checkDoubleValue() >= 100);
+    QVERIFY(rows.at(1).progress.failed());
+    QVERIFY(rows.at(1).progress.checkDoubleValue() < 100);
+    QVERIFY(!rows.at(2).progress.failed() && rows.at(2).progress.checkDoubleValue() >= 100);
+    QVERIFY(!f.window().previewPanel().isVisible());
+    QCOMPARE(filesIn(f.home().videos()), (std::vector<std::string>{"one.m4v", "three.m4v"}));
+}
+
+void WindowJobsTest::convertDuringPreviewLeavesBothResultsAndNeverStalls()
+{
+    WindowFixture f;
+    f.launch();
+    f.window().openFiles(qpaths({f.clip("long.mov", kSlow), f.clip("short.mov")}));
+    choose(f.window().formatMenu(), "MPEG-4");
+    choose(f.window().qualityMenu(), "Normal");
+    // Icons first, so their arrival does not count as the loop's own time.
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().statusLabel().isVisible(), 30000);
+    StallMeter meter;
+    f.window().selectRow(0);
+    f.window().previewRequest();
+    QVERIFY(f.window().controller().isRunning());
+    QElapsedTimer pressed;
+    pressed.start();
+    f.window().convertToolbar();
+    const qint64 convertTook = pressed.elapsed();
+    QVERIFY(f.window().controller().pleaseWait());
+    QTRY_VERIFY_WITH_TIMEOUT(f.window().previewPanel().isVisible(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 120000);
+    QVERIFY2(convertTook < 100, qPrintable(QString::number(convertTook) + " ms to start the conversion"));
+    QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs()) + " ms without the event loop"));
+
+    const QString preview = f.window().previewPanel().previewString();
+    QVERIFY2(preview.endsWith("/ODPreview.mp4"), qPrintable(preview));
+    QVERIFY(probeMedia(preview.toStdString()).ok);
+    QVERIFY(f.alerts.shown.empty());
+    for (const char* name : {"/long.mp4", "/short.mp4"})
+        QVERIFY(probeMedia(f.home().videos() + name).ok);
+    QCOMPARE(f.window().statusLabel().text(), QString("All files finished!"));
+    // One notification for the one conversion; the preview sends none.
+    QTRY_COMPARE_WITH_TIMEOUT(f.notifier.notifications, 1, 10000);
+    QTest::qWait(1500);
+    QCOMPARE(f.notifier.notifications, 1);
+}
+
+void WindowJobsTest::simultaneousConversionsFillEveryRow()
+{
+    WindowFixture f;
+    f.launch();
+    f.window().preferencesWindow().simultaneousBox().setValue(4);
+    QCOMPARE(f.defaults.string("SimultaneousConversions"), std::string{"4"});
+    std::vector<std::string> sources;
+    for (int i = 1; i <= 8; ++i)
+        sources.push_back(f.clip("clip" + std::to_string(i) + ".mov", {.seconds = 6, .width = 640, .height = 480}));
+    f.window().openFiles(qpaths(sources));
+    choose(f.window().formatMenu(), "MPEG-4");
+    choose(f.window().qualityMenu(), "Normal");
+    f.window().convertToolbar();
+    bool sawStatus = false;
+    QTRY_VERIFY_WITH_TIMEOUT((sawStatus = sawStatus || f.window().statusLabel().text().contains(" running \u2014 "),
+                              !f.window().controller().pleaseWait()),
+                             120000);
+    QVERIFY(sawStatus);
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const auto& progress = f.window().controller().sources().at(i).progress;
+        QVERIFY(!progress.failed());
+        QCOMPARE(progress.checkDoubleValue(), progress.maximum());
+        QVERIFY(probeMedia(f.home().videos() + "/clip" + std::to_string(i + 1) + ".mp4").ok);
+    }
+    QVERIFY(f.alerts.shown.empty());
+}
+
+void WindowJobsTest::pauseHoldsTheEngineAndResumeFinishes()
+{
+    WindowFixture f;
+    f.launch();
+    QVERIFY(!f.window().action("pause")->isEnabled());
+    f.window().openFiles(qpaths({f.clip("long.mov", kSlow)}));
+    choose(f.window().formatMenu(), "Matroska");
+    choose(f.window().qualityMenu(), "High");
+    f.window().convertToolbar();
+    const std::string output = f.home().videos() + "/long.mkv";
+    QTRY_VERIFY_WITH_TIMEOUT(sizeOf(output) > 0, 60000);
+    QVERIFY(f.window().action("pause")->isEnabled());
+    f.window().action("pause")->trigger();
+    QCOMPARE(f.window().action("pause")->text(), QString("Resume"));
+    QTest::qWait(300);
+    const long long held = sizeOf(output);
+    QTest::qWait(1000);
+    QCOMPARE(sizeOf(output), held);
+    QTRY_VERIFY(f.window().statusLabel().text().contains("paused"));
+    f.window().action("pause")->trigger();
+    QCOMPARE(f.window().action("pause")->text(), QString("Pause"));
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 120000);
+    QVERIFY(f.alerts.shown.empty());
+    const auto media = probeMedia(output);
+    QVERIFY(media.ok);
+    QVERIFY(std::abs(media.duration - 60.0) < 1.0);
+}
+
+void WindowJobsTest::endedFromOutsideOffersItsJobAtTheNextStart_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("kill") << int{SIGKILL};
+    QTest::newRow("terminate") << int{SIGTERM};
+    QTest::newRow("hangup") << int{SIGHUP};
+}
+
+void WindowJobsTest::endedFromOutsideOffersItsJobAtTheNextStart()
+{
+    QFETCH(int, signal);
+    TempHome home;
+    std::vector<std::string> sources;
+    for (const char* name : {"a", "b", "c", "d", "e"}) {
+        const std::string path = home.dir("sources") + "/" + name + ".mov";
+        sources.push_back(std::string{name} == "c" ? makeClip(path, kSlow) : makeClip(path, {.seconds = 1}));
+    }
+    std::vector<std::string> args{"Matroska", "High"};
+    args.insert(args.end(), sources.begin(), sources.end());
+    CliProcess window{args, home.dir("logs"), ONDREL_CONVERT_HELPER_PATH};
+    const std::string third = home.videos() + "/c.mkv";
+    std::vector<pid_t> children;
+    QVERIFY2(waitFor(
+                 [&] {
+                     bool engine = false;
+                     children.clear();
+                     for (const auto& [pid, name] : descendantsOf(window.pid())) {
+                         children.push_back(pid);
+                         engine = engine || name == "ffmpeg";
+                     }
+                     return engine && sizeOf(third) > 0;
+                 },
+                 60),
+             window.errSoFar().c_str());
+    const auto firstDate = fs::last_write_time(home.videos() + "/a.mkv");
+    window.signal(signal);
+    window.finish();
+    QVERIFY(waitFor([&] { return std::none_of(children.begin(), children.end(), processRuns); }, 5));
+
+    WindowFixture next{home};
+    next.alerts.answerNext("Later");
+    next.launch();
+    const Alert* offer = next.alerts.find("Resume the interrupted conversion?");
+    QVERIFY(offer);
+    QVERIFY2(offer->message.find("3 files") != std::string::npos, offer->message.c_str());
+    // Nothing half written is left at any name.
+    QCOMPARE(filesIn(home.videos()), (std::vector<std::string>{"a.mkv", "b.mkv"}));
+
+    next.alerts.answerNext("Resume");
+    next.window().offerInterruptedJobs();
+    QVERIFY(next.window().controller().pleaseWait());
+    QTRY_VERIFY_WITH_TIMEOUT(!next.window().controller().pleaseWait(), 120000);
+    QCOMPARE(filesIn(home.videos()), (std::vector<std::string>{"a.mkv", "b.mkv", "c.mkv", "d.mkv", "e.mkv"}));
+    QVERIFY(fs::last_write_time(home.videos() + "/a.mkv") == firstDate);
+    QVERIFY(std::abs(probeMedia(third).duration - 60.0) < 1.0);
+    QCOMPARE(next.rows(), sources);
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        QVERIFY(next.window().controller().sources().at(i).progress.checkDoubleValue() >= 100);
+    JobJournal journal;
+    const auto jobs = journal.load();
+    QCOMPARE(jobs.size(), std::size_t{1});
+    QCOMPARE(jobs.front().status, JobStatus::Converted);
+}
+
+QTEST_MAIN(WindowJobsTest)
+#include "window_jobs_test.moc"
