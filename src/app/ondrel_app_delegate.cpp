@@ -137,6 +137,8 @@ OndrelAppDelegate::OndrelAppDelegate(Platform& platform, Defaults& defaults)
       m_queue(std::make_unique<JobQueue>([&platform](std::function<void()> fn) { platform.postToMain(std::move(fn)); },
                                          *m_jobListener))
 {
+    // A stalled engine is shown on its row; the user decides whether to stop it.
+    m_queue->setStall({std::chrono::seconds{Preferences::kDefaultStallSeconds}, false});
 }
 
 OndrelAppDelegate::~OndrelAppDelegate()
@@ -159,21 +161,24 @@ Alert OndrelAppDelegate::somethingMissingAlert()
 std::optional<Alert> OndrelAppDelegate::stoppedAlert(const RunReport& report)
 {
     if (!report.stopped) return std::nullopt;
-    std::string names;
-    int notConverted = 0;
+    std::vector<std::string> names;
     int total = 0;
     for (const auto& file : report.files) {
         if (file.outcome == FileOutcome::PassedOver) continue;
         ++total;
-        if (file.outcome == FileOutcome::Converted) continue;
-        ++notConverted;
-        names += "  " + lastComponent(file.source) + "\n";
+        if (file.outcome != FileOutcome::Converted) names.push_back(lastComponent(file.source));
     }
-    if (notConverted == 0) return std::nullopt;
-    const std::string count = total == 1 ? "The file was not converted."
-                                         : fmt::format("{} of {} files were not converted:", notConverted, total);
-    return Alert{
-        "Conversion stopped...", "The conversion was stopped. " + count, {"OK"}, total == 1 ? std::string{} : names};
+    if (names.empty()) return std::nullopt;
+    if (total == 1)
+        return Alert{
+            "Conversion stopped...", "The conversion was stopped. " + names.front() + " was not converted.", {"OK"}};
+    std::string details;
+    for (const auto& name : names)
+        details += "  " + name + "\n";
+    return Alert{"Conversion stopped...",
+                 fmt::format("The conversion was stopped. {} of {} files were not converted:", names.size(), total),
+                 {"OK"},
+                 details};
 }
 
 JobJournal& OndrelAppDelegate::journal()

@@ -43,12 +43,26 @@ void Preferences::setSimultaneousConversions(int files)
     m_defaults.sync();
 }
 
+int Preferences::stallSeconds() const
+{
+    const std::string stored = m_defaults.string(std::string{kStallSeconds});
+    const int seconds = stored.empty() ? kDefaultStallSeconds : leadingInteger(stored);
+    return std::clamp(seconds, 10, 3600);
+}
+
+void Preferences::setStallSeconds(int seconds)
+{
+    m_defaults.setString(std::string{kStallSeconds}, std::to_string(std::clamp(seconds, 10, 3600)));
+    m_defaults.sync();
+}
+
 void Preferences::restoreDefaults()
 {
     for (std::string_view key : {kAddToiTunes, kDebugMode, kKeepSettings, kQuitsAfterConversion})
         m_defaults.setBoolean(std::string{key}, false);
     m_defaults.setBoolean(std::string{kAutomaticUpdateChecks}, true);
     m_defaults.setString(std::string{kSimultaneousConversions}, "1");
+    m_defaults.setString(std::string{kStallSeconds}, std::to_string(kDefaultStallSeconds));
     m_defaults.sync();
 }
 

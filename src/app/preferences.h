@@ -19,6 +19,9 @@ class Preferences {
     static constexpr std::string_view kAutomaticUpdateChecks = "AutomaticUpdateChecks";
     // How many files convert at once: 1 (one after the other) up to the processors.
     static constexpr std::string_view kSimultaneousConversions = "SimultaneousConversions";
+    // Seconds an engine may report no progress before its row shows it stalled.
+    static constexpr std::string_view kStallSeconds = "StallSeconds";
+    static constexpr int kDefaultStallSeconds = 180;
 
     explicit Preferences(Defaults& defaults) : m_defaults(defaults) {}
 
@@ -37,6 +40,8 @@ class Preferences {
     int simultaneousConversions() const;
     void setSimultaneousConversions(int files);
     static int processors();
+    int stallSeconds() const;
+    void setStallSeconds(int seconds);
 
     // The Restore Defaults button: every preference off, update checks on,
     // one conversion at a time.

@@ -27,7 +27,7 @@ bool outputIsOurs(const PlannedFile& file)
 {
     struct stat info {};
     if (lstat(file.output.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) return false;
-    return !file.reserved.known() || FileIdentity{info.st_dev, info.st_ino} == file.reserved;
+    return !file.reserved.known() || identityAt(file.output) == file.reserved;
 }
 
 class PassRelay final : public ExecutionListener {

@@ -173,6 +173,7 @@ json fileDocument(const PlannedFile& f)
             {"output", bytes(f.output)},
             {"device", static_cast<std::uint64_t>(f.reserved.device)},
             {"inode", static_cast<std::uint64_t>(f.reserved.inode)},
+            {"generation", f.reserved.generation},
             {"workFolder", bytes(f.workFolder)},
             {"twoPass", f.twoPass},
             {"passes", passes},
@@ -193,6 +194,7 @@ std::optional<PlannedFile> fileFrom(const json& d)
     f.output = textAt(d, "output");
     f.reserved.device = static_cast<dev_t>(valueAt<std::uint64_t>(d, "device", 0));
     f.reserved.inode = static_cast<ino_t>(valueAt<std::uint64_t>(d, "inode", 0));
+    f.reserved.generation = valueAt<unsigned>(d, "generation", 0U);
     f.workFolder = textAt(d, "workFolder");
     f.twoPass = valueAt(d, "twoPass", false);
     if (d.contains("passes") && d["passes"].is_array())

@@ -145,6 +145,7 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
     });
     m_delegate.setRunEndedHandler([this](const RunReport& report) { runEnded(report); });
     m_delegate.setSimultaneous(Preferences{m_services.defaults}.simultaneousConversions());
+    m_delegate.setStall({std::chrono::seconds{Preferences{m_services.defaults}.stallSeconds()}, false});
     settingsModel().setChangeHandler([this] { refreshSettingsControls(); });
 
     // Window set-up: the remembered settings come back when the user asked for it.
@@ -807,6 +808,9 @@ PreferencesWindow& MainWindow::preferencesWindow()
         m_preferences = new PreferencesWindow(m_services.defaults, m_services.notifier, this);
         connect(m_preferences, &PreferencesWindow::simultaneousChanged, this,
                 [this](int files) { m_delegate.setSimultaneous(files); });
+        connect(m_preferences, &PreferencesWindow::stallChanged, this, [this](int seconds) {
+            m_delegate.setStall({std::chrono::seconds{seconds}, false});
+        });
     }
     return *m_preferences;
 }

@@ -85,6 +85,21 @@ PreferencesWindow::PreferencesWindow(Defaults& defaults, DesktopNotifier& notifi
     checkEngineButton->setObjectName("checkEngine");
     connect(checkEngineButton, &QPushButton::clicked, this, &PreferencesWindow::checkEngine);
     advancedColumn->addWidget(checkEngineButton, 0, Qt::AlignLeft);
+    auto* stallRow = new QHBoxLayout;
+    auto* stallLabel = new QLabel(tr("Show a conversion as stalled after"), advanced);
+    m_stall = new QSpinBox(advanced);
+    m_stall->setObjectName(qs(Preferences::kStallSeconds));
+    m_stall->setRange(10, 3600);
+    m_stall->setSuffix(tr(" seconds without progress"));
+    stallLabel->setBuddy(m_stall);
+    stallRow->addWidget(stallLabel);
+    stallRow->addWidget(m_stall);
+    stallRow->addStretch();
+    advancedColumn->addLayout(stallRow);
+    connect(m_stall, &QSpinBox::valueChanged, this, [this](int seconds) {
+        Preferences{m_defaults}.setStallSeconds(seconds);
+        emit stallChanged(seconds);
+    });
     advancedColumn->addStretch();
     auto* restore = new QPushButton(tr("Restore Defaults"), advanced);
     restore->setObjectName("restoreDefaults");
@@ -126,6 +141,7 @@ void PreferencesWindow::syncBoxes()
     for (auto it = m_boxes.begin(); it != m_boxes.end(); ++it)
         it.value()->setChecked(preferences.value(it.key().toStdString()));
     m_simultaneous->setValue(preferences.simultaneousConversions());
+    m_stall->setValue(preferences.stallSeconds());
 }
 
 int PreferencesWindow::currentPane() const

@@ -36,10 +36,13 @@ class PreferencesWindow final : public QWidget {
     CheckBox* checkBox(const QString& key) const { return m_boxes.value(key); }
     int currentPane() const;
     QSpinBox& simultaneousBox() { return *m_simultaneous; }
+    QSpinBox& stallBox() { return *m_stall; }
 
   signals:
     // The preference "Simultaneous conversions" changed.
     void simultaneousChanged(int files);
+    // The seconds without progress after which a row shows its engine stalled.
+    void stallChanged(int seconds);
 
   private:
     void syncBoxes();
@@ -52,6 +55,7 @@ class PreferencesWindow final : public QWidget {
     QMap<QString, CheckBox*> m_boxes;
     EngineCheckDialog* m_engineCheck = nullptr;
     QSpinBox* m_simultaneous = nullptr;
+    QSpinBox* m_stall = nullptr;
 };
 
 } // namespace ondrel::ui

@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <poll.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 
 namespace ondrel {
@@ -133,6 +136,93 @@ INSTANTIATE_TEST_SUITE_P(Ends, KilledMidQueueTest,
                          ::testing::Values(EndCase{"Kill", SIGKILL}, EndCase{"Hangup", SIGHUP},
                                            EndCase{"Terminate", SIGTERM}),
                          [](const auto& info) { return info.param.name; });
+
+// The terminal ondrel-cli runs in is closed under it.
+TEST(JobsTest, ClosedTerminalLeavesTheJobToBeContinued)
+{
+    TempHome home;
+    const std::string a = test::makeClip(home.dir("src") + "/a.mov", {.seconds = 1});
+    const std::string slow = test::makeClip(home.dir("src") + "/slow.mov", kSlow);
+    std::vector<std::string> args{ONDREL_CLI_PATH, "--format",    "Matroska", "--quality", "High",
+                                  "--output",      home.videos(), a,          slow};
+    std::vector<char*> argv;
+    for (auto& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    int terminal = -1;
+    const pid_t cli = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (cli == 0) {
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    ASSERT_GT(cli, 0);
+    std::string shown;
+    std::vector<pid_t> children;
+    // The terminal is read as a terminal would be, so the progress never blocks.
+    const bool converting = test::waitFor(
+        [&] {
+            char buffer[4096];
+            pollfd fd{terminal, POLLIN, 0};
+            while (poll(&fd, 1, 0) > 0) {
+                const ssize_t n = read(terminal, buffer, sizeof buffer);
+                if (n <= 0) break;
+                shown.append(buffer, static_cast<std::size_t>(n));
+            }
+            children = childrenOf(cli);
+            return sizeOf(home.videos() + "/slow.mkv") > 0 && !enginesOf(cli).empty() &&
+                   shown.find("slow.mov") != std::string::npos;
+        },
+        60);
+    ASSERT_TRUE(converting) << shown;
+    close(terminal);
+    int status = 0;
+    waitpid(cli, &status, 0);
+    EXPECT_TRUE(test::waitFor([&] { return noneRuns(children); }, 5));
+    EXPECT_NE(shown.find("% a.mov"), std::string::npos) << "a line for each running file: " << shown;
+
+    const auto queue = test::runCli({"--queue"});
+    EXPECT_NE(queue.out.find("interrupted"), std::string::npos) << queue.out;
+    EXPECT_EQ(test::filesIn(home.videos()), std::vector<std::string>{"a.mkv"});
+}
+
+TEST(JobsTest, InterruptedEngineCheckTakesItsFolderAway)
+{
+    TempHome home;
+    test::CliProcess check{{"--check-engine"}, home.dir("logs")};
+    const std::string temp = test::privateTempFolder(home);
+    ASSERT_TRUE(test::waitFor([&] { return !enginesOf(check.pid()).empty() && !test::filesIn(temp).empty(); }, 30));
+    const auto children = childrenOf(check.pid());
+    check.signal(SIGINT);
+    const auto result = check.finish();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find("The check was stopped."), std::string::npos) << result.out;
+    EXPECT_TRUE(test::waitFor([&] { return noneRuns(children); }, 2));
+    EXPECT_TRUE(test::filesIn(temp).empty());
+}
+
+TEST(JobsTest, ResumeByIdContinuesAStoppedJob)
+{
+    TempHome home;
+    const std::string a = test::makeClip(home.dir("src") + "/a.mov", {.seconds = 1});
+    const std::string slow = test::makeClip(home.dir("src") + "/slow.mov", kSlow);
+    test::CliProcess cli{{"--format", "MPEG-4", "--quality", "Normal", "--output", home.videos(), a, slow},
+                         home.dir("logs")};
+    ASSERT_TRUE(test::waitFor([&] { return sizeOf(home.videos() + "/slow.mp4") > 0; }, 60));
+    cli.signal(SIGINT);
+    cli.finish();
+    const auto queue = test::runCli({"--queue"});
+    const auto idAt = queue.out.find("stopped");
+    ASSERT_NE(idAt, std::string::npos) << queue.out;
+    const std::string id = queue.out.substr(0, queue.out.find(' '));
+    EXPECT_EQ(test::runCli({"--resume", "nonesuch"}).status, 2);
+    const auto resumed = test::runCli({"--resume", id});
+    ASSERT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_EQ(test::filesIn(home.videos()), (std::vector<std::string>{"a.mp4", "slow.mp4"}));
+    EXPECT_NEAR(test::probeMedia(home.videos() + "/slow.mp4").duration, 60.0, 1.0);
+    const auto cleared = test::runCli({"--clear-queue"});
+    EXPECT_NE(cleared.out.find("1 finished job cleared"), std::string::npos) << cleared.out;
+    EXPECT_NE(test::runCli({"--queue"}).out.find("The queue is empty."), std::string::npos);
+}
 
 TEST(JobsTest, FourAtOnceConvertEightFilesAndNeverMore)
 {

@@ -371,6 +371,11 @@ void MainWindowTest::stopMidRunLeavesNoOutput()
     QCOMPARE(f.window().action("convert")->text(), QString("Convert"));
     QVERIFY(f.window().controller().sources().at(0).progress.checkDoubleValue() < 100);
     QVERIFY(filesIn(f.home().videos()).empty());
+    // Besides "All files finished!", the window says the run was stopped.
+    QCOMPARE(f.window().statusLabel().text(), QString("All files finished!"));
+    const Alert* stopped = f.alerts.find("Conversion stopped...");
+    QVERIFY(stopped);
+    QCOMPARE(stopped->message, std::string{"The conversion was stopped. long.mov was not converted."});
 }
 
 void MainWindowTest::quitDuringConversionAsksFirst()

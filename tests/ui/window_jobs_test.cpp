@@ -6,6 +6,7 @@
 #include "core/job_journal.h"
 #include "ui/preferences_window.h"
 #include "ui/preview_panel.h"
+#include "ui/source_table_model.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -77,6 +78,7 @@ class WindowJobsTest : public QObject {
     void convertDuringPreviewLeavesBothResultsAndNeverStalls();
     void simultaneousConversionsFillEveryRow();
     void pauseHoldsTheEngineAndResumeFinishes();
+    void stalledEngineIsShownOnItsRowUntilStopped();
     void endedFromOutsideOffersItsJobAtTheNextStart_data();
     void endedFromOutsideOffersItsJobAtTheNextStart();
 };
@@ -196,6 +198,35 @@ void WindowJobsTest::pauseHoldsTheEngineAndResumeFinishes()
     const auto media = probeMedia(output);
     QVERIFY(media.ok);
     QVERIFY(std::abs(media.duration - 60.0) < 1.0);
+}
+
+void WindowJobsTest::stalledEngineIsShownOnItsRowUntilStopped()
+{
+    WindowFixture f;
+    // An engine that answers about itself and then hangs converting.
+    const std::string engine = f.home().path() + "/.local/share/Ondrel/ffmpeg";
+    fs::remove(engine);
+    writeText(engine, "#!/bin/sh\ncase \"$1\" in -version|-hide_banner) exec " + TempHome::defaultEngine() +
+                          " \"$@\";; esac\necho 'ffmpeg version fake' >&2\nsleep 1000\n");
+    fs::permissions(engine, fs::perms::owner_all);
+    f.launch();
+    QCOMPARE(f.window().preferencesWindow().stallBox().value(), 180);
+    f.window().controller().setStall({std::chrono::seconds{1}, false});
+    f.window().openFiles(qpaths({f.clip("clip.mov")}));
+    choose(f.window().formatMenu(), "MP3");
+    choose(f.window().qualityMenu(), "Normal");
+    f.window().convertToolbar();
+    const QModelIndex row = f.window().sourceModel().index(0);
+    QTRY_VERIFY_WITH_TIMEOUT(row.data(ui::SourceTableModel::StalledRole).toBool(), 20000);
+    QVERIFY(row.data(Qt::ToolTipRole).toString().contains("no progress"));
+    QVERIFY2(f.window().controller().pleaseWait(), "a stalled file is shown, not ended");
+    f.window().convertToolbar(); // Stop
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 5000);
+    QVERIFY(!row.data(ui::SourceTableModel::StalledRole).toBool());
+    const Alert* stopped = f.alerts.find("Conversion stopped...");
+    QVERIFY(stopped);
+    QCOMPARE(stopped->message, std::string{"The conversion was stopped. clip.mov was not converted."});
+    QVERIFY(filesIn(f.home().videos()).empty());
 }
 
 void WindowJobsTest::endedFromOutsideOffersItsJobAtTheNextStart_data()

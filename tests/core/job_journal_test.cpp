@@ -1,0 +1,178 @@
+// The journal: jobs written down and read back exactly, and what the next
+// start does with the jobs an Ondrel left running.
+#include "core/job_journal.h"
+#include "core/output_reservation.h"
+#include "support/test_support.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace ondrel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempHome;
+
+PlannedFile fileAt(const std::string& source, const std::string& output, FileState state)
+{
+    PlannedFile file;
+    file.item = {source, 0, false};
+    file.output = output;
+    file.workFolder = "/private/job-x/1";
+    file.passes = {{"'ffmpeg' -i '" + source + "' '" + output + "' 2>> '/private/job-x/1'/OD.log", 100}};
+    file.frameCount = 250;
+    file.durationSeconds = 10;
+    file.state = state;
+    return file;
+}
+
+Job jobWith(std::vector<PlannedFile> files)
+{
+    Job job;
+    job.id = "20250131-140509-3fa2";
+    job.status = JobStatus::Running;
+    job.request.settings.format = "MP3";
+    job.request.settings.quality = "High";
+    job.request.settings.twoPass = true;
+    job.request.routingFormat = "MP3";
+    job.request.tempDirectory = "/private";
+    for (const auto& file : files)
+        job.request.items.push_back(file.item);
+    job.files = std::move(files);
+    job.planned = true;
+    job.createdAt = "2025-01-31 14:05:09";
+    return job;
+}
+
+TEST(JobDocumentTest, EveryNameComesBackByteForByte)
+{
+    // Names need not be UTF-8; the commands that hold them come back as they were.
+    const std::string odd = "/music/bad\xff name 'quoted' \"and\" $(no).wav";
+    Job job = jobWith({fileAt(odd, "/out/bad\xff name.mp3", FileState::Running),
+                       fileAt("/music/caf\xc3\xa9.wav", "/out/caf\xc3\xa9.mp3", FileState::Converted)});
+    job.files[0].reserved = {42, 4242, 3000000000U};
+    job.files[0].engineErrors = {"Invalid data found \xfe"};
+    const auto back = jobFromDocument(jobDocument(job));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->id, job.id);
+    EXPECT_EQ(back->status, JobStatus::Running);
+    EXPECT_EQ(back->request.settings, job.request.settings);
+    ASSERT_EQ(back->files.size(), 2u);
+    EXPECT_EQ(back->files[0].item.path, odd);
+    EXPECT_EQ(back->files[0].output, job.files[0].output);
+    EXPECT_EQ(back->files[0].passes[0].commandLine, job.files[0].passes[0].commandLine);
+    EXPECT_EQ(back->files[0].reserved, job.files[0].reserved);
+    EXPECT_EQ(back->files[0].engineErrors, job.files[0].engineErrors);
+    EXPECT_EQ(back->files[1].state, FileState::Converted);
+    EXPECT_EQ(back->createdAt, job.createdAt);
+}
+
+TEST(JobDocumentTest, WhatIsNoJobIsRefused)
+{
+    EXPECT_FALSE(jobFromDocument(""));
+    EXPECT_FALSE(jobFromDocument("{\"version\": 1, \"id\": \"../../etc\", \"kind\": \"conversion\"}"));
+    EXPECT_FALSE(jobFromDocument("[1, 2, 3]"));
+    std::string document = jobDocument(jobWith({fileAt("/a.wav", "/a.mp3", FileState::Pending)}));
+    document.replace(document.find("\"pending\""), 9, "\"someday\"");
+    EXPECT_FALSE(jobFromDocument(document));
+}
+
+class RecoveryTest : public ::testing::Test {
+  protected:
+    TempHome m_home{false};
+    std::string m_out = m_home.dir("out");
+};
+
+TEST_F(RecoveryTest, JobOfAGoneOndrelIsInterruptedAndOnlyItsOwnOutputsGo)
+{
+    const Reservation written = reserveOutput(m_out + "/c.mp3");
+    test::writeText(written.path, "half written");
+    const Reservation waiting = reserveOutput(m_out + "/d.mp3");
+    // A file someone put at a planned name after the job held it is not the job's.
+    const Reservation replaced = reserveOutput(m_out + "/e.mp3");
+    fs::remove(replaced.path);
+    test::writeText(replaced.path, "someone else's");
+    test::writeText(m_out + "/a.mp3", "converted");
+
+    auto running = fileAt("/c.wav", written.path, FileState::Running);
+    running.reserved = written.identity;
+    auto pending = fileAt("/d.wav", waiting.path, FileState::Pending);
+    pending.reserved = waiting.identity;
+    auto other = fileAt("/e.wav", replaced.path, FileState::Pending);
+    other.reserved = replaced.identity;
+    {
+        JobJournal journal;
+        journal.save(jobWith({fileAt("/a.wav", m_out + "/a.mp3", FileState::Converted), running, pending, other}));
+        journal.flush();
+    }
+    JobJournal next;
+    std::vector<std::string> interrupted;
+    const auto jobs = next.recover(&interrupted);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(interrupted, std::vector<std::string>{jobs[0].id});
+    EXPECT_EQ(jobs[0].status, JobStatus::Interrupted);
+    EXPECT_EQ(jobs[0].files[0].state, FileState::Converted);
+    EXPECT_EQ(jobs[0].files[1].state, FileState::Interrupted);
+    EXPECT_EQ(jobs[0].files[2].state, FileState::Pending);
+    EXPECT_EQ(test::filesIn(m_out), (std::vector<std::string>{"a.mp3", "e.mp3"}));
+    EXPECT_EQ(test::readText(m_out + "/e.mp3"), "someone else's");
+    // Written down as interrupted: the start after that finds nothing new.
+    interrupted.clear();
+    EXPECT_EQ(JobJournal{}.recover(&interrupted).front().status, JobStatus::Interrupted);
+    EXPECT_TRUE(interrupted.empty());
+}
+
+TEST_F(RecoveryTest, JobAnotherOndrelStillRunsIsLeftAlone)
+{
+    const Reservation output = reserveOutput(m_out + "/c.mp3");
+    auto running = fileAt("/c.wav", output.path, FileState::Running);
+    running.reserved = output.identity;
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t other = fork();
+    if (other == 0) {
+        JobJournal journal;
+        journal.claim("20250131-140509-3fa2");
+        journal.save(jobWith({running}));
+        journal.flush();
+        [[maybe_unused]] const auto n = write(ready[1], "x", 1);
+        pause();
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    JobJournal mine;
+    const auto jobs = mine.recover();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].status, JobStatus::Running);
+    EXPECT_TRUE(mine.isHeldElsewhere(jobs[0].id));
+    EXPECT_TRUE(test::exists(output.path));
+    kill(other, SIGKILL);
+    waitpid(other, nullptr, 0);
+    // Its Ondrel is gone now.
+    EXPECT_EQ(mine.recover().front().status, JobStatus::Interrupted);
+    EXPECT_FALSE(test::exists(output.path));
+}
+
+TEST_F(RecoveryTest, ClearingForgetsFinishedJobsButNotInterruptedOnes)
+{
+    JobJournal journal;
+    Job done = jobWith({fileAt("/a.wav", "/a.mp3", FileState::Converted)});
+    done.status = JobStatus::Converted;
+    Job cut = jobWith({fileAt("/b.wav", "/b.mp3", FileState::Interrupted)});
+    cut.id = "20250131-140510-0001";
+    cut.status = JobStatus::Interrupted;
+    journal.save(done);
+    journal.save(cut);
+    journal.flush();
+    EXPECT_EQ(journal.clearFinished(), 1);
+    const auto left = journal.load();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].id, cut.id);
+}
+
+} // namespace
+} // namespace ondrel
