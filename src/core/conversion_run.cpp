@@ -6,6 +6,12 @@
 #include "media/preview.h"
 
 namespace ondrel {
+namespace {
+
+// Probes are short programs; a few at a time keep up with the engines.
+constexpr int kProbesAtOnce = 4;
+
+} // namespace
 
 std::string outputNameFor(const std::string& source, const std::string& extension)
 {
@@ -33,6 +39,13 @@ bool ConversionRun::plan(const std::function<void(PlannedFile)>& planned, std::s
     const std::vector<RunItem> items = m_family.itemsToWalk(m_request);
     fragments.vfScaleOrig = fragments.vfScale;
     if (m_request.preview) fragments.trimEnd = "-t 30 ";
+
+    // Every file's length is asked for at once, a few probes at a time, while
+    // the files are planned one after the other.
+    std::vector<std::string> sources;
+    for (std::size_t i = firstToHand; i < items.size(); ++i)
+        if (!items[i].passOver) sources.push_back(items[i].path);
+    const auto asked = m_probe.askAhead(sources, {MediaProbe::kFrameCount, MediaProbe::kDuration}, kProbesAtOnce);
 
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (m_probeControl && m_probeControl->stopRequested()) return false;
@@ -91,8 +104,10 @@ PlannedFile ConversionRun::planOne(const RunItem& item, int listIndex, int listS
         }
     }
 
-    file.frameCount = static_cast<double>(m_probe.frameCount(item.path));
-    file.durationSeconds = static_cast<double>(m_probe.durationMs(item.path)) / 1000.0;
+    if (handOn) {
+        file.frameCount = static_cast<double>(m_probe.frameCount(item.path));
+        file.durationSeconds = static_cast<double>(m_probe.durationMs(item.path)) / 1000.0;
+    }
 
     PictureMeasures measures;
     FileContext ctx{m_request, m_probe, f, measures, item.path, output, {}, {}, file.workFolder};

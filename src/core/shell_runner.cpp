@@ -130,20 +130,26 @@ bool hasExited(pid_t pid)
 
 } // namespace
 
+void ChildControl::signalAll(int sig) const
+{
+    for (const Child& child : m_children)
+        ::kill(-child.group, sig);
+}
+
 void ChildControl::stop()
 {
     const std::lock_guard lock{m_mutex};
     if (m_stopped) return;
     m_stopped = true;
     m_stopAt = Clock::now();
-    if (m_group <= 0) return;
-    // A paused command must run again to hear the request.
-    if (m_paused) ::kill(-m_group, SIGCONT);
-    m_paused = false;
     m_stage = 1;
-    if (m_input >= 0) {
+    // A paused command must run again to hear the request.
+    if (m_paused) signalAll(SIGCONT);
+    m_paused = false;
+    for (const Child& child : m_children) {
+        if (child.input < 0) continue;
         const char quit = 'q';
-        [[maybe_unused]] const ssize_t ignored = send(m_input, &quit, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        [[maybe_unused]] const ssize_t ignored = send(child.input, &quit, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
     }
 }
 
@@ -151,10 +157,8 @@ void ChildControl::kill()
 {
     const std::lock_guard lock{m_mutex};
     m_stopped = true;
-    if (m_group > 0) {
-        ::kill(-m_group, SIGKILL);
-        m_stage = 3;
-    }
+    m_stage = 3;
+    signalAll(SIGKILL);
 }
 
 void ChildControl::pause()
@@ -162,10 +166,10 @@ void ChildControl::pause()
     const std::lock_guard lock{m_mutex};
     if (m_paused || m_stopped) return;
     m_paused = true;
-    if (m_group <= 0) return;
-    ::kill(-m_group, SIGSTOP);
-    // The keeper itself keeps running, so it still hears of Ondrel's end.
-    ::kill(m_group, SIGCONT);
+    signalAll(SIGSTOP);
+    // The keepers themselves keep running, so they still hear of Ondrel's end.
+    for (const Child& child : m_children)
+        ::kill(child.group, SIGCONT);
 }
 
 void ChildControl::resume()
@@ -173,7 +177,7 @@ void ChildControl::resume()
     const std::lock_guard lock{m_mutex};
     if (!m_paused) return;
     m_paused = false;
-    if (m_group > 0) ::kill(-m_group, SIGCONT);
+    signalAll(SIGCONT);
 }
 
 bool ChildControl::stopRequested() const
@@ -192,9 +196,7 @@ bool ChildControl::attach(pid_t group, int inputFd)
 {
     const std::lock_guard lock{m_mutex};
     if (m_stopped) return false;
-    m_group = group;
-    m_input = inputFd;
-    m_stage = 0;
+    m_children.push_back({group, inputFd});
     if (m_paused) {
         ::kill(-group, SIGSTOP);
         ::kill(group, SIGCONT);
@@ -202,26 +204,22 @@ bool ChildControl::attach(pid_t group, int inputFd)
     return true;
 }
 
-void ChildControl::detach()
+void ChildControl::detach(pid_t group)
 {
     const std::lock_guard lock{m_mutex};
-    m_group = 0;
-    m_input = -1;
+    std::erase_if(m_children, [group](const Child& child) { return child.group == group; });
 }
 
-ChildControl::Escalation ChildControl::due(Clock::time_point now)
+void ChildControl::escalate(Clock::time_point now)
 {
     const std::lock_guard lock{m_mutex};
-    if (m_group <= 0 || m_stage == 0 || m_stage == 3) return Escalation::None;
     if (m_stage == 1 && now - m_stopAt >= kTerminateAfter) {
         m_stage = 2;
-        return Escalation::Terminate;
-    }
-    if (m_stage == 2 && now - m_stopAt >= kKillAfter) {
+        signalAll(SIGTERM);
+    } else if (m_stage == 2 && now - m_stopAt >= kKillAfter) {
         m_stage = 3;
-        return Escalation::Kill;
+        signalAll(SIGKILL);
     }
-    return Escalation::None;
 }
 
 ShellResult ShellRunner::run(const std::string& commandLine, const ShellOptions& options)
@@ -288,18 +286,7 @@ ShellResult ShellRunner::run(const std::string& commandLine, const ShellOptions&
         }
         if (exited) continue;
         const auto now = Clock::now();
-        if (options.control) {
-            switch (options.control->due(now)) {
-            case ChildControl::Escalation::Terminate:
-                ::kill(-keeper, SIGTERM);
-                break;
-            case ChildControl::Escalation::Kill:
-                ::kill(-keeper, SIGKILL);
-                break;
-            case ChildControl::Escalation::None:
-                break;
-            }
-        }
+        if (options.control) options.control->escalate(now);
         if (now >= deadline && !result.timedOut) {
             result.timedOut = true;
             ::kill(-keeper, SIGKILL);
@@ -310,7 +297,7 @@ ShellResult ShellRunner::run(const std::string& commandLine, const ShellOptions&
     close(out[0]);
     if (options.control) {
         if (options.control->stopRequested()) result.stopped = true;
-        options.control->detach();
+        options.control->detach(keeper);
     }
     if (in[1] >= 0) close(in[1]);
     query.reset();

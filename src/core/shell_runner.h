@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace ondrel {
 
@@ -25,7 +26,7 @@ struct ShellResult {
     bool succeeded() const { return started && exitStatus == 0 && !timedOut && !stopped; }
 };
 
-// Stops, pauses and resumes the command running under it, from any thread.
+// Stops, pauses and resumes the commands running under it, from any thread.
 // Once stopped it stays stopped: a command started under it later does not run.
 class ChildControl {
   public:
@@ -41,17 +42,20 @@ class ChildControl {
 
   private:
     friend class ShellRunner;
-    enum class Escalation { None, Terminate, Kill };
+    struct Child {
+        pid_t group;
+        int input;
+    };
 
     // False when the control was stopped before the command could start.
     bool attach(pid_t group, int inputFd);
-    void detach();
-    // What a graceful stop needs done by now.
-    Escalation due(std::chrono::steady_clock::time_point now);
+    void detach(pid_t group);
+    // Sends what a graceful stop needs by now to every command under it.
+    void escalate(std::chrono::steady_clock::time_point now);
+    void signalAll(int sig) const;
 
     mutable std::mutex m_mutex;
-    pid_t m_group = 0;
-    int m_input = -1;
+    std::vector<Child> m_children;
     bool m_stopped = false;
     bool m_paused = false;
     int m_stage = 0; // 0: not stopping, 1: asked to quit, 2: terminated, 3: killed
