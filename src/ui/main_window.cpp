@@ -732,6 +732,8 @@ void MainWindow::runEnded(const RunReport& report)
     const bool preview = std::exchange(m_previewRunning, false);
     if (!report.previewPath.empty()) {
         const QString source = report.files.empty() ? QString{} : qs(report.files.front().source);
+        if (!m_previewPanel->isVisible())
+            WindowPlacement::placeBeside(*m_previewPanel, *this, WindowPlacement::Side::Left, statusLineRect());
         m_previewPanel->showFile(qs(report.previewPath), QFileInfo{source}.fileName());
         action("preview")->setChecked(true);
     } else if (!preview && !report.files.empty()) {
