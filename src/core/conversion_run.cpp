@@ -41,7 +41,6 @@ RunReport ConversionRun::execute()
     m_family.presetAndOptions(m_request, fragments);
     adaptToEngine(fragments, m_request.engineOptions);
     const std::vector<RunItem> items = m_family.itemsToWalk(m_request);
-    fragments.vfScaleOrig = fragments.vfScale;
     if (m_request.preview) fragments.trimEnd = "-t 30 ";
     m_state.audioConvert = m_family.isAudioOnly();
 
@@ -96,14 +95,8 @@ FileResult ConversionRun::convertOne(const RunItem& item, int listIndex, int lis
     m_state.durationSeconds = byTime ? static_cast<double>(m_probe.durationMs(item.path)) / 1000.0 : 0.0;
     m_state.progressValue = 0;
 
-    PictureMeasures measures;
-    FileContext ctx{m_request, m_probe, f, measures, item.path, output, {}, {}};
+    FileContext ctx{m_request, m_probe, f, item.path, output};
     m_family.perFile(ctx);
-    // The size steps may leave the filter switch with nothing after it (an
-    // unmeasurable source whose scale was dropped); the engine refuses a bare
-    // "-vf", so there is no switch without a filter.
-    if (f.cropString.empty() && f.vfScale.empty() && f.rotateString.empty() && f.deinterlaceString.empty())
-        f.vfString.clear();
 
     PassOutcome outcome;
     // A join's intermediates are made in one pass whatever the two-pass choice.

@@ -18,11 +18,12 @@ struct FileContext {
     const RunRequest& request;
     const MediaProbe& probe;
     CommandFragments& fragments;
-    PictureMeasures& measures;
     std::string source;  // plain path
     std::string output;  // plain path
-    std::string held;    // what a family keeps across the commands of one file
-    std::string failure; // why afterOutput failed, in the product's words
+    std::string held{};    // what a family keeps across the commands of one file
+    std::string failure{}; // why afterOutput failed, in the product's words
+    PictureMeasures measures{};
+    PictureFilters filters{}; // the file's own, settled by its picture steps
 };
 
 enum class EnginePass { One, First, Second };
