@@ -88,14 +88,16 @@ FileResult ConversionRun::convertOne(const RunItem& item, int listIndex, int lis
     const bool existedBefore = pathExists(output);
     result.output = output;
 
-    m_state.totalFrameCount = static_cast<float>(m_probe.frameCount(item.path));
+    // One probe run for everything the file's steps and its progress need.
+    const MediaSummary media = m_probe.summary(item.path);
+    m_state.totalFrameCount = static_cast<float>(media.frameCount);
     // A sound-only conversion reports no frames even from a video source; its
     // progress is the position reached against the source's duration.
     const bool byTime = m_state.totalFrameCount <= 0 || m_family.isAudioOnly();
-    m_state.durationSeconds = byTime ? static_cast<double>(m_probe.durationMs(item.path)) / 1000.0 : 0.0;
+    m_state.durationSeconds = byTime ? static_cast<double>(media.durationMs) / 1000.0 : 0.0;
     m_state.progressValue = 0;
 
-    FileContext ctx{m_request, m_probe, f, item.path, output};
+    FileContext ctx{m_request, media, f, item.path, output};
     m_family.perFile(ctx);
 
     PassOutcome outcome;

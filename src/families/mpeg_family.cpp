@@ -175,8 +175,8 @@ void MpegFamily::perFile(FileContext& ctx) const
     CommandFragments& f = ctx.fragments;
     if (ctx.request.joinStepOne) {
         // Only the source's measures are needed, for the aspect of the intermediate.
-        const int w = static_cast<int>(ctx.probe.width(ctx.source));
-        const int h = static_cast<int>(ctx.probe.height(ctx.source));
+        const int w = static_cast<int>(ctx.media.width);
+        const int h = static_cast<int>(ctx.media.height);
         settleOutputSize(w, h, ctx.request.settings.format, true, f.vfScale, ctx.filters, ctx.measures);
         ctx.held = audioBitRateAdjust(ctx.source, f);
         return;

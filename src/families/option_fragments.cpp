@@ -116,9 +116,9 @@ void applyBitRateStep(FileContext& ctx)
     const auto& s = ctx.request.settings;
     std::optional<int> rate;
     if (!s.fileSize.empty())
-        rate = fileSizeBitRate(leadingInteger(s.fileSize), ctx.probe.durationMs(ctx.source));
+        rate = fileSizeBitRate(leadingInteger(s.fileSize), ctx.media.durationMs);
     else if (s.videoBitRate.empty())
-        rate = densityBitRate(ctx.probe.bitsPerPixel(ctx.source), ctx.fragments.aFrameRate, ctx.filters.scale,
+        rate = densityBitRate(ctx.media.bitsPerPixel, ctx.fragments.aFrameRate, ctx.filters.scale,
                               ctx.measures.totalDimension, s.format, s.quality);
     if (rate) ctx.fragments.aVidBitRate = "-b " + std::to_string(*rate) + "k ";
 }
@@ -144,8 +144,8 @@ void appendVideoOptions(std::vector<TemplateValue>& values, const FileContext& c
 void measureAndSettleSize(FileContext& ctx)
 {
     cropRun(ctx.request.settings, ctx.filters);
-    const int w = static_cast<int>(ctx.probe.width(ctx.source));
-    const int h = static_cast<int>(ctx.probe.height(ctx.source));
+    const int w = static_cast<int>(ctx.media.width);
+    const int h = static_cast<int>(ctx.media.height);
     settleOutputSize(w, h, ctx.request.settings.format, ctx.request.joinStepOne, ctx.fragments.vfScale, ctx.filters,
                      ctx.measures);
 }
