@@ -1,11 +1,13 @@
 #include "core/conversion_run.h"
 
+#include "core/command_check.h"
 #include "core/engine_rewrites.h"
 #include "core/output_naming.h"
 #include "core/progress.h"
 #include "output/file_dates.h"
 
 #include <filesystem>
+#include <fmt/format.h>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -104,18 +106,18 @@ FileResult ConversionRun::convertOne(const RunItem& item, int listIndex, int lis
     // A join's intermediates are made in one pass whatever the two-pass choice.
     if (!(m_request.settings.twoPass && m_family.allowsTwoPass() && !m_request.joinStepOne)) {
         m_observer.passStarting(item, false);
-        outcome = runCommand(m_family.command(ctx, EnginePass::One), item, 100);
+        outcome = runCommand(m_family.command(ctx, EnginePass::One), output, item, 100);
     } else {
         const std::string passFolder = m_request.tempDirectory + "/2pass";
         m_state.secondPassTime = true;
         m_observer.passStarting(item, true);
         if (!m_request.dryRun) mkdir(passFolder.c_str(), 0700);
-        outcome = runCommand(m_family.command(ctx, EnginePass::First), item, 100);
+        outcome = runCommand(m_family.command(ctx, EnginePass::First), "/dev/null", item, 100);
         m_state.secondPassTime = false;
         m_state.secondPass = true;
         if (outcome.ok) {
             m_observer.passStarting(item, true);
-            outcome = runCommand(m_family.command(ctx, EnginePass::Second), item, 200);
+            outcome = runCommand(m_family.command(ctx, EnginePass::Second), output, item, 200);
         }
         m_state.secondPass = false;
         if (!m_request.dryRun) {
@@ -137,9 +139,9 @@ FileResult ConversionRun::convertOne(const RunItem& item, int listIndex, int lis
         keepOutput = true;
         if (!ctx.failure.empty()) result.engineErrors = {ctx.failure};
     }
-    if (!converted && !m_request.dryRun) {
+    if (!converted) {
         // Whatever the engine left at a name this run picked is not a result.
-        if (!existedBefore && !keepOutput) {
+        if (!m_request.dryRun && !existedBefore && !keepOutput) {
             std::error_code ignored;
             std::filesystem::remove(output, ignored);
         }
@@ -154,10 +156,18 @@ FileResult ConversionRun::convertOne(const RunItem& item, int listIndex, int lis
     return result;
 }
 
-ConversionRun::PassOutcome ConversionRun::runCommand(const std::string& commandLine, const RunItem& item,
-                                                     int progressAfter)
+ConversionRun::PassOutcome ConversionRun::runCommand(const std::string& commandLine, const std::string& output,
+                                                     const RunItem& item, int progressAfter)
 {
     PassOutcome outcome;
+    if (const auto fault = plannedCommandFault(commandLine, output)) {
+        outcome.ok = false;
+        outcome.exitStatus = -1;
+        outcome.errors = {fmt::format("Ondrel made a faulty command for this file ({}), so it was not run. This is a "
+                                      "fault in Ondrel; please report it.",
+                                      *fault)};
+        return outcome;
+    }
     m_observer.commandReady(commandLine);
     if (m_request.dryRun) {
         m_state.progressValue = progressAfter;

@@ -1,5 +1,5 @@
 // The run loop every family shares: naming, probing, the pass sequence, the
-// output check and the report. One run converts one list, on the thread that
+// plan check before each command, the output check and the report. One run converts one list, on the thread that
 // calls execute().
 #pragma once
 
@@ -22,7 +22,10 @@ class ConversionRun {
     };
 
     FileResult convertOne(const RunItem& item, int listIndex, int listSize, CommandFragments& fragments);
-    PassOutcome runCommand(const std::string& commandLine, const RunItem& item, int progressAfter);
+    // Runs one planned command whose output is `output`; a command that fails
+    // the plan check is reported and never run.
+    PassOutcome runCommand(const std::string& commandLine, const std::string& output, const RunItem& item,
+                           int progressAfter);
     void removeTempFile(const std::string& name) const;
 
     const RunRequest& m_request;
