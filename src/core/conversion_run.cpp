@@ -2,6 +2,7 @@
 
 #include "core/command_check.h"
 #include "core/engine_rewrites.h"
+#include "core/output_check.h"
 #include "core/output_naming.h"
 #include "core/progress.h"
 #include "output/file_dates.h"
@@ -132,6 +133,13 @@ FileResult ConversionRun::convertOne(const RunItem& item, int listIndex, int lis
     result.exitStatus = outcome.exitStatus;
     result.engineErrors = std::move(outcome.errors);
     bool converted = outcome.ok && (m_request.dryRun || pathExists(output));
+    if (converted && !m_request.dryRun) {
+        const OutputPromise promise = promiseFor(f, m_family.isAudioOnly(), media);
+        if (auto fault = checkOutput(promise, m_probe, output)) {
+            converted = false;
+            result.engineErrors = {std::move(*fault)};
+        }
+    }
     // A finished conversion whose follow-up work failed is still a good file.
     bool keepOutput = false;
     if (converted && !m_request.dryRun && !m_family.afterOutput(ctx)) {

@@ -91,6 +91,34 @@ TEST(ConversionRunTest, SameFolderPutsEachOutputBesideItsSource)
     EXPECT_TRUE(test::exists(home.path() + "/b/two-OD01.mov"));
 }
 
+// Each source is asked about once, for all its steps, and each output once,
+// for its check; a dry run makes no output to ask about.
+TEST(ConversionRunTest, OneProbeRunForEachSourceAndEachOutput)
+{
+    TempHome home;
+    const std::string resources = home.dir("resources");
+    const std::string count = home.path() + "/probe-runs";
+    test::writeText(resources + "/mediainfo",
+                    "#!/bin/sh\necho run >> '" + count + "'\nexec '" ONDREL_RESOURCES_DIR "/mediainfo' \"$@\"\n");
+    fs::permissions(resources + "/mediainfo", fs::perms::owner_all);
+    const std::string a = test::makeClip(home.dir("src") + "/a.mov", {.seconds = 0.3});
+    const std::string b = test::makeClip(home.dir("src") + "/b.mov", {.seconds = 0.3});
+    setenv("ONDREL_RESOURCES", resources.c_str(), 1);
+    auto runs = [&](std::vector<std::string> args) {
+        fs::remove(count);
+        const auto result = test::runCli(args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        const std::string text = test::readText(count);
+        return std::count(text.begin(), text.end(), '\n');
+    };
+    const std::vector<std::string> convert{"--format", "iPad", "--quality", "Normal", "--output", home.videos(), a, b};
+    EXPECT_EQ(runs(convert), 4);
+    std::vector<std::string> dryRun = convert;
+    dryRun.insert(dryRun.begin(), "--dry-run");
+    EXPECT_EQ(runs(dryRun), 2);
+    unsetenv("ONDREL_RESOURCES");
+}
+
 bool processAlive(pid_t pid)
 {
     return kill(pid, 0) == 0;
