@@ -55,6 +55,11 @@ std::string AppPaths::supportFolder()
     return envOr("XDG_DATA_HOME", homeFolder() + "/.local/share") + "/Ondrel";
 }
 
+std::string AppPaths::cacheFolder()
+{
+    return envOr("XDG_CACHE_HOME", homeFolder() + "/.cache") + "/Ondrel";
+}
+
 std::string AppPaths::enginePath()
 {
     return supportFolder() + "/ffmpeg";

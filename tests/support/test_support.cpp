@@ -67,6 +67,7 @@ TempHome::TempHome(bool installEngine, const std::string& engine)
     saveAndSet(m_savedEnv, "HOME", m_path);
     saveAndSet(m_savedEnv, "XDG_DATA_HOME", m_path + "/.local/share");
     saveAndSet(m_savedEnv, "XDG_CONFIG_HOME", m_path + "/.config");
+    saveAndSet(m_savedEnv, "XDG_CACHE_HOME", m_path + "/.cache");
     saveAndSet(m_savedEnv, "XDG_RUNTIME_DIR", std::nullopt);
     saveAndSet(m_savedEnv, "TMPDIR", m_path + "/tmp");
     if (installEngine) {
