@@ -144,6 +144,9 @@ int settingsFromOptions(const cli::CliOptions& options, SettingsModel& panel)
         fmt::print(stderr, "{}\n", *refused);
         return kUsage;
     }
+    // A document whose Format or Quality was refused, with none given here,
+    // leaves nothing to convert with.
+    if (options.settingsDocument && panel.values().isIncomplete() && !options.files.empty()) return kUsage;
     const std::string& format = panel.values().format;
     if (format != kNoFormat && !familyOf(format)) {
         fmt::print(stderr, "\"{}\" is not a Format. Run with --help for the Formats.\n", format);
