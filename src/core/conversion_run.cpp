@@ -24,6 +24,21 @@ std::string readFile(const std::string& path)
     return text.str();
 }
 
+// Only a regular file is a source: the probe and the engine would wait for
+// ever on a pipe and read a device without end. A missing file is left to the
+// engine to report.
+std::optional<std::string> sourceRefusal(const std::string& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return std::nullopt;
+    const char* kind = S_ISFIFO(info.st_mode)                           ? "a named pipe"
+                       : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? "a device"
+                       : S_ISSOCK(info.st_mode)                         ? "a socket"
+                       : S_ISDIR(info.st_mode)                          ? "a folder"
+                                                                        : "not a regular file";
+    return fmt::format("{} is {}, not a file that Ondrel can convert.", lastComponent(path), kind);
+}
+
 } // namespace
 
 std::string outputNameFor(const std::string& source, const std::string& extension)
@@ -73,6 +88,12 @@ FileResult ConversionRun::convertOne(const RunItem& item, int listIndex, int lis
     m_state.theIndex = listIndex;
     m_state.row = item.row;
     m_observer.fileStarting(item, listIndex, listSize - listIndex);
+    if (auto refusal = sourceRefusal(item.path)) {
+        result.outcome = FileOutcome::Failed;
+        result.engineErrors = {std::move(*refusal)};
+        m_observer.fileFinished(result);
+        return result;
+    }
 
     std::string name = m_request.preview ? "ODPreview" + f.fileExtension : outputNameFor(item.path, f.fileExtension);
     // A disc's joined output is named after the disc. Done before the free-name

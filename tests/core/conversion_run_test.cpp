@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -78,6 +79,27 @@ TEST(ConversionRunTest, AwkwardNamesConvertAndRunNothing)
         EXPECT_TRUE(test::exists(home.videos() + "/" + name + ".mp4")) << name;
     for (const auto& entry : fs::recursive_directory_iterator(home.path()))
         EXPECT_NE(entry.path().filename(), "canary") << entry.path();
+}
+
+// A pipe or a device is refused before anything opens it, which would wait
+// or read for ever; the files beside it convert.
+TEST(ConversionRunTest, SourcesThatAreNoFilesAreRefusedWithTheirKind)
+{
+    TempHome home;
+    const std::string pipe = home.dir("src") + "/pipe.mov";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string clip = test::makeClip(home.dir("src") + "/clip.mov", {.seconds = 0.3});
+    for (const bool dryRun : {true, false}) {
+        std::vector<std::string> args{"--format",    "MPEG-4", "--quality", "Normal", "--output",
+                                      home.videos(), pipe,     "/dev/zero", clip};
+        if (dryRun) args.insert(args.begin(), "--dry-run");
+        const auto result = test::runCli(args);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.err.find("pipe.mov is a named pipe, not a file that Ondrel can convert."), std::string::npos)
+            << result.err;
+        EXPECT_NE(result.err.find("zero is a device"), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(test::filesIn(home.videos()), std::vector<std::string>{"clip.mp4"});
 }
 
 TEST(ConversionRunTest, SameFolderPutsEachOutputBesideItsSource)
