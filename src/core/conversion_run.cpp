@@ -43,7 +43,7 @@ std::optional<std::string> sourceRefusal(const std::string& path)
 
 std::string outputNameFor(const std::string& source, const std::string& extension)
 {
-    return withoutExtension(lastComponent(source)) + extension;
+    return fittedName(withoutExtension(lastComponent(source)), extension);
 }
 
 ConversionRun::ConversionRun(const RunRequest& request, const FormatFamily& family, RunState& state,

@@ -28,6 +28,26 @@ TEST(ConversionRunTest, TakenNamesGetTheNextFreeNumber)
     EXPECT_EQ(test::filesIn(home.videos()), (std::vector<std::string>{"name-OD01.m4v", "name-OD02.m4v", "name.m4v"}));
 }
 
+// A name of the longest length a folder takes still gets its numbered form,
+// shortened before a whole character.
+TEST(ConversionRunTest, LongNameKeepsItsNumberWithinTheLengthAFileNameMayHave)
+{
+    TempHome home;
+    std::string stem = std::string(199, 'a');
+    for (int i = 0; i < 25; ++i)
+        stem += "\xc3\xa9";
+    stem += "xy"; // 251 bytes: with ".mov", the longest name there is
+    const std::string source = test::makeClip(home.dir("src") + "/" + stem + ".mov", {.seconds = 0.3});
+    for (int i = 0; i < 2; ++i) {
+        const auto result =
+            test::runCli({"--format", "QuickTime", "--quality", "Normal", "--output", home.videos(), source});
+        ASSERT_EQ(result.status, 0) << result.err;
+    }
+    // 246 bytes would end inside a character, so 245 stay before the number.
+    EXPECT_EQ(test::filesIn(home.videos()),
+              (std::vector<std::string>{stem.substr(0, 245) + "-OD01.mov", stem + ".mov"}));
+}
+
 TEST(ConversionRunTest, BrokenMiddleFileFailsAloneAndLeavesNoOutput)
 {
     TempHome home;
