@@ -77,6 +77,11 @@ InstallResult EngineInstaller::install(const std::string& given)
         result.installed = true;
     } else {
         fs::create_directories(AppPaths::supportFolder(), error);
+        if (error) {
+            result.alert =
+                failure("the folder " + AppPaths::supportFolder() + " cannot be made (" + error.message() + ")");
+            return result;
+        }
         fs::remove(engine, error);
         if (isSystemFile(source) || !userCanMove(source)) {
             fs::create_symlink(source, engine, error);

@@ -185,8 +185,10 @@ int convertFiles(const cli::CliOptions& options, const SettingsModel& panel)
     if (options.outputFolder) {
         const std::string folder = absolutePath(*options.outputFolder);
         if (!pathExists(folder)) {
-            std::error_code error;
-            std::filesystem::create_directories(folder, error);
+            if (const auto reason = OutputFolder::makeFolder(folder)) {
+                platform.showAlert({"Cannot choose folder...", *reason, {"OK"}});
+                return kFailed;
+            }
         }
         if (auto refused = delegate.outputFolder().chooseDestinationFolder(folder)) {
             platform.showAlert(*refused);

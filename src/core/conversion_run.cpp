@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 namespace ondrel {
 namespace {
@@ -22,6 +23,15 @@ std::string readFile(const std::string& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// Less room than one pass's statistics and log need.
+bool hasNoSpaceLeft(const std::string& folder)
+{
+    constexpr unsigned long long kRoomNeeded = 1024 * 1024;
+    struct statvfs space {};
+    return statvfs(folder.c_str(), &space) == 0 &&
+           static_cast<unsigned long long>(space.f_bavail) * space.f_frsize < kRoomNeeded;
 }
 
 // Only a regular file is a source: the probe and the engine would wait for
@@ -213,7 +223,15 @@ ConversionRun::PassOutcome ConversionRun::runCommand(const std::string& commandL
     outcome.ok = shell.succeeded();
     outcome.exitStatus = shell.exitStatus;
     const std::string logPath = m_request.tempDirectory + "/OD.log";
-    if (!outcome.ok) outcome.errors = engineErrorLines(readFile(logPath));
+    if (!outcome.ok) {
+        outcome.errors = engineErrorLines(readFile(logPath));
+        // The engine's own words may be cut off with the log, since the log
+        // lives in the folder that has run out of space.
+        if (hasNoSpaceLeft(m_request.tempDirectory))
+            outcome.errors.insert(outcome.errors.begin(),
+                                  "The temporary folder " + m_request.tempDirectory +
+                                      " is full, so the engine could not write its files there.");
+    }
 
     m_state.progressValue = progressAfter;
     m_observer.passEnded(item, progressAfter);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -26,7 +27,7 @@ std::string parentOf(const std::string& path)
 std::optional<std::string> ensurePrivateFolder(const std::string& path, std::string& reason)
 {
     if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-        reason = "Ondrel cannot create its temporary folder " + path + ".";
+        reason = "Ondrel cannot create its temporary folder " + path + ": " + std::strerror(errno) + ".";
         return std::nullopt;
     }
     struct stat info {};

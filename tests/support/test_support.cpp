@@ -167,12 +167,17 @@ ProbedMedia probeMedia(const std::string& path)
 
 CliResult runCli(const std::vector<std::string>& args)
 {
+    std::vector<std::string> command{ONDREL_CLI_PATH};
+    command.insert(command.end(), args.begin(), args.end());
+    return runProgram(command);
+}
+
+CliResult runProgram(const std::vector<std::string>& command)
+{
     int out[2], err[2];
     if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return {};
     std::vector<char*> argv;
-    std::string program = ONDREL_CLI_PATH;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = args;
+    std::vector<std::string> copies = command;
     for (auto& a : copies)
         argv.push_back(a.data());
     argv.push_back(nullptr);
