@@ -73,7 +73,8 @@ RunReport ConversionRun::execute()
     m_state.audioConvert = m_family.isAudioOnly();
 
     for (std::size_t i = 0; i < items.size(); ++i) {
-        FileResult result = convertOne(items[i], static_cast<int>(i), static_cast<int>(items.size()), fragments);
+        const RunItem* next = i + 1 < items.size() ? &items[i + 1] : nullptr;
+        FileResult result = convertOne(items[i], next, static_cast<int>(i), static_cast<int>(items.size()), fragments);
         if (result.outcome == FileOutcome::Failed) report.hadErrors = true;
         if (result.outcome == FileOutcome::Stopped) report.stopped = true;
         if (!result.output.empty()) report.lastOutput = result.output;
@@ -84,7 +85,8 @@ RunReport ConversionRun::execute()
     return report;
 }
 
-FileResult ConversionRun::convertOne(const RunItem& item, int listIndex, int listSize, CommandFragments& f)
+FileResult ConversionRun::convertOne(const RunItem& item, const RunItem* next, int listIndex, int listSize,
+                                     CommandFragments& f)
 {
     FileResult result;
     result.source = item.path;
@@ -123,7 +125,7 @@ FileResult ConversionRun::convertOne(const RunItem& item, int listIndex, int lis
     result.output = output;
 
     // One probe run for everything the file's steps and its progress need.
-    const MediaSummary media = m_probe.summary(item.path);
+    const MediaSummary media = takeSummary(item.path);
     m_state.totalFrameCount = static_cast<float>(media.frameCount);
     // A sound-only conversion reports no frames even from a video source; its
     // progress is the position reached against the source's duration.
@@ -133,6 +135,7 @@ FileResult ConversionRun::convertOne(const RunItem& item, int listIndex, int lis
 
     FileContext ctx{m_request, media, f, item.path, output};
     m_family.perFile(ctx);
+    prefetchSummary(next);
 
     PassOutcome outcome;
     // A join's intermediates are made in one pass whatever the two-pass choice.
@@ -193,6 +196,24 @@ FileResult ConversionRun::convertOne(const RunItem& item, int listIndex, int lis
     result.output = ctx.output;
     m_observer.fileFinished(result);
     return result;
+}
+
+MediaSummary ConversionRun::takeSummary(const std::string& source)
+{
+    if (m_prefetched.valid()) {
+        MediaSummary summary = m_prefetched.get();
+        if (m_prefetchedSource == source) return summary;
+    }
+    return m_probe.summary(source);
+}
+
+void ConversionRun::prefetchSummary(const RunItem* next)
+{
+    // Never for a file that will not be converted, nor for one the probe
+    // could not read to its end.
+    if (!next || next->passOver || m_state.killAll || sourceRefusal(next->path)) return;
+    m_prefetchedSource = next->path;
+    m_prefetched = std::async(std::launch::async, [this, source = next->path] { return m_probe.summary(source); });
 }
 
 ConversionRun::PassOutcome ConversionRun::runCommand(const std::string& commandLine, const std::string& output,

@@ -6,6 +6,9 @@
 #include "core/run_types.h"
 #include "families/format_family.h"
 
+#include <future>
+#include <string>
+
 namespace ondrel {
 
 class ConversionRun {
@@ -21,7 +24,12 @@ class ConversionRun {
         std::vector<std::string> errors;
     };
 
-    FileResult convertOne(const RunItem& item, int listIndex, int listSize, CommandFragments& fragments);
+    FileResult convertOne(const RunItem& item, const RunItem* next, int listIndex, int listSize,
+                          CommandFragments& fragments);
+    // The source's summary: asked while the file before it was converting,
+    // so that the probe's start-up does not add to every file, or asked now.
+    MediaSummary takeSummary(const std::string& source);
+    void prefetchSummary(const RunItem* next);
     // Runs one planned command whose output is `output`; a command that fails
     // the plan check is reported and never run.
     PassOutcome runCommand(const std::string& commandLine, const std::string& output, const RunItem& item,
@@ -33,6 +41,8 @@ class ConversionRun {
     RunState& m_state;
     RunObserver& m_observer;
     MediaProbe m_probe;
+    std::future<MediaSummary> m_prefetched;
+    std::string m_prefetchedSource;
 };
 
 // The output name of a source: its base name with the Format's extension.
