@@ -86,10 +86,10 @@ bool isFlag(std::string_view word)
     return false;
 }
 
+// The picture filters the families write: "name=arguments", or "yadif".
 bool looksLikeFilter(std::string_view word)
 {
-    return word.find('=') != std::string_view::npos || word == "yadif" || word.starts_with("scale") ||
-           word.starts_with("crop") || word.starts_with("'scale");
+    return word.find('=') != std::string_view::npos || word == "yadif";
 }
 
 } // namespace
