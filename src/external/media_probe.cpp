@@ -67,11 +67,6 @@ bool isValidUtf8(std::string_view text)
 
 } // namespace
 
-const std::string& MediaProbe::summaryInform()
-{
-    return kSummaryInform;
-}
-
 std::string MediaProbe::commandFor(const std::string& inform, const std::string& sourcePath) const
 {
     std::string escaped;

@@ -41,9 +41,8 @@ class MediaProbe {
     std::string commandFor(const std::string& inform, const std::string& sourcePath) const;
     const std::string& resourcesFolder() const { return m_resources; }
 
-    // The query summary() asks, one line per section.
-    static const std::string& summaryInform();
-    // Reads the probe's answer to summaryInform().
+    // Reads the probe's answer to the query summary() asks: one line per
+    // stream, led by its section's letter, its values between bars.
     static MediaSummary parseSummary(const std::string& answer);
 
   private:
