@@ -66,5 +66,25 @@ INSTANTIATE_TEST_SUITE_P(
         FakeOutputCase{"NoStreams", "MPEG-1", 1, "garbage.mpg", {}, "The output holds no video or sound."}),
     [](const auto& info) { return info.param.name; });
 
+// The real engine exits 0 on a damaged picture, leaving a 258-byte MPEG-4
+// file without streams or an empty MPEG-1 file.
+TEST(OutputCheckRunTest, DamagedSourceLeavesNoOutputThatCounts)
+{
+    TempHome home;
+    std::string picture{"GIF89a\x10\x00\x10\x00\x80\x00\x00", 13}; // a header whose picture data is garbage
+    for (int i = 1; i <= 40; ++i)
+        picture += (i < 10 ? "garbage-0" : "garbage-") + std::to_string(i);
+    const std::string source = home.dir("src") + "/damaged.gif";
+    test::writeText(source, picture);
+    for (const auto& [format, reason] : std::vector<std::pair<std::string, std::string>>{
+             {"MPEG-4", "The output holds no video or sound."}, {"MPEG-1", "The output is empty"}}) {
+        const auto result =
+            test::runCli({"--format", format, "--quality", "Normal", "--output", home.videos(), source});
+        EXPECT_EQ(result.status, 1) << result.err;
+        EXPECT_NE(result.err.find(reason), std::string::npos) << result.err;
+        EXPECT_TRUE(test::filesIn(home.videos()).empty()) << format;
+    }
+}
+
 } // namespace
 } // namespace ondrel
