@@ -150,6 +150,9 @@ int settingsFromOptions(const cli::CliOptions& options, SettingsModel& panel)
         fmt::print(stderr, "{}\n", *refused);
         return kUsage;
     }
+    // A document whose Format or Quality was refused, with none given here,
+    // leaves nothing to convert with.
+    if (options.settingsDocument && panel.values().isIncomplete() && !options.files.empty()) return kUsage;
     const std::string& format = panel.values().format;
     if (format != kNoFormat && !familyOf(format)) {
         fmt::print(stderr, "\"{}\" is not a Format. Run with --help for the Formats.\n", format);
@@ -190,8 +193,10 @@ int convertFiles(const cli::CliOptions& options, const SettingsModel& panel)
         if (!given) return kUsage;
         const std::string& folder = *given;
         if (!pathExists(folder)) {
-            std::error_code error;
-            std::filesystem::create_directories(folder, error);
+            if (const auto reason = OutputFolder::makeFolder(folder)) {
+                platform.showAlert({"Cannot choose folder...", *reason, {"OK"}});
+                return kFailed;
+            }
         }
         if (auto refused = delegate.outputFolder().chooseDestinationFolder(folder)) {
             platform.showAlert(*refused);

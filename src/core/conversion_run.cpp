@@ -1,14 +1,19 @@
 #include "core/conversion_run.h"
 
+#include "core/command_check.h"
 #include "core/engine_rewrites.h"
+#include "core/output_check.h"
 #include "core/output_naming.h"
 #include "core/progress.h"
 #include "external/private_files.h"
 #include "output/file_dates.h"
 
 #include <filesystem>
+#include <fmt/format.h>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 
 namespace ondrel {
 namespace {
@@ -21,11 +26,35 @@ std::string readFile(const std::string& path)
     return text.str();
 }
 
+// Less room than one pass's statistics and log need.
+bool hasNoSpaceLeft(const std::string& folder)
+{
+    constexpr unsigned long long kRoomNeeded = 1024 * 1024;
+    struct statvfs space {};
+    return statvfs(folder.c_str(), &space) == 0 &&
+           static_cast<unsigned long long>(space.f_bavail) * space.f_frsize < kRoomNeeded;
+}
+
+// Only a regular file is a source: the probe and the engine would wait for
+// ever on a pipe and read a device without end. A missing file is left to the
+// engine to report.
+std::optional<std::string> sourceRefusal(const std::string& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return std::nullopt;
+    const char* kind = S_ISFIFO(info.st_mode)                           ? "a named pipe"
+                       : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? "a device"
+                       : S_ISSOCK(info.st_mode)                         ? "a socket"
+                       : S_ISDIR(info.st_mode)                          ? "a folder"
+                                                                        : "not a regular file";
+    return fmt::format("{} is {}, not a file that Ondrel can convert.", lastComponent(path), kind);
+}
+
 } // namespace
 
 std::string outputNameFor(const std::string& source, const std::string& extension)
 {
-    return withoutExtension(lastComponent(source)) + extension;
+    return fittedName(withoutExtension(lastComponent(source)), extension);
 }
 
 ConversionRun::ConversionRun(const RunRequest& request, const FormatFamily& family, RunState& state,
@@ -41,12 +70,12 @@ RunReport ConversionRun::execute()
     m_family.presetAndOptions(m_request, fragments);
     adaptToEngine(fragments, m_request.engineOptions);
     const std::vector<RunItem> items = m_family.itemsToWalk(m_request);
-    fragments.vfScaleOrig = fragments.vfScale;
     if (m_request.preview) fragments.trimEnd = "-t 30 ";
     m_state.audioConvert = m_family.isAudioOnly();
 
     for (std::size_t i = 0; i < items.size(); ++i) {
-        FileResult result = convertOne(items[i], static_cast<int>(i), static_cast<int>(items.size()), fragments);
+        const RunItem* next = i + 1 < items.size() ? &items[i + 1] : nullptr;
+        FileResult result = convertOne(items[i], next, static_cast<int>(i), static_cast<int>(items.size()), fragments);
         if (result.outcome == FileOutcome::Failed) report.hadErrors = true;
         if (result.outcome == FileOutcome::Stopped) report.stopped = true;
         if (!result.output.empty()) report.lastOutput = result.output;
@@ -57,7 +86,8 @@ RunReport ConversionRun::execute()
     return report;
 }
 
-FileResult ConversionRun::convertOne(const RunItem& item, int listIndex, int listSize, CommandFragments& f)
+FileResult ConversionRun::convertOne(const RunItem& item, const RunItem* next, int listIndex, int listSize,
+                                     CommandFragments& f)
 {
     FileResult result;
     result.source = item.path;
@@ -71,6 +101,12 @@ FileResult ConversionRun::convertOne(const RunItem& item, int listIndex, int lis
     m_state.theIndex = listIndex;
     m_state.row = item.row;
     m_observer.fileStarting(item, listIndex, listSize - listIndex);
+    if (auto refusal = sourceRefusal(item.path)) {
+        result.outcome = FileOutcome::Failed;
+        result.engineErrors = {std::move(*refusal)};
+        m_observer.fileFinished(result);
+        return result;
+    }
 
     std::string name = m_request.preview ? "ODPreview" + f.fileExtension : outputNameFor(item.path, f.fileExtension);
     // A disc's joined output is named after the disc. Done before the free-name
@@ -89,27 +125,24 @@ FileResult ConversionRun::convertOne(const RunItem& item, int listIndex, int lis
     const bool existedBefore = pathExists(output);
     result.output = output;
 
-    m_state.totalFrameCount = static_cast<float>(m_probe.frameCount(item.path));
+    // One probe run for everything the file's steps and its progress need.
+    const MediaSummary media = takeSummary(item.path);
+    m_state.totalFrameCount = static_cast<float>(media.frameCount);
     // A sound-only conversion reports no frames even from a video source; its
     // progress is the position reached against the source's duration.
     const bool byTime = m_state.totalFrameCount <= 0 || m_family.isAudioOnly();
-    m_state.durationSeconds = byTime ? static_cast<double>(m_probe.durationMs(item.path)) / 1000.0 : 0.0;
+    m_state.durationSeconds = byTime ? static_cast<double>(media.durationMs) / 1000.0 : 0.0;
     m_state.progressValue = 0;
 
-    PictureMeasures measures;
-    FileContext ctx{m_request, m_probe, f, measures, item.path, output, {}, {}};
+    FileContext ctx{m_request, media, f, item.path, output};
     m_family.perFile(ctx);
-    // The size steps may leave the filter switch with nothing after it (an
-    // unmeasurable source whose scale was dropped); the engine refuses a bare
-    // "-vf", so there is no switch without a filter.
-    if (f.cropString.empty() && f.vfScale.empty() && f.rotateString.empty() && f.deinterlaceString.empty())
-        f.vfString.clear();
+    prefetchSummary(next);
 
     PassOutcome outcome;
     // A join's intermediates are made in one pass whatever the two-pass choice.
     if (!(m_request.settings.twoPass && m_family.allowsTwoPass() && !m_request.joinStepOne)) {
         m_observer.passStarting(item, false);
-        outcome = runCommand(m_family.command(ctx, EnginePass::One), item, 100);
+        outcome = runCommand(m_family.command(ctx, EnginePass::One), output, item, 100);
     } else {
         const std::string passFolder = m_request.tempDirectory + "/2pass";
         m_state.secondPassTime = true;
@@ -120,12 +153,12 @@ FileResult ConversionRun::convertOne(const RunItem& item, int listIndex, int lis
             for (const auto& leftover : m_family.twoPassLeftovers())
                 removeTempFile(leftover);
         }
-        outcome = runCommand(m_family.command(ctx, EnginePass::First), item, 100);
+        outcome = runCommand(m_family.command(ctx, EnginePass::First), "/dev/null", item, 100);
         m_state.secondPassTime = false;
         m_state.secondPass = true;
         if (outcome.ok) {
             m_observer.passStarting(item, true);
-            outcome = runCommand(m_family.command(ctx, EnginePass::Second), item, 200);
+            outcome = runCommand(m_family.command(ctx, EnginePass::Second), output, item, 200);
         }
         m_state.secondPass = false;
         if (!m_request.dryRun) {
@@ -140,6 +173,13 @@ FileResult ConversionRun::convertOne(const RunItem& item, int listIndex, int lis
     result.exitStatus = outcome.exitStatus;
     result.engineErrors = std::move(outcome.errors);
     bool converted = outcome.ok && (m_request.dryRun || pathExists(output));
+    if (converted && !m_request.dryRun) {
+        const OutputPromise promise = promiseFor(f, m_family.isAudioOnly(), media);
+        if (auto fault = checkOutput(promise, m_probe, output)) {
+            converted = false;
+            result.engineErrors = {std::move(*fault)};
+        }
+    }
     // A finished conversion whose follow-up work failed is still a good file.
     bool keepOutput = false;
     if (converted && !m_request.dryRun && !m_family.afterOutput(ctx)) {
@@ -147,9 +187,9 @@ FileResult ConversionRun::convertOne(const RunItem& item, int listIndex, int lis
         keepOutput = true;
         if (!ctx.failure.empty()) result.engineErrors = {ctx.failure};
     }
-    if (!converted && !m_request.dryRun) {
+    if (!converted) {
         // Whatever the engine left at a name this run picked is not a result.
-        if (!existedBefore && !keepOutput) {
+        if (!m_request.dryRun && !existedBefore && !keepOutput) {
             std::error_code ignored;
             std::filesystem::remove(output, ignored);
         }
@@ -164,10 +204,36 @@ FileResult ConversionRun::convertOne(const RunItem& item, int listIndex, int lis
     return result;
 }
 
-ConversionRun::PassOutcome ConversionRun::runCommand(const std::string& commandLine, const RunItem& item,
-                                                     int progressAfter)
+MediaSummary ConversionRun::takeSummary(const std::string& source)
+{
+    if (m_prefetched.valid()) {
+        MediaSummary summary = m_prefetched.get();
+        if (m_prefetchedSource == source) return summary;
+    }
+    return m_probe.summary(source);
+}
+
+void ConversionRun::prefetchSummary(const RunItem* next)
+{
+    // Never for a file that will not be converted, nor for one the probe
+    // could not read to its end.
+    if (!next || next->passOver || m_state.killAll || sourceRefusal(next->path)) return;
+    m_prefetchedSource = next->path;
+    m_prefetched = std::async(std::launch::async, [this, source = next->path] { return m_probe.summary(source); });
+}
+
+ConversionRun::PassOutcome ConversionRun::runCommand(const std::string& commandLine, const std::string& output,
+                                                     const RunItem& item, int progressAfter)
 {
     PassOutcome outcome;
+    if (const auto fault = plannedCommandFault(commandLine, output)) {
+        outcome.ok = false;
+        outcome.exitStatus = -1;
+        outcome.errors = {fmt::format("Ondrel made a faulty command for this file ({}), so it was not run. This is a "
+                                      "fault in Ondrel; please report it.",
+                                      *fault)};
+        return outcome;
+    }
     m_observer.commandReady(commandLine);
     if (m_request.dryRun) {
         m_state.progressValue = progressAfter;
@@ -191,7 +257,15 @@ ConversionRun::PassOutcome ConversionRun::runCommand(const std::string& commandL
     const ShellResult shell = ShellRunner::run(commandLine, {m_request.tempDirectory, &m_state.engineGroup});
     outcome.ok = shell.succeeded();
     outcome.exitStatus = shell.exitStatus;
-    if (!outcome.ok) outcome.errors = engineErrorLines(readFile(logPath));
+    if (!outcome.ok) {
+        outcome.errors = engineErrorLines(readFile(logPath));
+        // The engine's own words may be cut off with the log, since the log
+        // lives in the folder that has run out of space.
+        if (hasNoSpaceLeft(m_request.tempDirectory))
+            outcome.errors.insert(outcome.errors.begin(),
+                                  "The temporary folder " + m_request.tempDirectory +
+                                      " is full, so the engine could not write its files there.");
+    }
 
     m_state.progressValue = progressAfter;
     m_observer.passEnded(item, progressAfter);

@@ -1,10 +1,13 @@
 // The run loop every family shares: naming, probing, the pass sequence, the
-// output check and the report. One run converts one list, on the thread that
+// plan check before each command, the output check and the report. One run converts one list, on the thread that
 // calls execute().
 #pragma once
 
 #include "core/run_types.h"
 #include "families/format_family.h"
+
+#include <future>
+#include <string>
 
 namespace ondrel {
 
@@ -21,8 +24,16 @@ class ConversionRun {
         std::vector<std::string> errors;
     };
 
-    FileResult convertOne(const RunItem& item, int listIndex, int listSize, CommandFragments& fragments);
-    PassOutcome runCommand(const std::string& commandLine, const RunItem& item, int progressAfter);
+    FileResult convertOne(const RunItem& item, const RunItem* next, int listIndex, int listSize,
+                          CommandFragments& fragments);
+    // The source's summary: asked while the file before it was converting,
+    // so that the probe's start-up does not add to every file, or asked now.
+    MediaSummary takeSummary(const std::string& source);
+    void prefetchSummary(const RunItem* next);
+    // Runs one planned command whose output is `output`; a command that fails
+    // the plan check is reported and never run.
+    PassOutcome runCommand(const std::string& commandLine, const std::string& output, const RunItem& item,
+                           int progressAfter);
     void removeTempFile(const std::string& name) const;
 
     const RunRequest& m_request;
@@ -30,6 +41,8 @@ class ConversionRun {
     RunState& m_state;
     RunObserver& m_observer;
     MediaProbe m_probe;
+    std::future<MediaSummary> m_prefetched;
+    std::string m_prefetchedSource;
 };
 
 // The output name of a source: its base name with the Format's extension.

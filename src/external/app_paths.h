@@ -18,6 +18,8 @@ class AppPaths {
     static std::string homeFolder();
     // $XDG_DATA_HOME/Ondrel, default ~/.local/share/Ondrel.
     static std::string supportFolder();
+    // $XDG_CACHE_HOME/Ondrel, default ~/.cache/Ondrel: what can be asked again.
+    static std::string cacheFolder();
     static std::string enginePath();        // <support>/ffmpeg
     static std::string earlierEnginePath(); // <support>/mencoder
     // $ONDREL_RESOURCES, else share/ondrel beside the executable's bin folder.

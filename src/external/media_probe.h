@@ -1,5 +1,6 @@
-// Single-value questions to the media probe about a source, in the probe's
-// own command forms.
+// Questions to the media probe, in its own command form: one query a file
+// gives every value the run needs of it, a source before converting it and an
+// output after.
 #pragma once
 
 #include <optional>
@@ -7,27 +8,42 @@
 
 namespace ondrel {
 
+// What the probe says about one file. Numbers it did not give are 0; the
+// stream values are those of the file's first video and first audio stream.
+struct MediaSummary {
+    bool answered = false; // the probe ran and printed the file's general values
+    std::string container; // "MPEG-4", "MPEG-PS", "Matroska", "Wave", ...
+    long long durationMs = 0;
+    int videoCount = 0;
+    int audioCount = 0;
+
+    long long width = 0;
+    long long height = 0;
+    long long frameCount = 0;
+    std::optional<std::string> bitsPerPixel; // as the probe writes it: "0.032"
+    std::string videoFormat;                 // "AVC", "MPEG Video", "MPEG-4 Visual", ...
+    std::string videoFormatVersion;          // "Version 2" for MPEG-2 video
+    std::string videoCodecId;                // the container's name for it: "avc1", "mp4v", "V_MPEG4/ISO/AVC"
+
+    bool hasVideo() const { return videoCount > 0; }
+    bool hasAudio() const { return audioCount > 0; }
+};
+
 class MediaProbe {
   public:
     explicit MediaProbe(std::string resourcesFolder) : m_resources(std::move(resourcesFolder)) {}
 
-    // The probe's answer with every blank removed; nothing when it failed.
-    std::optional<std::string> query(const std::string& inform, const std::string& sourcePath) const;
-    // The answer's leading whole number; 0 when there is none.
-    long long number(const std::string& inform, const std::string& sourcePath) const;
-
-    long long width(const std::string& source) const { return number("Video;%Width%", source); }
-    long long height(const std::string& source) const { return number("Video;%Height%", source); }
-    long long durationMs(const std::string& source) const { return number("General;%Duration%", source); }
-    long long frameCount(const std::string& source) const { return number("Video;%FrameCount%", source); }
-    std::optional<std::string> bitsPerPixel(const std::string& source) const
-    {
-        return query("Video;%Bits-(Pixel*Frame)%", source);
-    }
+    // One probe run for every value of the summary; an empty summary when the
+    // probe could not be run or read nothing.
+    MediaSummary summary(const std::string& path) const;
 
     // The command line for one query, with its %% written as the template has them.
     std::string commandFor(const std::string& inform, const std::string& sourcePath) const;
     const std::string& resourcesFolder() const { return m_resources; }
+
+    // Reads the probe's answer to the query summary() asks: one line per
+    // stream, led by its section's letter, its values between bars.
+    static MediaSummary parseSummary(const std::string& answer);
 
   private:
     std::string m_resources;

@@ -68,6 +68,7 @@ TempHome::TempHome(bool installEngine, const std::string& engine)
     saveAndSet(m_savedEnv, "HOME", m_path);
     saveAndSet(m_savedEnv, "XDG_DATA_HOME", m_path + "/.local/share");
     saveAndSet(m_savedEnv, "XDG_CONFIG_HOME", m_path + "/.config");
+    saveAndSet(m_savedEnv, "XDG_CACHE_HOME", m_path + "/.cache");
     saveAndSet(m_savedEnv, "XDG_RUNTIME_DIR", std::nullopt);
     saveAndSet(m_savedEnv, "TMPDIR", m_path + "/tmp");
     if (installEngine) {
@@ -167,12 +168,17 @@ ProbedMedia probeMedia(const std::string& path)
 
 CliResult runCli(const std::vector<std::string>& args)
 {
+    std::vector<std::string> command{ONDREL_CLI_PATH};
+    command.insert(command.end(), args.begin(), args.end());
+    return runProgram(command);
+}
+
+CliResult runProgram(const std::vector<std::string>& command)
+{
     int out[2], err[2];
     if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return {};
     std::vector<char*> argv;
-    std::string program = ONDREL_CLI_PATH;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = args;
+    std::vector<std::string> copies = command;
     for (auto& a : copies)
         argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -69,6 +69,8 @@ struct CliResult {
 
 // Runs ondrel-cli with the arguments as given (no shell in between).
 CliResult runCli(const std::vector<std::string>& args);
+// Runs a program, its path first, the same way.
+CliResult runProgram(const std::vector<std::string>& command);
 
 // One conversion through ondrel-cli into the home's Videos folder, with the
 // output it left probed.
