@@ -83,6 +83,10 @@ int installEngine(const std::string& path)
 int printInformation(const std::string& path)
 {
     const MediaInformation info = infoRun(AppPaths::resourcesFolder(), path);
+    if (!info.refusal.empty()) {
+        fmt::print(stderr, "{}\n", info.refusal);
+        return kFailed;
+    }
     if (info.isEmpty()) {
         fmt::print(stderr, "No media information could be read from {}.\n", path);
         return kFailed;

@@ -5,6 +5,7 @@
 #include "core/output_check.h"
 #include "core/output_naming.h"
 #include "core/progress.h"
+#include "media/source_check.h"
 #include "external/private_files.h"
 #include "output/file_dates.h"
 
@@ -33,21 +34,6 @@ bool hasNoSpaceLeft(const std::string& folder)
     struct statvfs space {};
     return statvfs(folder.c_str(), &space) == 0 &&
            static_cast<unsigned long long>(space.f_bavail) * space.f_frsize < kRoomNeeded;
-}
-
-// Only a regular file is a source: the probe and the engine would wait for
-// ever on a pipe and read a device without end. A missing file is left to the
-// engine to report.
-std::optional<std::string> sourceRefusal(const std::string& path)
-{
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return std::nullopt;
-    const char* kind = S_ISFIFO(info.st_mode)                           ? "a named pipe"
-                       : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? "a device"
-                       : S_ISSOCK(info.st_mode)                         ? "a socket"
-                       : S_ISDIR(info.st_mode)                          ? "a folder"
-                                                                        : "not a regular file";
-    return fmt::format("{} is {}, not a file that Ondrel can convert.", lastComponent(path), kind);
 }
 
 } // namespace

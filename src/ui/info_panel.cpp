@@ -123,7 +123,10 @@ void InfoPanel::show(const QString& path, const MediaInformation& values)
 {
     m_shownPath = path;
     m_fileName->setText(m_fileName->fontMetrics().elidedText(shownName(), Qt::ElideMiddle, kNameWidth));
-    m_fileName->setToolTip(path);
+    m_fileName->setToolTip(values.refusal.empty() ? path : QString::fromStdString(values.refusal));
+    if (!values.refusal.empty())
+        m_fileName->setText(m_fileName->fontMetrics().elidedText(QString::fromStdString(values.refusal),
+                                                                 Qt::ElideRight, kNameWidth));
     m_values = values;
     for (const auto& entry : informationRows())
         if (QLabel* label = m_valueLabels.value(qs(entry.section) + '/' + qs(entry.label)))
