@@ -1,6 +1,7 @@
-// Dropping a folder of 10,000 files on the window: how long until they are
-// listed, how long the event loop is ever held up while their icons are made,
-// and the memory each row costs. Run: build/bin/window_intake_bench [COUNT]
+// Dropping a folder of 10,000 and one of 20,000 files on the window: how long
+// until they are listed (at most a second each), how long the event loop is
+// ever held up while their icons are made, and the memory each row costs.
+// Run: build/bin/window_intake_bench [COUNT...]
 #include "ui/ui_test_support.h"
 
 #include "ui/source_table_model.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <fstream>
 #include <unistd.h>
+#include <vector>
 
 using namespace ondrel;
 using namespace ondrel::test;
@@ -27,13 +29,10 @@ double residentMegabytes()
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Lists a folder of count files in a fresh window; returns the milliseconds
+// from the drop until the list showed them.
+qint64 measure(int count)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app{argc, argv};
-    const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
     WindowFixture f;
     f.launch();
     const std::string folder = f.home().dir("many");
@@ -72,10 +71,26 @@ int main(int argc, char** argv)
     const double withIcons = residentMegabytes();
 
     std::printf("rows listed:                %zu\n", f.window().controller().sources().size());
-    std::printf("listed after drop:          %lld ms\n", static_cast<long long>(listedMs));
+    std::printf("listed after drop:          %lld ms (limit 1000 ms)\n", static_cast<long long>(listedMs));
     std::printf("icons done after:           %lld ms\n", static_cast<long long>(iconsMs));
     std::printf("longest event-loop stall:   %lld ms (while icons were made)\n", static_cast<long long>(longestGap));
     std::printf("memory per row, listed:     %.0f bytes\n", (listed - before) * 1024 * 1024 / count);
-    std::printf("memory per row, with icons: %.0f bytes\n", (withIcons - before) * 1024 * 1024 / count);
-    return listedMs <= 1000 ? 0 : 1;
+    std::printf("memory per row, with icons: %.0f bytes\n\n", (withIcons - before) * 1024 * 1024 / count);
+    return listedMs;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app{argc, argv};
+    std::vector<int> counts;
+    for (int i = 1; i < argc; ++i)
+        counts.push_back(std::max(1, std::atoi(argv[i])));
+    if (counts.empty()) counts = {10000, 20000};
+    bool withinLimit = true;
+    for (const int count : counts)
+        withinLimit = measure(count) <= 1000 && withinLimit;
+    return withinLimit ? 0 : 1;
 }

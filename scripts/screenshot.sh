@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Makes docs/screenshot.png: the window converting three clips it generates,
-# drawn on Qt's offscreen platform (no display needed), in a private home.
+# Makes docs/screenshot.png and docs/screenshot-dark.png: the window converting
+# three clips it generates, in the light and in a dark theme, drawn on Qt's
+# offscreen platform (no display needed), in a private home.
 # The clips sit in /home/sam/Videos as on a user's machine: a private mount
 # namespace puts an empty /home in place for the one command, so nothing is
 # written to the real /home. Without namespaces they sit in the private home.
@@ -19,10 +20,15 @@ as_user_would_see() {
   [ "$(id -u)" -eq 0 ] || map=(--map-root-user)
   unshare "${map[@]}" --mount --propagation private sh -c \
     'mount -t tmpfs tmpfs /home && mkdir -p /home/sam/Videos && exec "$@"' screenshot \
-    env QT_QPA_PLATFORM=offscreen "$screenshot" docs/screenshot.png /home/sam/Videos
+    env QT_QPA_PLATFORM=offscreen "$screenshot" "$@" /home/sam/Videos
 }
-if ! as_user_would_see 2>/dev/null; then
-  echo "screenshot: no private mount namespace here; the clips sit in a temporary folder" >&2
-  QT_QPA_PLATFORM=offscreen "$screenshot" docs/screenshot.png
-fi
-echo "Wrote docs/screenshot.png"
+# OUTPUT [--dark]
+take() {
+  if ! as_user_would_see "$@" 2>/dev/null; then
+    echo "screenshot: no private mount namespace here; the clips sit in a temporary folder" >&2
+    QT_QPA_PLATFORM=offscreen "$screenshot" "$@"
+  fi
+  echo "Wrote $1"
+}
+take docs/screenshot.png
+take docs/screenshot-dark.png --dark

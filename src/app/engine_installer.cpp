@@ -148,7 +148,11 @@ InstallResult EngineInstaller::install(const std::string& given)
     const std::string engine = AppPaths::enginePath();
     if (!sameFile(resolved, engine)) {
         fs::create_directories(AppPaths::supportFolder(), error);
-        error.clear();
+        if (error) {
+            result.alert =
+                failure("the folder " + AppPaths::supportFolder() + " cannot be made (" + error.message() + ")");
+            return result;
+        }
         if (!fs::is_symlink(source) && !isSystemFile(resolved) && userCanMove(resolved)) {
             moveEngine(resolved, error);
         } else if (onlyWeOrRootCanChange(resolved)) {

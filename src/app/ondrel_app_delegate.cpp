@@ -336,8 +336,10 @@ void OndrelAppDelegate::convertToolbar(ConvertSender sender, int selectedRow)
         request.outputFolder = m_outputFolder.outputDirectory();
         if (!request.sameFolder && !pathExists(request.outputFolder) && !m_dryRun) {
             // The default videos folder may not exist yet on a fresh account.
-            std::error_code error;
-            std::filesystem::create_directories(request.outputFolder, error);
+            if (const auto reason = OutputFolder::makeFolder(request.outputFolder)) {
+                m_platform.showAlert({"Cannot convert...", *reason, {"OK"}});
+                return;
+            }
         }
         if (settings().joinVideos && !m_join.shapeRequest(request)) {
             m_platform.showAlert({"Cannot convert...", "The folder for joining the files could not be made.", {"OK"}});

@@ -3,6 +3,8 @@
 #include "core/output_naming.h"
 #include "external/app_paths.h"
 
+#include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ondrel {
@@ -57,9 +59,22 @@ std::string OutputFolder::outputDirectory() const
     return folder;
 }
 
+std::optional<std::string> OutputFolder::makeFolder(const std::string& path)
+{
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (!error) return std::nullopt;
+    return "The folder " + path + " cannot be made: " + error.message() + ".";
+}
+
 std::optional<Alert> OutputFolder::chooseDestinationFolder(const std::string& path)
 {
     m_sameFolder = false;
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+        if (!m_outputDirectory) m_defaults.setString(kOutputKey, outputDirectory() + "/");
+        return Alert{"Cannot choose folder...", path + " is not a folder.", {"OK"}};
+    }
     if (!isFullPath(path) || !isWritableFolder(path)) {
         if (!m_outputDirectory) m_defaults.setString(kOutputKey, outputDirectory() + "/");
         return Alert{

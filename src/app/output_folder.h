@@ -18,6 +18,10 @@ class OutputFolder {
 
     // The chosen folder, or the videos folder when none is chosen.
     std::string outputDirectory() const;
+    // Makes a missing folder and the folders above it; why it cannot be made,
+    // naming the folder and the system's reason, when it cannot.
+    static std::optional<std::string> makeFolder(const std::string& path);
+
     // Accepts only a writable folder given by its full path; otherwise returns the alert to show and
     // keeps the previous folder. Choosing a folder leaves Same Folder as Source.
     std::optional<Alert> chooseDestinationFolder(const std::string& path);

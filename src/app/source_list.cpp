@@ -6,7 +6,7 @@ namespace ondrel {
 
 bool SourceList::contains(const std::string& path) const
 {
-    return std::any_of(m_items.begin(), m_items.end(), [&](const SourceItem& i) { return i.path == path; });
+    return m_listed.contains(path);
 }
 
 bool SourceList::add(const std::string& path, bool isVolume)
@@ -16,12 +16,22 @@ bool SourceList::add(const std::string& path, bool isVolume)
     if (!path.starts_with('/')) return false;
     if (!isVolume && contains(path)) return false;
     m_items.push_back({path, {}, {}});
+    ++m_listed[path];
     return true;
 }
 
 void SourceList::removeAt(std::size_t index)
 {
-    if (index < m_items.size()) m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index));
+    if (index >= m_items.size()) return;
+    const auto listed = m_listed.find(m_items[index].path);
+    if (listed != m_listed.end() && --listed->second <= 0) m_listed.erase(listed);
+    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void SourceList::clear()
+{
+    m_items.clear();
+    m_listed.clear();
 }
 
 void SourceList::move(std::vector<std::size_t> rows, std::size_t to)

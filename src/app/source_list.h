@@ -4,6 +4,7 @@
 #include "core/progress.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ondrel {
@@ -21,7 +22,7 @@ class SourceList {
     // may appear twice. Returns whether it was added.
     bool add(const std::string& path, bool isVolume = false);
     void removeAt(std::size_t index);
-    void clear() { m_items.clear(); }
+    void clear();
     // Moves the rows at the given indexes so that they stand before row `to`.
     void move(std::vector<std::size_t> rows, std::size_t to);
 
@@ -34,6 +35,9 @@ class SourceList {
 
   private:
     std::vector<SourceItem> m_items;
+    // How often each path is listed (only a mount point more than once), so
+    // that taking in a folder of many thousand files stays linear.
+    std::unordered_map<std::string, int> m_listed;
 };
 
 } // namespace ondrel

@@ -29,7 +29,7 @@ std::optional<std::string> SystemEngine::find()
 Alert SystemEngine::firstInstallationPrompt(const std::optional<std::string>& systemEngine)
 {
     Alert prompt = EngineInstaller::conversionPanel();
-    if (systemEngine) prompt.buttons.push_back("Use " + *systemEngine);
+    if (systemEngine) prompt.buttons.push_back("Install " + *systemEngine);
     return prompt;
 }
 

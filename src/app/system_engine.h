@@ -14,7 +14,8 @@ class SystemEngine {
     // The first executable "ffmpeg" on PATH that is not Ondrel's own engine.
     static std::optional<std::string> find();
     // The first-installation prompt; with a system engine it gets a second
-    // button, "Use <path>", after "Continue".
+    // button, "Install <path>", after "Continue". Dismissing the prompt
+    // means "Continue", never the installation.
     static Alert firstInstallationPrompt(const std::optional<std::string>& systemEngine);
     static constexpr int kContinueButton = 0;
     static constexpr int kUseSystemEngineButton = 1;

@@ -94,6 +94,10 @@ int installEngine(const std::string& path)
 int printInformation(const std::string& path)
 {
     const MediaInformation info = infoRun(AppPaths::resourcesFolder(), path);
+    if (!info.refusal.empty()) {
+        fmt::print(stderr, "{}\n", info.refusal);
+        return kFailed;
+    }
     if (info.isEmpty()) {
         fmt::print(stderr, "No media information could be read from {}.\n", path);
         return kFailed;
@@ -180,6 +184,9 @@ int settingsFromOptions(const cli::CliOptions& options, SettingsModel& panel)
         fmt::print(stderr, "{}\n", *refused);
         return kUsage;
     }
+    // A document whose Format or Quality was refused, with none given here,
+    // leaves nothing to convert with.
+    if (options.settingsDocument && panel.values().isIncomplete() && !options.files.empty()) return kUsage;
     const std::string& format = panel.values().format;
     if (format != kNoFormat && !familyOf(format)) {
         fmt::print(stderr, "\"{}\" is not a Format. Run with --help for the Formats.\n", format);
@@ -295,8 +302,10 @@ int convertFiles(const cli::CliOptions& options, const SettingsModel& panel)
         if (!given) return kUsage;
         const std::string& folder = *given;
         if (!pathExists(folder)) {
-            std::error_code error;
-            std::filesystem::create_directories(folder, error);
+            if (const auto reason = OutputFolder::makeFolder(folder)) {
+                run.platform().showAlert({"Cannot choose folder...", *reason, {"OK"}});
+                return kFailed;
+            }
         }
         if (auto refused = delegate.outputFolder().chooseDestinationFolder(folder)) {
             run.platform().showAlert(*refused);

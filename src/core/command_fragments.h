@@ -21,12 +21,9 @@ struct CommandFragments {
     std::string aFrameRate;
     std::string trimStart;
     std::string trimEnd;
-    std::string vfString;
-    std::string cropString;
+    // The scale the run asks for: a Format's own ("scale=640:-1 ") or the size
+    // fields'. Each file settles its own filters from it (PictureFilters).
     std::string vfScale;
-    std::string vfScaleOrig;
-    std::string rotateString;
-    std::string deinterlaceString;
     std::string audioSync;
     std::string volume;
     std::string fileExtension;
@@ -37,7 +34,6 @@ struct CommandFragments {
     std::string targetType;
     std::string dvdCodecs;
     std::string aiffCodec;
-    bool cropCheck = false;
 };
 
 // What the picture steps measure and settle for the current file.
@@ -47,7 +43,15 @@ struct PictureMeasures {
     int totalDimension = 0;
     int myNewWidth = 0;
     int myNewHeight = 0;
-    bool spacerCheck = false;
+};
+
+// The picture filters of the current file, each one bare filter or empty.
+// They are made afresh for every file, so what one file needed (or dropped)
+// never reaches the next; videoFilterArgument turns them into the option.
+struct PictureFilters {
+    std::string crop;        // "crop=in_w-X:in_h-Y:L:T"
+    std::string scale;       // "scale=W:H"
+    std::string deinterlace; // "yadif"
 };
 
 } // namespace ondrel

@@ -1,9 +1,17 @@
 #include "core/conversion_run.h"
 
+#include "core/command_check.h"
 #include "core/engine_rewrites.h"
 #include "core/output_naming.h"
 #include "core/output_reservation.h"
 #include "media/preview.h"
+#include "media/source_check.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <fmt/format.h>
+#include <mutex>
+#include <thread>
 
 namespace ondrel {
 namespace {
@@ -13,9 +21,56 @@ constexpr int kProbesAtOnce = 4;
 
 } // namespace
 
+// Every source's summary, asked a few at a time on threads of their own
+// while the files are planned one after the other, so that the probe's
+// start-up is not paid file after file.
+class ConversionRun::Summaries {
+  public:
+    Summaries(const MediaProbe& probe, std::vector<std::string> sources)
+        : m_sources(std::move(sources)), m_answers(m_sources.size())
+    {
+        const int askers = std::min<int>(kProbesAtOnce, static_cast<int>(m_sources.size()));
+        for (int i = 0; i < askers; ++i)
+            m_askers.emplace_back([this, probe] {
+                for (std::size_t at = m_next++; at < m_sources.size(); at = m_next++) {
+                    MediaSummary summary = probe.summary(m_sources[at]);
+                    const std::lock_guard lock{m_mutex};
+                    m_answers[at] = std::move(summary);
+                    m_arrived.notify_all();
+                }
+            });
+    }
+    ~Summaries()
+    {
+        for (auto& asker : m_askers)
+            asker.join();
+    }
+    Summaries(const Summaries&) = delete;
+    Summaries& operator=(const Summaries&) = delete;
+
+    MediaSummary of(const std::string& source)
+    {
+        std::unique_lock lock{m_mutex};
+        for (std::size_t i = 0; i < m_sources.size(); ++i) {
+            if (m_sources[i] != source) continue;
+            m_arrived.wait(lock, [&] { return m_answers[i].has_value(); });
+            return *m_answers[i];
+        }
+        return {};
+    }
+
+  private:
+    std::vector<std::string> m_sources;
+    std::vector<std::optional<MediaSummary>> m_answers;
+    std::atomic<std::size_t> m_next{0};
+    std::mutex m_mutex;
+    std::condition_variable m_arrived;
+    std::vector<std::thread> m_askers;
+};
+
 std::string outputNameFor(const std::string& source, const std::string& extension)
 {
-    return withoutExtension(lastComponent(source)) + extension;
+    return fittedName(withoutExtension(lastComponent(source)), extension);
 }
 
 std::string ConversionRun::workFolderOf(const std::string& jobFolder, int listIndex)
@@ -37,20 +92,20 @@ bool ConversionRun::plan(const std::function<void(PlannedFile)>& planned, std::s
     m_family.presetAndOptions(m_request, fragments);
     adaptToEngine(fragments, m_request.engineOptions);
     const std::vector<RunItem> items = m_family.itemsToWalk(m_request);
-    fragments.vfScaleOrig = fragments.vfScale;
     if (m_request.preview) fragments.trimEnd = "-t 30 ";
 
-    // Every file's length is asked for at once, a few probes at a time, while
-    // the files are planned one after the other.
+    // Never for a file that will not be converted, nor for one the probe
+    // must not open.
     std::vector<std::string> sources;
-    for (std::size_t i = firstToHand; i < items.size(); ++i)
-        if (!items[i].passOver) sources.push_back(items[i].path);
-    const auto asked = m_probe.askAhead(sources, {MediaProbe::kFrameCount, MediaProbe::kDuration}, kProbesAtOnce);
+    for (const RunItem& item : items)
+        if (!item.passOver && !sourceRefusal(item.path)) sources.push_back(item.path);
+    Summaries summaries{m_probe, std::move(sources)};
 
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (m_probeControl && m_probeControl->stopRequested()) return false;
         const bool handOn = i >= firstToHand;
-        PlannedFile file = planOne(items[i], static_cast<int>(i), static_cast<int>(items.size()), fragments, handOn);
+        PlannedFile file =
+            planOne(items[i], static_cast<int>(i), static_cast<int>(items.size()), fragments, summaries, handOn);
         if (m_probeControl && m_probeControl->stopRequested()) {
             // A name held for a file that will not be converted is given back.
             if (handOn) removeIfOurs(file.output, file.reserved);
@@ -61,7 +116,8 @@ bool ConversionRun::plan(const std::function<void(PlannedFile)>& planned, std::s
     return true;
 }
 
-PlannedFile ConversionRun::planOne(const RunItem& item, int listIndex, int listSize, CommandFragments& f, bool handOn)
+PlannedFile ConversionRun::planOne(const RunItem& item, int listIndex, int listSize, CommandFragments& f,
+                                   Summaries& summaries, bool handOn)
 {
     PlannedFile file;
     file.item = item;
@@ -70,6 +126,11 @@ PlannedFile ConversionRun::planOne(const RunItem& item, int listIndex, int listS
     file.workFolder = workFolderOf(m_jobFolder, listIndex);
     if (item.passOver) {
         file.state = FileState::PassedOver;
+        return file;
+    }
+    if (auto refusal = sourceRefusal(item.path)) {
+        file.state = FileState::Failed;
+        file.engineErrors = {std::move(*refusal)};
         return file;
     }
 
@@ -104,19 +165,14 @@ PlannedFile ConversionRun::planOne(const RunItem& item, int listIndex, int listS
         }
     }
 
-    if (handOn) {
-        file.frameCount = static_cast<double>(m_probe.frameCount(item.path));
-        file.durationSeconds = static_cast<double>(m_probe.durationMs(item.path)) / 1000.0;
-    }
+    // One probe run for everything the file's steps and its progress need.
+    const MediaSummary media = summaries.of(item.path);
+    file.frameCount = static_cast<double>(media.frameCount);
+    file.durationSeconds = static_cast<double>(media.durationMs) / 1000.0;
 
-    PictureMeasures measures;
-    FileContext ctx{m_request, m_probe, f, measures, item.path, output, {}, {}, file.workFolder};
+    FileContext ctx{m_request, media, f, item.path, output};
+    ctx.workFolder = file.workFolder;
     m_family.perFile(ctx);
-    // The size steps may leave the filter switch with nothing after it (an
-    // unmeasurable source whose scale was dropped); the engine refuses a bare
-    // "-vf", so there is no switch without a filter.
-    if (f.cropString.empty() && f.vfScale.empty() && f.rotateString.empty() && f.deinterlaceString.empty())
-        f.vfString.clear();
 
     // A join's intermediates are made in one pass whatever the two-pass choice.
     file.twoPass = m_request.settings.twoPass && m_family.allowsTwoPass() && !m_request.joinStepOne;
@@ -126,8 +182,23 @@ PlannedFile ConversionRun::planOne(const RunItem& item, int listIndex, int listS
     } else {
         file.passes.push_back({m_family.command(ctx, EnginePass::One), 100});
     }
+    file.promise = promiseFor(f, m_family.isAudioOnly(), media);
     m_family.afterCommands(ctx);
     file.output = ctx.output;
+
+    // Every command names its one output and no stray word, or none of the file's runs.
+    for (std::size_t i = 0; i < file.passes.size(); ++i) {
+        const bool statisticsOnly = file.twoPass && i == 0;
+        const auto fault = plannedCommandFault(file.passes[i].commandLine, statisticsOnly ? "/dev/null" : output);
+        if (!fault) continue;
+        file.state = FileState::Failed;
+        file.exitStatus = -1;
+        file.engineErrors = {fmt::format("Ondrel made a faulty command for this file ({}), so it was not run. This "
+                                         "is a fault in Ondrel; please report it.",
+                                         *fault)};
+        removeIfOurs(file.output, file.reserved);
+        break;
+    }
     return file;
 }
 

@@ -1,9 +1,10 @@
 // Planning a conversion: the loop every family shares turns the request, in
-// list order, into planned files: per file its reserved output name, its
-// frame count and duration, and its passes as the exact command lines of the
-// templates. Planning is sequential, so what one file carries to the next
-// (the command fragments) is carried as the run loop always did; executing
-// the planned files is another matter (core/file_execution).
+// list order, into planned files: per file its reserved output name, what the
+// probe measured of the source, its passes as the exact command lines of the
+// templates (each checked before it may run) and what its output must be.
+// Planning is sequential, so what one file carries to the next (the command
+// fragments) is carried as the run loop always did; executing the planned
+// files is another matter (core/file_execution).
 #pragma once
 
 #include "core/job.h"
@@ -24,14 +25,17 @@ class ConversionRun {
 
     // Hands each file on as soon as it has its plan; files before firstToHand
     // are planned again only for what they carry to the next (a resumed
-    // job's plan is already written down). False when stopped before the end.
+    // job's plan is written down already). False when stopped before the end.
     bool plan(const std::function<void(PlannedFile)>& planned, std::size_t firstToHand = 0);
 
     // The folder a file of the job works in.
     static std::string workFolderOf(const std::string& jobFolder, int listIndex);
 
   private:
-    PlannedFile planOne(const RunItem& item, int listIndex, int listSize, CommandFragments& fragments, bool handOn);
+    class Summaries;
+
+    PlannedFile planOne(const RunItem& item, int listIndex, int listSize, CommandFragments& fragments,
+                        Summaries& summaries, bool handOn);
 
     const RunRequest& m_request;
     const FormatFamily& m_family;

@@ -1,6 +1,7 @@
 #include "core/file_execution.h"
 
 #include "core/conversion_run.h"
+#include "core/output_check.h"
 #include "core/output_naming.h"
 #include "core/output_reservation.h"
 #include "external/private_files.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 
 namespace ondrel {
@@ -21,13 +23,23 @@ bool makeWorkFolder(const PlannedFile& file)
     return makeFreshFolder(file.workFolder) && (!file.twoPass || makeFreshFolder(file.workFolder + "/2pass"));
 }
 
-// The output is there, has something in it, and is still the file this job
-// made at that name.
+// The output is there and is still the file this job made at that name.
 bool outputIsOurs(const PlannedFile& file)
 {
     struct stat info {};
-    if (lstat(file.output.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) return false;
+    if (lstat(file.output.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
     return !file.reserved.known() || identityAt(file.output) == file.reserved;
+}
+
+// Why a finished command's output does not count, or nothing when it does.
+std::optional<std::string> outputFault(JobKind kind, const RunRequest& request, const PlannedFile& file)
+{
+    if (!outputIsOurs(file)) return "The engine left no output.";
+    // An engine can exit 0 having written an empty file, one of the wrong kind or one cut short.
+    if (kind != JobKind::Join) return checkOutput(file.promise, MediaProbe{request.resourcesFolder}, file.output);
+    struct stat info {};
+    if (stat(file.output.c_str(), &info) != 0 || info.st_size == 0) return "The output is empty.";
+    return std::nullopt;
 }
 
 class PassRelay final : public ExecutionListener {
@@ -52,10 +64,10 @@ bool followUp(const RunRequest& request, PlannedFile& file)
     const auto kind = familyOf(request.routingFormat);
     const auto family = kind ? makeFamily(*kind) : nullptr;
     if (!family) return true;
-    const MediaProbe probe{request.resourcesFolder};
+    const MediaSummary media;
     CommandFragments fragments;
-    PictureMeasures measures;
-    FileContext ctx{request, probe, fragments, measures, file.item.path, file.output, {}, {}, file.workFolder};
+    FileContext ctx{request, media, fragments, file.item.path, file.output};
+    ctx.workFolder = file.workFolder;
     if (!family->afterOutput(ctx)) {
         if (!ctx.failure.empty()) file.engineErrors = {ctx.failure};
         return false;
@@ -110,7 +122,13 @@ PlannedFile executePlannedFile(JobKind kind, const RunRequest& request, PlannedF
     file.exitStatus = outcome.exitStatus;
     file.engineErrors = outcome.engineErrors;
 
-    bool converted = outcome.ok && !control.stopRequested() && outputIsOurs(file);
+    bool converted = outcome.ok && !control.stopRequested();
+    if (converted) {
+        if (auto fault = outputFault(kind, request, file)) {
+            converted = false;
+            file.engineErrors = {std::move(*fault)};
+        }
+    }
     // A finished conversion whose follow-up work failed is still a good file.
     bool keepOutput = false;
     if (converted && kind != JobKind::Join && !followUp(request, file)) {

@@ -140,7 +140,8 @@ RunReport reportOf(const Job& job)
         }
     }
     report.stopped = job.status == JobStatus::Stopped || job.status == JobStatus::Interrupted;
-    if (job.kind == JobKind::Preview) report.previewPath = report.lastOutput;
+    report.preview = job.kind == JobKind::Preview;
+    if (report.preview) report.previewPath = report.lastOutput;
     return report;
 }
 

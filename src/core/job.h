@@ -4,6 +4,7 @@
 // back from the journal can be run again.
 #pragma once
 
+#include "core/output_check.h"
 #include "core/run_types.h"
 
 #include <optional>
@@ -62,6 +63,7 @@ struct PlannedFile {
     std::vector<PlannedPass> passes;
     double frameCount = 0;
     double durationSeconds = 0;
+    OutputPromise promise; // what the output must be once the engine is done
 
     FileState state = FileState::Pending;
     int exitStatus = 0;

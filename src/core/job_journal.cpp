@@ -157,6 +157,40 @@ RunRequest requestFrom(const json& d)
     return r;
 }
 
+json promiseDocument(const OutputPromise& p)
+{
+    json names = json::array();
+    for (const auto& name : p.videoNames)
+        names.push_back(bytes(name));
+    return {{"container", bytes(p.container)},
+            {"dvdStream", p.dvdStream},
+            {"needsVideo", p.needsVideo},
+            {"videoNames", names},
+            {"videoVersion", bytes(p.videoVersion)},
+            {"videoShown", bytes(p.videoShown)},
+            {"needsAudio", p.needsAudio},
+            {"seconds", p.seconds},
+            {"lengthAsked", p.lengthAsked}};
+}
+
+OutputPromise promiseFrom(const json& d)
+{
+    OutputPromise p;
+    if (!d.is_object()) return p;
+    p.container = textAt(d, "container");
+    p.dvdStream = valueAt(d, "dvdStream", false);
+    p.needsVideo = valueAt(d, "needsVideo", false);
+    if (d.contains("videoNames") && d["videoNames"].is_array())
+        for (const json& name : d["videoNames"])
+            p.videoNames.push_back(text(name));
+    p.videoVersion = textAt(d, "videoVersion");
+    p.videoShown = textAt(d, "videoShown");
+    p.needsAudio = valueAt(d, "needsAudio", false);
+    p.seconds = valueAt(d, "seconds", 0.0);
+    p.lengthAsked = valueAt(d, "lengthAsked", false);
+    return p;
+}
+
 json fileDocument(const PlannedFile& f)
 {
     json passes = json::array();
@@ -179,6 +213,7 @@ json fileDocument(const PlannedFile& f)
             {"passes", passes},
             {"frameCount", f.frameCount},
             {"duration", f.durationSeconds},
+            {"promise", promiseDocument(f.promise)},
             {"state", std::string{nameOf(f.state)}},
             {"exitStatus", f.exitStatus},
             {"errors", errors}};
@@ -202,6 +237,7 @@ std::optional<PlannedFile> fileFrom(const json& d)
             f.passes.push_back({textAt(pass, "command"), valueAt(pass, "progressAfter", 100)});
     f.frameCount = valueAt(d, "frameCount", 0.0);
     f.durationSeconds = valueAt(d, "duration", 0.0);
+    if (d.contains("promise")) f.promise = promiseFrom(d["promise"]);
     const auto state = fileStateNamed(textAt(d, "state"));
     if (!state) return std::nullopt;
     f.state = *state;

@@ -157,6 +157,9 @@ struct JobQueue::Running {
     std::size_t index = 0;
     std::shared_ptr<ChildControl> control = std::make_shared<ChildControl>();
     std::size_t pass = 0;
+    bool inPass = false; // between a pass's start and its end
+    std::size_t passesEnded = 0;
+    int valueAfter = 0; // the row's value once the last pass that ended had ended
     Clock::time_point passStarted = Clock::now();
     Clock::time_point pausedAt{};
 };
@@ -513,6 +516,7 @@ void JobQueue::passStarting(const std::string& id, std::size_t index, std::size_
     for (auto& running : m_running) {
         if (running->jobId != id || running->index != index) continue;
         running->pass = pass;
+        running->inPass = true;
         running->passStarted = Clock::now();
     }
     m_listener.passStarting(entry->job, entry->job.files[index], pass);
@@ -520,6 +524,12 @@ void JobQueue::passStarting(const std::string& id, std::size_t index, std::size_
 
 void JobQueue::passEnded(const std::string& id, std::size_t index, std::size_t pass, int progressAfter)
 {
+    for (auto& running : m_running) {
+        if (running->jobId != id || running->index != index) continue;
+        running->inPass = false;
+        running->passesEnded = pass + 1;
+        running->valueAfter = progressAfter;
+    }
     if (Entry* entry = entryOf(id)) m_listener.passEnded(entry->job, entry->job.files[index], pass, progressAfter);
 }
 
@@ -661,9 +671,15 @@ QueueProgress JobQueue::readProgress() const
             const double elapsed = running != m_running.end()
                                        ? std::chrono::duration<double>(until - (*running)->passStarted).count()
                                        : 0.0;
-            const ProgressReading reading = parseProgressLog(logTail(file.workFolder + "/OD.log"));
-            const FileProgress numbers = runningFileProgress(
-                reading, file.durationSeconds, job.audioOnly ? 0 : file.frameCount, pass, file.passes.size(), elapsed);
+            // Between passes, and while the output is checked, the log is gone:
+            // the file stands where its last pass left it.
+            const bool inPass = running != m_running.end() && (*running)->inPass;
+            const ProgressReading reading =
+                inPass ? parseProgressLog(logTail(file.workFolder + "/OD.log")) : ProgressReading{};
+            const std::size_t passesDone = inPass || running == m_running.end() ? pass : (*running)->passesEnded;
+            const FileProgress numbers =
+                runningFileProgress(reading, file.durationSeconds, job.audioOnly ? 0 : file.frameCount, passesDone,
+                                    file.passes.size(), elapsed);
             files.push_back(numbers);
 
             ProgressInputs inputs;
@@ -673,7 +689,10 @@ QueueProgress JobQueue::readProgress() const
             inputs.secondPass = file.twoPass && pass == 1;
             inputs.secondPassTime = file.twoPass && pass == 0;
             inputs.audioConvert = job.audioOnly;
-            RowProgress row{job.id, i, file.item.row, updateListNew(reading, inputs).progressValue, 0, std::nullopt};
+            const int value = inPass                       ? updateListNew(reading, inputs).progressValue
+                              : running != m_running.end() ? (*running)->valueAfter
+                                                           : 0;
+            RowProgress row{job.id, i, file.item.row, value, 0, std::nullopt};
             const int passes = std::max(1, static_cast<int>(file.passes.size()));
             row.percent = numbers.workSeconds > 0 ? static_cast<int>(numbers.doneSeconds / numbers.workSeconds * 100.0)
                                                   : std::min(row.progressValue, 100 * passes) / passes;

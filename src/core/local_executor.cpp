@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace ondrel {
@@ -20,6 +21,15 @@ std::string readFile(const std::string& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// Less room than one pass's statistics and log need.
+bool hasNoSpaceLeft(const std::string& folder)
+{
+    constexpr unsigned long long kRoomNeeded = 1024 * 1024;
+    struct statvfs space {};
+    return statvfs(folder.c_str(), &space) == 0 &&
+           static_cast<unsigned long long>(space.f_bavail) * space.f_frsize < kRoomNeeded;
 }
 
 long long sizeOf(const std::string& path)
@@ -111,6 +121,12 @@ ExecutionOutcome LocalExecutor::run(const ExecutionRequest& request, ChildContro
                                                 request.stallLimit.count())};
         } else if (!outcome.ok) {
             outcome.engineErrors = engineErrorLines(readFile(log));
+            // The engine's own words may be cut off with the log, since the log
+            // lives in the folder that has run out of space.
+            if (hasNoSpaceLeft(request.workFolder))
+                outcome.engineErrors.insert(outcome.engineErrors.begin(),
+                                            "The temporary folder " + request.workFolder +
+                                                " is full, so the engine could not write its files there.");
         }
         listener.commandEnded(i, outcome.ok);
         unlink(log.c_str());

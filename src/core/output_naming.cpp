@@ -30,6 +30,25 @@ SplitPath split(const std::string& path)
     return parts;
 }
 
+// The longest name a folder holds on the usual Linux file systems, in bytes.
+constexpr std::size_t kLongestName = 255;
+
+bool isContinuationByte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The stem shortened, if need be, so that `after` still fits behind it in one
+// name; it is cut before a whole character, never inside one.
+std::string fitted(const std::string& stem, std::size_t after)
+{
+    if (stem.size() + after <= kLongestName) return stem;
+    std::size_t keep = after >= kLongestName ? 0 : kLongestName - after;
+    while (keep > 0 && isContinuationByte(stem[keep]))
+        --keep;
+    return stem.substr(0, keep);
+}
+
 // The last two characters of the stem are a counter; characters that are no
 // number count as 0.
 std::string bumpCounter(const std::string& stem)
@@ -54,10 +73,22 @@ std::string filenameNew(const std::string& path, const ExistsFn& exists)
         parts.stem = bumpCounter(parts.stem);
     else
         parts.stem += "-OD01";
-    auto candidate = [&] { return parts.folder + parts.stem + parts.extension; };
+    // A long stem gives up its end, not its number, when the numbered name
+    // would not fit.
+    auto candidate = [&] {
+        const auto marker = parts.stem.rfind("-OD");
+        const std::string number = parts.stem.substr(marker);
+        return parts.folder + fitted(parts.stem.substr(0, marker), number.size() + parts.extension.size()) + number +
+               parts.extension;
+    };
     while (exists(candidate()))
         parts.stem = bumpCounter(parts.stem);
     return candidate();
+}
+
+std::string fittedName(const std::string& stem, const std::string& extension)
+{
+    return fitted(stem, extension.size()) + extension;
 }
 
 std::string lastComponent(const std::string& path)

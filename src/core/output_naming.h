@@ -14,6 +14,10 @@ bool pathExists(const std::string& path);
 // A path at which nothing exists, derived from the given one.
 std::string filenameNew(const std::string& path, const ExistsFn& exists = pathExists);
 
+// The stem with the extension, the stem shortened on a character boundary when
+// the name would pass the 255 bytes a file name may have.
+std::string fittedName(const std::string& stem, const std::string& extension);
+
 std::string lastComponent(const std::string& path);
 std::string folderOf(const std::string& path);
 std::string withoutExtension(const std::string& name);

@@ -57,11 +57,13 @@ QueueEstimate estimateQueue(const std::vector<FileProgress>& files)
             break;
         case FileProgress::Phase::Running: {
             ++estimate.running;
+            const double left = std::max(0.0, file.workSeconds - file.doneSeconds);
+            // A file whose passes are done is only being checked.
+            if (file.workSeconds > 0 && left <= 0) break;
             if (!file.rate || *file.rate <= 0 || file.workSeconds <= 0) {
                 known = false;
                 break;
             }
-            const double left = std::max(0.0, file.workSeconds - file.doneSeconds);
             workLeft += left;
             totalRate += *file.rate;
             slowest = std::max(slowest, left / *file.rate);

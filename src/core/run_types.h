@@ -50,6 +50,7 @@ struct RunReport {
     std::vector<FileResult> files;
     bool hadErrors = false;
     bool stopped = false;
+    bool preview = false;    // the report of a preview
     std::string previewPath; // the preview file a preview run wrote
     std::string lastOutput;  // the last output path of the run
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -110,6 +111,11 @@ std::string AppPaths::stateFolder()
     return envOr("XDG_STATE_HOME", homeFolder() + "/.local/state") + "/Ondrel";
 }
 
+std::string AppPaths::cacheFolder()
+{
+    return envOr("XDG_CACHE_HOME", homeFolder() + "/.cache") + "/Ondrel";
+}
+
 std::string AppPaths::enginePath()
 {
     return supportFolder() + "/ffmpeg";
@@ -143,7 +149,9 @@ TempFolderResult AppPaths::privateTempFolder()
     // in a fresh folder of its own instead.
     const std::string usual = temporaryBase() + "/ondrel-" + std::to_string(getuid());
     result.path = claimPrivateFolder(usual) ? std::optional{usual} : freshPrivateFolder(usual);
-    if (!result.path) result.reason = "Ondrel cannot create its temporary folder in " + temporaryBase() + ".";
+    if (!result.path)
+        result.reason =
+            "Ondrel cannot create its temporary folder in " + temporaryBase() + ": " + std::strerror(errno) + ".";
     return result;
 }
 

@@ -20,6 +20,8 @@ class AppPaths {
     static std::string supportFolder();
     // $XDG_STATE_HOME/Ondrel, default ~/.local/state/Ondrel: the journal of jobs.
     static std::string stateFolder();
+    // $XDG_CACHE_HOME/Ondrel, default ~/.cache/Ondrel: what can be asked again.
+    static std::string cacheFolder();
     static std::string enginePath();        // <support>/ffmpeg
     static std::string earlierEnginePath(); // <support>/mencoder
     // $ONDREL_RESOURCES, else share/ondrel beside the executable's bin folder.

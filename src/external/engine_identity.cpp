@@ -2,14 +2,20 @@
 
 #include "core/command_template.h"
 #include "core/shell_runner.h"
+#include "external/app_paths.h"
 
 #include <cctype>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fmt/format.h>
+#include <fstream>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ondrel {
 namespace {
@@ -64,11 +70,18 @@ std::string runForOutput(const std::string& enginePath, std::string_view argumen
 
 struct FileKey {
     std::string resolvedPath;
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
     long long size = 0;
     long long mtimeSeconds = 0;
     long long mtimeNanoseconds = 0;
 
     bool operator==(const FileKey&) const = default;
+    // The file's identity and modification time, as the stored answer keeps them.
+    std::string stamp() const
+    {
+        return fmt::format("{} {} {} {} {}", device, inode, size, mtimeSeconds, mtimeNanoseconds);
+    }
 };
 
 std::optional<FileKey> keyOf(const std::string& enginePath)
@@ -77,8 +90,102 @@ std::optional<FileKey> keyOf(const std::string& enginePath)
     if (!realpath(enginePath.c_str(), resolved)) return std::nullopt;
     struct stat info {};
     if (stat(resolved, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    return FileKey{resolved, static_cast<long long>(info.st_size), static_cast<long long>(info.st_mtim.tv_sec),
+    return FileKey{resolved,
+                   static_cast<unsigned long long>(info.st_dev),
+                   static_cast<unsigned long long>(info.st_ino),
+                   static_cast<long long>(info.st_size),
+                   static_cast<long long>(info.st_mtim.tv_sec),
                    static_cast<long long>(info.st_mtim.tv_nsec)};
+}
+
+// What the engine said about itself is kept in the cache folder, one small
+// document per engine file, so that a new process need not ask it again. The
+// document names the file's device, inode, size and modification time: when
+// any of them differs the engine is asked afresh.
+constexpr std::string_view kStoredHeader = "Ondrel engine identity 1";
+constexpr std::size_t kLargestStored = 256 * 1024;
+
+std::string storedPath(const FileKey& key)
+{
+    return AppPaths::cacheFolder() + fmt::format("/engines/{:x}-{:x}", key.device, key.inode);
+}
+
+std::string storedText(const FileKey& key, const EngineIdentity& identity)
+{
+    std::string text = fmt::format("{}\nfile {}\nversion {}\nlibavcodec {}\nvolume {}\naudioSync {}\nencoders",
+                                   kStoredHeader, key.stamp(), identity.versionLine, identity.libavcodecMajor,
+                                   identity.hasVolumeOption ? 1 : 0, identity.hasAudioSyncOption ? 1 : 0);
+    for (const auto& encoder : identity.encoders)
+        text += " " + encoder;
+    return text + "\n";
+}
+
+// The identity a stored document holds for this very file; nothing when it
+// is missing, for another file or version of it, or not one of ours.
+std::optional<EngineIdentity> readStored(const FileKey& key)
+{
+    std::ifstream in{storedPath(key), std::ios::binary};
+    if (!in) return std::nullopt;
+    std::string text(kLargestStored + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kLargestStored) return std::nullopt;
+
+    std::map<std::string, std::string, std::less<>> values;
+    bool first = true;
+    bool headerSeen = false;
+    forEachLine(text, [&](std::string_view line) {
+        if (first) {
+            headerSeen = line == kStoredHeader;
+            first = false;
+            return;
+        }
+        const auto blank = line.find(' ');
+        if (blank == std::string_view::npos) return;
+        values.emplace(std::string{line.substr(0, blank)}, std::string{line.substr(blank + 1)});
+    });
+    if (!headerSeen || values["file"] != key.stamp()) return std::nullopt;
+    for (const char* name : {"version", "libavcodec", "volume", "audioSync", "encoders"})
+        if (!values.contains(name)) return std::nullopt;
+    const std::string& volume = values["volume"];
+    const std::string& audioSync = values["audioSync"];
+    if ((volume != "0" && volume != "1") || (audioSync != "0" && audioSync != "1")) return std::nullopt;
+    std::size_t pos = 0;
+    const auto libavcodec = digitsAt(values["libavcodec"], pos);
+    if (!libavcodec || pos != values["libavcodec"].size()) return std::nullopt;
+
+    EngineIdentity identity;
+    identity.versionLine = values["version"];
+    identity.version = parseVersionLine(identity.versionLine);
+    identity.libavcodecMajor = *libavcodec;
+    identity.hasVolumeOption = volume == "1";
+    identity.hasAudioSyncOption = audioSync == "1";
+    std::istringstream encoders{values["encoders"]};
+    for (std::string name; encoders >> name;)
+        identity.encoders.insert(name);
+    return identity;
+}
+
+// Written beside its place and renamed into it, so that a process reading at
+// the same moment sees the old document or the new one, never half of one.
+// A cache that cannot be written only costs the next process its questions.
+void store(const FileKey& key, const EngineIdentity& identity)
+{
+    const std::string path = storedPath(key);
+    std::error_code error;
+    std::filesystem::create_directories(path.substr(0, path.find_last_of('/')), error);
+    if (error) return;
+    const std::string temporary = path + ".writing-" + std::to_string(getpid());
+    {
+        std::ofstream out{temporary, std::ios::binary | std::ios::trunc};
+        out << storedText(key, identity);
+        out.flush();
+        if (!out) {
+            std::remove(temporary.c_str());
+            return;
+        }
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) std::remove(temporary.c_str());
 }
 
 struct CacheEntry {
@@ -222,11 +329,16 @@ std::optional<EngineIdentity> EngineIdentityCache::of(const std::string& engineP
     }
     // Read outside the lock: the engine takes a moment to answer, and two
     // threads asking at once only repeat the same harmless questions.
-    const std::string versionOutput = runForOutput(key->resolvedPath, "-version");
-    std::optional<EngineIdentity> identity;
-    if (!versionOutput.empty())
-        identity = identityFromOutputs(versionOutput, runForOutput(key->resolvedPath, "-hide_banner -encoders"),
-                                       runForOutput(key->resolvedPath, "-hide_banner -h long"));
+    std::optional<EngineIdentity> identity = readStored(*key);
+    if (!identity) {
+        const std::string versionOutput = runForOutput(key->resolvedPath, "-version");
+        if (!versionOutput.empty())
+            identity = identityFromOutputs(versionOutput, runForOutput(key->resolvedPath, "-hide_banner -encoders"),
+                                           runForOutput(key->resolvedPath, "-hide_banner -h long"));
+        // Only an answer is kept: a file that did not answer like an engine
+        // may do so once what it needs is installed.
+        if (identity) store(*key, *identity);
+    }
     std::lock_guard lock{cacheLock()};
     cache()[key->resolvedPath] = CacheEntry{*key, identity};
     return identity;

@@ -51,12 +51,14 @@ std::optional<EngineIdentity> identityFromOutputs(std::string_view versionOutput
 class EngineIdentityCache {
   public:
     // The identity of the engine at enginePath. Asked once per engine file:
-    // the answer is kept for the file's resolved path, size and modification
-    // time, so replacing or updating the engine is noticed and nothing else
-    // runs the engine again. Nothing when the file is missing or does not
-    // answer like an engine. Safe from any thread.
+    // the answer is kept, in memory and in the cache folder, for the file's
+    // device, inode, size and modification time, so replacing or updating the
+    // engine is noticed and no later question or process runs the engine
+    // again. Nothing when the file is missing or does not answer like an
+    // engine. Safe from any thread.
     static std::optional<EngineIdentity> of(const std::string& enginePath);
-    // Forgets what is known, so the next question reads the engine again.
+    // Forgets what this process knows, so the next question reads the stored
+    // answer or the engine again.
     static void forget();
 };
 

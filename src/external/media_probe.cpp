@@ -4,14 +4,68 @@
 #include "core/shell_runner.h"
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <cstdlib>
-#include <map>
-#include <mutex>
-#include <thread>
+#include <string_view>
+#include <vector>
 
 namespace ondrel {
+namespace {
+
+// Each section prints one line per stream, led by its letter, its values
+// between bars; a section without streams prints nothing.
+const std::string kSummaryInform = "General;G|%Format%|%Duration%|%VideoCount%|%AudioCount%\\n\n"
+                                   "Video;V|%Width%|%Height%|%FrameCount%|%Bits-(Pixel*Frame)%|%Format%|"
+                                   "%Format_Version%|%CodecID%\\n\n"
+                                   "Audio;A|%Format%\\n";
+
+std::vector<std::string> barFields(std::string_view line)
+{
+    std::vector<std::string> fields;
+    while (true) {
+        const auto bar = line.find('|');
+        fields.emplace_back(line.substr(0, bar));
+        if (bar == std::string_view::npos) break;
+        line.remove_prefix(bar + 1);
+    }
+    return fields;
+}
+
+std::string withoutBlanks(std::string text)
+{
+    std::erase_if(text, [](char c) { return c == ' ' || c == '\r' || c == '\t'; });
+    return text;
+}
+
+// A number as the single-value queries always read it: blanks removed, its
+// leading whole number, 0 without one.
+long long numberIn(const std::string& field)
+{
+    return std::strtoll(withoutBlanks(field).c_str(), nullptr, 10);
+}
+
+std::string field(const std::vector<std::string>& fields, std::size_t index)
+{
+    return index < fields.size() ? fields[index] : std::string{};
+}
+
+bool isValidUtf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80           ? 1
+                                   : (lead >> 5) == 0x6  ? 2
+                                   : (lead >> 4) == 0xE  ? 3
+                                   : (lead >> 3) == 0x1E ? 4
+                                                         : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        i += length;
+    }
+    return true;
+}
+
+} // namespace
 
 std::string MediaProbe::commandFor(const std::string& inform, const std::string& sourcePath) const
 {
@@ -20,82 +74,56 @@ std::string MediaProbe::commandFor(const std::string& inform, const std::string&
         escaped += c;
         if (c == '%') escaped += '%';
     }
-    const std::string tmpl = "'%@'/mediainfo --Inform='" + escaped + "' '%@'";
+    // The probe turns the name it is given into text and opens nothing whose
+    // name is not UTF-8; given such a file as its standard input, it reads it all the same.
+    const std::string tmpl =
+        "'%@'/mediainfo --Inform='" + escaped + (isValidUtf8(sourcePath) ? "' '%@'" : "' /dev/stdin < '%@'");
     return fillTemplate(tmpl, {shellQuoted(m_resources), shellQuoted(sourcePath)});
 }
 
-// Answers asked ahead, by question and source; an entry without a value is
-// being asked right now.
-struct MediaProbe::Answers {
-    std::mutex mutex;
-    std::condition_variable arrived;
-    std::map<std::pair<std::string, std::string>, std::optional<std::optional<std::string>>> byQuestion;
-};
-
-MediaProbe::AskedAhead::~AskedAhead()
+MediaSummary MediaProbe::parseSummary(const std::string& answer)
 {
-    for (auto& asker : m_askers)
-        asker.join();
-}
-
-MediaProbe::AskedAhead MediaProbe::askAhead(const std::vector<std::string>& sources,
-                                            const std::vector<std::string>& informs, int atOnce)
-{
-    m_answers = std::make_shared<Answers>();
-    std::vector<std::pair<std::string, std::string>> questions;
-    for (const auto& source : sources)
-        for (const auto& inform : informs)
-            questions.emplace_back(inform, source);
-    {
-        const std::lock_guard lock{m_answers->mutex};
-        for (const auto& question : questions)
-            m_answers->byQuestion[question];
-    }
-    auto next = std::make_shared<std::atomic<std::size_t>>(0);
-    AskedAhead asked;
-    for (int i = 0; i < std::max(1, atOnce); ++i) {
-        asked.m_askers.emplace_back(
-            [questions, next, answers = m_answers, resources = m_resources, control = m_control] {
-                for (std::size_t at = (*next)++; at < questions.size(); at = (*next)++) {
-                    auto answer = run(resources, control, questions[at].first, questions[at].second);
-                    const std::lock_guard lock{answers->mutex};
-                    answers->byQuestion[questions[at]] = std::move(answer);
-                    answers->arrived.notify_all();
-                }
-            });
-    }
-    return asked;
-}
-
-std::optional<std::string> MediaProbe::query(const std::string& inform, const std::string& sourcePath) const
-{
-    if (m_answers) {
-        std::unique_lock lock{m_answers->mutex};
-        const auto at = m_answers->byQuestion.find({inform, sourcePath});
-        if (at != m_answers->byQuestion.end()) {
-            m_answers->arrived.wait(lock, [&] { return at->second.has_value(); });
-            return *at->second;
+    MediaSummary summary;
+    bool video = false, audio = false;
+    std::string_view rest{answer};
+    while (!rest.empty()) {
+        const auto end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.size() < 2 || line[1] != '|') continue;
+        const std::vector<std::string> f = barFields(line.substr(2));
+        if (line[0] == 'G' && !summary.answered) {
+            summary.answered = true;
+            summary.container = field(f, 0);
+            summary.durationMs = numberIn(field(f, 1));
+            summary.videoCount = static_cast<int>(numberIn(field(f, 2)));
+            summary.audioCount = static_cast<int>(numberIn(field(f, 3)));
+        } else if (line[0] == 'V' && !video) {
+            video = true;
+            // A stream the container does not count still counts.
+            summary.videoCount = std::max(summary.videoCount, 1);
+            summary.width = numberIn(field(f, 0));
+            summary.height = numberIn(field(f, 1));
+            summary.frameCount = numberIn(field(f, 2));
+            if (std::string bpp = withoutBlanks(field(f, 3)); !bpp.empty()) summary.bitsPerPixel = std::move(bpp);
+            summary.videoFormat = field(f, 4);
+            summary.videoFormatVersion = field(f, 5);
+            summary.videoCodecId = field(f, 6);
+        } else if (line[0] == 'A' && !audio) {
+            audio = true;
+            summary.audioCount = std::max(summary.audioCount, 1);
         }
     }
-    return run(m_resources, m_control, inform, sourcePath);
+    return summary;
 }
 
-std::optional<std::string> MediaProbe::run(const std::string& resources, ChildControl* control,
-                                           const std::string& inform, const std::string& sourcePath)
+MediaSummary MediaProbe::summary(const std::string& path) const
 {
     ShellOptions options;
-    options.control = control;
-    auto output = ShellRunner::probe(MediaProbe{resources}.commandFor(inform, sourcePath), options);
-    if (!output) return std::nullopt;
-    std::erase_if(*output, [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; });
-    if (output->empty()) return std::nullopt;
-    return output;
-}
-
-long long MediaProbe::number(const std::string& inform, const std::string& sourcePath) const
-{
-    const auto text = query(inform, sourcePath);
-    return text ? std::strtoll(text->c_str(), nullptr, 10) : 0;
+    options.control = m_control;
+    const auto output = ShellRunner::probe(commandFor(kSummaryInform, path), options);
+    return output ? parseSummary(*output) : MediaSummary{};
 }
 
 } // namespace ondrel

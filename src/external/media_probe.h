@@ -1,70 +1,57 @@
-// Single-value questions to the media probe about a source, in the probe's
-// own command forms.
+// Questions to the media probe, in its own command form: one query a file
+// gives every value the run needs of it, a source before converting it and an
+// output after.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
-#include <vector>
 
 namespace ondrel {
 
 class ChildControl;
 
+// What the probe says about one file. Numbers it did not give are 0; the
+// stream values are those of the file's first video and first audio stream.
+struct MediaSummary {
+    bool answered = false; // the probe ran and printed the file's general values
+    std::string container; // "MPEG-4", "MPEG-PS", "Matroska", "Wave", ...
+    long long durationMs = 0;
+    int videoCount = 0;
+    int audioCount = 0;
+
+    long long width = 0;
+    long long height = 0;
+    long long frameCount = 0;
+    std::optional<std::string> bitsPerPixel; // as the probe writes it: "0.032"
+    std::string videoFormat;                 // "AVC", "MPEG Video", "MPEG-4 Visual", ...
+    std::string videoFormatVersion;          // "Version 2" for MPEG-2 video
+    std::string videoCodecId;                // the container's name for it: "avc1", "mp4v", "V_MPEG4/ISO/AVC"
+
+    bool hasVideo() const { return videoCount > 0; }
+    bool hasAudio() const { return audioCount > 0; }
+};
+
 class MediaProbe {
   public:
     explicit MediaProbe(std::string resourcesFolder) : m_resources(std::move(resourcesFolder)) {}
-    // Each question runs under control, so a Stop ends a probe that hangs.
+    // Each probe runs under control, so a Stop ends a probe that hangs.
     void setControl(ChildControl* control) { m_control = control; }
 
-    // Asks these questions about every source now, a few at a time, on
-    // threads of their own; a later query for one of them waits for its
-    // answer instead of running the probe again. The threads are waited for
-    // when the returned value goes.
-    class AskedAhead {
-      public:
-        AskedAhead() = default;
-        AskedAhead(AskedAhead&&) = default;
-        AskedAhead& operator=(AskedAhead&&) = default;
-        ~AskedAhead();
-
-      private:
-        friend class MediaProbe;
-        std::vector<std::thread> m_askers;
-    };
-    [[nodiscard]] AskedAhead askAhead(const std::vector<std::string>& sources, const std::vector<std::string>& informs,
-                                      int atOnce);
-
-    // The probe's answer with every blank removed; nothing when it failed.
-    std::optional<std::string> query(const std::string& inform, const std::string& sourcePath) const;
-    // The answer's leading whole number; 0 when there is none.
-    long long number(const std::string& inform, const std::string& sourcePath) const;
-
-    static constexpr const char* kFrameCount = "Video;%FrameCount%";
-    static constexpr const char* kDuration = "General;%Duration%";
-
-    long long width(const std::string& source) const { return number("Video;%Width%", source); }
-    long long height(const std::string& source) const { return number("Video;%Height%", source); }
-    long long durationMs(const std::string& source) const { return number(kDuration, source); }
-    long long frameCount(const std::string& source) const { return number(kFrameCount, source); }
-    std::optional<std::string> bitsPerPixel(const std::string& source) const
-    {
-        return query("Video;%Bits-(Pixel*Frame)%", source);
-    }
+    // One probe run for every value of the summary; an empty summary when the
+    // probe could not be run or read nothing.
+    MediaSummary summary(const std::string& path) const;
 
     // The command line for one query, with its %% written as the template has them.
     std::string commandFor(const std::string& inform, const std::string& sourcePath) const;
     const std::string& resourcesFolder() const { return m_resources; }
 
-  private:
-    struct Answers;
-    static std::optional<std::string> run(const std::string& resources, ChildControl* control,
-                                          const std::string& inform, const std::string& sourcePath);
+    // Reads the probe's answer to the query summary() asks: one line per
+    // stream, led by its section's letter, its values between bars.
+    static MediaSummary parseSummary(const std::string& answer);
 
+  private:
     std::string m_resources;
     ChildControl* m_control = nullptr;
-    std::shared_ptr<Answers> m_answers;
 };
 
 } // namespace ondrel

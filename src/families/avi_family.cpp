@@ -32,25 +32,22 @@ const AviPreset* presetFor(std::string_view format)
     return findPreset(kPresets, format);
 }
 
-// The fourteen filter and option values, in the order every template takes them.
-constexpr std::string_view kFourteen = "%@%@%@%@%@%@%@%@%@%@%@%@%@%@";
-
 const std::string kPlainOnePass =
-    std::string{"'%@' -i '%@' %@%@%@-y %@-mbd 2%@ "} + std::string{kFourteen} + "'%@' 2>> '%@'/OD.log";
+    std::string{"'%@' -i '%@' %@%@%@-y %@-mbd 2%@ "} + std::string{kVideoOptionSlots} + "'%@' 2>> '%@'/OD.log";
 const std::string kCodecOnePass = std::string{"'%@' -i '%@' -vcodec %@ -acodec %@%@ %@-y -threads 8 -mbd 2%@ %@"} +
-                                  std::string{kFourteen} + "'%@' 2>> '%@'/OD.log";
+                                  std::string{kVideoOptionSlots} + "'%@' 2>> '%@'/OD.log";
 const std::string kPlainPassOne =
     std::string{"'%@' -i '%@' %@%@%@-y %@-mbd 2%@ -pass 1 -passlogfile '%@'/ODpass -an -f rawvideo "} +
-    std::string{kFourteen} + "/dev/null 2>> '%@'/OD.log";
+    std::string{kVideoOptionSlots} + "/dev/null 2>> '%@'/OD.log";
 const std::string kCodecPassOne =
     std::string{"'%@' -i '%@' -vcodec %@ -acodec %@%@ %@-y -threads 8 -mbd 2%@ %@-pass 1 -passlogfile '%@'/ODpass "
                 "-an -f rawvideo "} +
-    std::string{kFourteen} + "/dev/null 2>> '%@'/OD.log";
+    std::string{kVideoOptionSlots} + "/dev/null 2>> '%@'/OD.log";
 const std::string kPlainPassTwo = std::string{"'%@' -i '%@' %@%@%@-y %@-mbd 2%@ -pass 2 -passlogfile '%@'/ODpass "} +
-                                  std::string{kFourteen} + "'%@' 2>> '%@'/OD.log";
+                                  std::string{kVideoOptionSlots} + "'%@' 2>> '%@'/OD.log";
 const std::string kCodecPassTwo =
     std::string{"'%@' -i '%@' -vcodec %@ -acodec %@%@ %@-y -threads 8 -mbd 2%@ %@-pass 2 -passlogfile '%@'/ODpass "} +
-    std::string{kFourteen} + "'%@' 2>> '%@'/OD.log";
+    std::string{kVideoOptionSlots} + "'%@' 2>> '%@'/OD.log";
 
 std::string buildCommand(const FileContext& ctx, EnginePass pass)
 {
@@ -66,7 +63,7 @@ std::string buildCommand(const FileContext& ctx, EnginePass pass)
     v.insert(v.end(), {f.mapString, f.mpeg4Special});
     if (!plain) v.emplace_back(f.fourcc);
     if (pass != EnginePass::One) v.emplace_back(p.passFolder);
-    appendVideoOptions(v, f);
+    appendVideoOptions(v, ctx);
     if (pass != EnginePass::First) v.emplace_back(p.output);
     v.emplace_back(p.temp);
 

@@ -17,27 +17,22 @@ struct DevicePreset {
     std::string_view extension;
     std::string_view normalCodec, normalBitRate, normalScale;
     std::string_view highCodec, highBitRate, highScale;
-    int normalCap, highCap; // 0: no cap and no upscale test
-    bool isDevice;          // the containers have no "-vf " of their own
+    int normalCap, highCap; // 0: no cap and no upscale test (the containers)
 };
 
 constexpr std::array<DevicePreset, 12> kPresets{{
-    {"All Devices", ".m4v", "mpeg4", "-b 1500k ", "scale=640:-1 ", "libx264", "-b 1500k ", "scale=640:-1 ", 480, 480,
-     true},
-    {"iPhone/iPod", ".m4v", "mpeg4", "-b 1200k ", "scale=480:-1 ", "libx264", "-b 1200k ", "scale=480:-1 ", 320, 320,
-     true},
-    {"Retina", ".m4v", "mpeg4", "-b 1500k ", "scale=640:-1 ", "libx264", "-b 2000k ", "scale=1280:-1 ", 480, 720, true},
-    {"iPod nano", ".m4v", "mpeg4", "-b 800k ", "scale=368:-1 ", "libx264", "-b 800k ", "scale=368:-1 ", 240, 240, true},
-    {"iPod classic", ".m4v", "mpeg4", "-b 800k ", "scale=320:-1 ", "libx264", "-b 800k ", "scale=320:-1 ", 240, 240,
-     true},
-    {"iPad", ".m4v", "mpeg4", "-b 1500k ", "scale=640:-1 ", "libx264", "-b 1800k ", "scale=1024:-1 ", 480, 768, true},
-    {"iPad Retina", ".m4v", "mpeg4", "-b 2000k ", "scale=1280:-1 ", "libx264", "-b 2000k ", "", 720, 0, true},
-    {"Apple TV", ".m4v", "mpeg4", "-b 1800k ", "scale=720:-1 ", "libx264", "-b 2000k ", "scale=1280:-1 ", 432, 720,
-     true},
-    {"ATV 1080p", ".m4v", "mpeg4", "-b 2000k ", "scale=1280:-1 ", "libx264", "-b 2000k ", "", 720, 0, true},
-    {"QuickTime", ".mov", "mpeg4", "-b 2000k ", "", "libx264", "-b 2000k ", "", 0, 0, false},
-    {"MPEG-4", ".mp4", "mpeg4", "-b 2000k ", "", "libx264", "-b 2000k ", "", 0, 0, false},
-    {"Matroska", ".mkv", "libx264", "-b 2000k ", "", "libx264", "-b 2000k ", "", 0, 0, false},
+    {"All Devices", ".m4v", "mpeg4", "-b 1500k ", "scale=640:-1 ", "libx264", "-b 1500k ", "scale=640:-1 ", 480, 480},
+    {"iPhone/iPod", ".m4v", "mpeg4", "-b 1200k ", "scale=480:-1 ", "libx264", "-b 1200k ", "scale=480:-1 ", 320, 320},
+    {"Retina", ".m4v", "mpeg4", "-b 1500k ", "scale=640:-1 ", "libx264", "-b 2000k ", "scale=1280:-1 ", 480, 720},
+    {"iPod nano", ".m4v", "mpeg4", "-b 800k ", "scale=368:-1 ", "libx264", "-b 800k ", "scale=368:-1 ", 240, 240},
+    {"iPod classic", ".m4v", "mpeg4", "-b 800k ", "scale=320:-1 ", "libx264", "-b 800k ", "scale=320:-1 ", 240, 240},
+    {"iPad", ".m4v", "mpeg4", "-b 1500k ", "scale=640:-1 ", "libx264", "-b 1800k ", "scale=1024:-1 ", 480, 768},
+    {"iPad Retina", ".m4v", "mpeg4", "-b 2000k ", "scale=1280:-1 ", "libx264", "-b 2000k ", "", 720, 0},
+    {"Apple TV", ".m4v", "mpeg4", "-b 1800k ", "scale=720:-1 ", "libx264", "-b 2000k ", "scale=1280:-1 ", 432, 720},
+    {"ATV 1080p", ".m4v", "mpeg4", "-b 2000k ", "scale=1280:-1 ", "libx264", "-b 2000k ", "", 720, 0},
+    {"QuickTime", ".mov", "mpeg4", "-b 2000k ", "", "libx264", "-b 2000k ", "", 0, 0},
+    {"MPEG-4", ".mp4", "mpeg4", "-b 2000k ", "", "libx264", "-b 2000k ", "", 0, 0},
+    {"Matroska", ".mkv", "libx264", "-b 2000k ", "", "libx264", "-b 2000k ", "", 0, 0},
 }};
 
 const DevicePreset* presetFor(std::string_view format)
@@ -50,7 +45,6 @@ const DevicePreset* presetFor(std::string_view format)
 const std::string kMetadata = "-metadata creation_time=\"$(date +'%F %T')\" ";
 
 constexpr std::string_view kHead = "'%@' -i '%@' -vcodec %@ -acodec %@%@ %@-y ";
-constexpr std::string_view kFourteen = "%@%@%@%@%@%@%@%@%@%@%@%@%@%@";
 constexpr std::string_view kLog = " 2>> '%@'/OD.log";
 
 bool isH264Layout(const CommandFragments& f)
@@ -68,7 +62,7 @@ std::string buildCommand(const FileContext& ctx, EnginePass pass)
     tmpl += h264 ? DeviceFamily::x264Settings() + " " : std::string{"-threads 8 -mbd 2%@ "};
     if (pass == EnginePass::First) tmpl += "-pass 1 -passlogfile '%@'/ODpass -an -f rawvideo ";
     if (pass == EnginePass::Second) tmpl += "-pass 2 -passlogfile '%@'/ODpass ";
-    tmpl += kFourteen;
+    tmpl += kVideoOptionSlots;
     if (h264 && pass != EnginePass::First) tmpl += "%@";
     tmpl += pass == EnginePass::First ? "/dev/null" : "'%@'";
     tmpl += kLog;
@@ -76,7 +70,7 @@ std::string buildCommand(const FileContext& ctx, EnginePass pass)
     std::vector<TemplateValue> v{p.engine, p.source, f.vCodec, f.aCodec, f.sCodec, f.mapString};
     if (!h264) v.emplace_back(f.mpeg4Special);
     if (pass != EnginePass::One) v.emplace_back(p.passFolder);
-    appendVideoOptions(v, f);
+    appendVideoOptions(v, ctx);
     if (h264 && pass != EnginePass::First) v.emplace_back(kMetadata);
     if (pass != EnginePass::First) v.emplace_back(p.output);
     v.emplace_back(p.temp);
@@ -115,7 +109,6 @@ void DeviceFamily::presetAndOptions(const RunRequest& request, CommandFragments&
         f.vCodec = high ? p->highCodec : p->normalCodec;
         f.aVidBitRate = high ? p->highBitRate : p->normalBitRate;
         f.vfScale = high ? p->highScale : p->normalScale;
-        if (p->isDevice) f.vfString = "-vf ";
     }
     if (s.format == "Matroska") f.aCodec = "ac3";
     if ((s.format == "Apple TV" || s.format == "ATV 1080p") && s.audioCodec == "AC3") f.aCodec = "ac3";
@@ -156,7 +149,6 @@ void DeviceFamily::presetAndOptions(const RunRequest& request, CommandFragments&
 void DeviceFamily::perFile(FileContext& ctx) const
 {
     const ConversionSettings& s = ctx.request.settings;
-    CommandFragments& f = ctx.fragments;
     PictureMeasures& m = ctx.measures;
     const DevicePreset* preset = presetFor(s.format);
     const bool high = s.isHigh();
@@ -170,19 +162,12 @@ void DeviceFamily::perFile(FileContext& ctx) const
                                         static_cast<float>(m.myNewWidth));
         m.myNewHeight = cap;
         if (m.myNewWidth & 1) m.myNewWidth += 1;
-        f.vfScale =
-            "scale=" + std::to_string(m.myNewWidth) + ":" + std::to_string(m.myNewHeight) + (m.spacerCheck ? " " : "");
+        ctx.filters.scale = "scale=" + std::to_string(m.myNewWidth) + ":" + std::to_string(m.myNewHeight);
     }
-
-    if (preset && preset->isDevice && cap > 0) {
-        f.vfString = "-vf ";
-        if (!gaveSize && widthOfScale(f.vfScale) > m.widthCheck) {
-            f.vfScale.clear();
-            if (!f.cropCheck) f.vfString.clear();
-        }
-    }
+    // A device Format never enlarges the picture.
+    if (cap > 0 && !gaveSize && widthOfScale(ctx.filters.scale) > m.widthCheck) ctx.filters.scale.clear();
     finishVideoSteps(ctx);
-    divisibleByTwo(f);
+    divisibleByTwo(ctx.fragments, ctx.filters);
 }
 
 std::string DeviceFamily::command(const FileContext& ctx, EnginePass pass) const

@@ -48,6 +48,22 @@ void addOnce(std::vector<std::string>& list, std::string name)
 
 } // namespace
 
+NamedEncoders encodersNamedBy(const CommandFragments& f, bool audioOnly)
+{
+    NamedEncoders named;
+    const bool copiesVideo = f.dvdCodecs.find("-vcodec copy") != std::string::npos;
+    const bool copiesAudio =
+        f.dvdCodecs.find("-acodec copy") != std::string::npos || f.aiffCodec.find("copy") != std::string::npos;
+    if (!audioOnly) named.video = codecName(f.vCodec, "-vcodec");
+    named.audio = codecName(f.aCodec, "-acodec");
+    for (const auto& implied : kImplied) {
+        if (f.fileExtension != implied.extension) continue;
+        if (f.vCodec.empty() && !copiesVideo && !audioOnly) named.video = implied.video;
+        if (f.aCodec.empty() && !copiesAudio) named.audio = implied.audio;
+    }
+    return named;
+}
+
 std::optional<std::vector<std::string>> requiredEncoders(const ConversionSettings& settings)
 {
     const auto kind = familyOf(settings.format);
@@ -62,16 +78,9 @@ std::optional<std::vector<std::string>> requiredEncoders(const ConversionSetting
     family->presetAndOptions(request, f);
 
     std::vector<std::string> encoders;
-    const bool copiesVideo = f.dvdCodecs.find("-vcodec copy") != std::string::npos;
-    const bool copiesAudio =
-        f.dvdCodecs.find("-acodec copy") != std::string::npos || f.aiffCodec.find("copy") != std::string::npos;
-    if (!family->isAudioOnly()) addOnce(encoders, codecName(f.vCodec, "-vcodec"));
-    addOnce(encoders, codecName(f.aCodec, "-acodec"));
-    for (const auto& implied : kImplied) {
-        if (f.fileExtension != implied.extension) continue;
-        if (f.vCodec.empty() && !copiesVideo && !family->isAudioOnly()) addOnce(encoders, std::string{implied.video});
-        if (f.aCodec.empty() && !copiesAudio) addOnce(encoders, std::string{implied.audio});
-    }
+    const NamedEncoders named = encodersNamedBy(f, family->isAudioOnly());
+    addOnce(encoders, named.video);
+    addOnce(encoders, named.audio);
     return encoders;
 }
 

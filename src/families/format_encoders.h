@@ -5,6 +5,7 @@
 // ".aiff" containers without a codec option) are listed here.
 #pragma once
 
+#include "core/command_fragments.h"
 #include "external/engine_identity.h"
 #include "settings/conversion_settings.h"
 
@@ -14,6 +15,15 @@
 #include <vector>
 
 namespace ondrel {
+
+// The encoders a run's fragments name, the engine's own choice for a DVD target
+// or a container without a codec option included; empty for a copied stream
+// and for the video of a sound-only Format.
+struct NamedEncoders {
+    std::string video;
+    std::string audio;
+};
+NamedEncoders encodersNamedBy(const CommandFragments& f, bool audioOnly);
 
 // The encoders a run with these settings uses, in command order; nothing when
 // no family converts the Format in this build.

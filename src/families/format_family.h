@@ -16,14 +16,15 @@ namespace ondrel {
 // One file as the run loop hands it to its family.
 struct FileContext {
     const RunRequest& request;
-    const MediaProbe& probe;
+    const MediaSummary& media; // the source, as the probe measured it
     CommandFragments& fragments;
-    PictureMeasures& measures;
-    std::string source;     // plain path
-    std::string output;     // plain path
-    std::string held;       // what a family keeps across the commands of one file
-    std::string failure;    // why afterOutput failed, in the product's words
-    std::string workFolder; // the file's own folder: its log and pass statistics
+    std::string source;    // plain path
+    std::string output;    // plain path
+    std::string held{};    // what a family keeps across the commands of one file
+    std::string failure{}; // why afterOutput failed, in the product's words
+    PictureMeasures measures{};
+    PictureFilters filters{}; // the file's own, settled by its picture steps
+    std::string workFolder{}; // the file's own folder: its log and pass statistics
 };
 
 enum class EnginePass { One, First, Second };

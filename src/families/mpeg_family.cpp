@@ -42,22 +42,21 @@ bool isDvdFormat(std::string_view format)
 constexpr std::string_view kJoinTarget = "ntsc-dvd -qscale 5";
 
 constexpr std::string_view kCodecOnePass = "'%@' -i '%@' -vcodec %@ -acodec %@%@ %@-y -threads 8 -mbd 2%@ -bf 2 -g 15 "
-                                           "%@%@%@%@%@%@%@%@%@%@%@%@%@%@'%@' 2>> '%@'/OD.log";
+                                           "%@%@%@%@%@%@%@%@%@%@'%@' 2>> '%@'/OD.log";
 constexpr std::string_view kTargetOnePass =
-    "'%@' -i '%@' %@-y -threads 8 -target %@ %@%@%@%@%@%@%@%@%@%@%@%@%@%@%@'%@' 2>> '%@'/OD.log";
-constexpr std::string_view kJoin =
-    "'%@' -i '%@' -y -threads 8 %@-target %@ %@%@%@%@%@%@%@%@%@%@%@%@%@%@%@'%@' 2>> '%@'/OD.log";
+    "'%@' -i '%@' %@-y -threads 8 -target %@ %@%@%@%@%@%@%@%@%@%@%@'%@' 2>> '%@'/OD.log";
+constexpr std::string_view kJoin = "'%@' -i '%@' -y -threads 8 %@-target %@ %@%@%@%@%@%@%@%@%@%@%@'%@' 2>> '%@'/OD.log";
 constexpr std::string_view kCodecPassOne =
     "'%@' -i '%@' -vcodec %@ -acodec %@%@ %@-y -threads 8 -mbd 2%@ -bf 2 -g 15 -pass 1 -passlogfile '%@'/ODpass "
-    "-an -f rawvideo %@%@%@%@%@%@%@%@%@%@%@%@%@%@/dev/null 2>> '%@'/OD.log";
+    "-an -f rawvideo %@%@%@%@%@%@%@%@%@%@/dev/null 2>> '%@'/OD.log";
 constexpr std::string_view kTargetPassOne =
     "'%@' -i '%@' %@-y -threads 8 -target %@ -pass 1 -passlogfile '%@'/ODpass -an -f rawvideo "
-    "%@%@%@%@%@%@%@%@%@%@%@%@%@%@%@/dev/null 2>> '%@'/OD.log";
+    "%@%@%@%@%@%@%@%@%@%@%@/dev/null 2>> '%@'/OD.log";
 constexpr std::string_view kCodecPassTwo =
     "'%@' -i '%@' -vcodec %@ -acodec %@%@ %@-y -threads 8 -mbd 2%@ -bf 2 -g 15 -pass 2 -passlogfile '%@'/ODpass "
-    "%@%@%@%@%@%@%@%@%@%@%@%@%@%@'%@' 2>> '%@'/OD.log";
+    "%@%@%@%@%@%@%@%@%@%@'%@' 2>> '%@'/OD.log";
 constexpr std::string_view kTargetPassTwo = "'%@' -i '%@' %@-y -threads 8 -target %@ -pass 2 -passlogfile '%@'/ODpass "
-                                            "%@%@%@%@%@%@%@%@%@%@%@%@%@%@%@'%@' 2>> '%@'/OD.log";
+                                            "%@%@%@%@%@%@%@%@%@%@%@'%@' 2>> '%@'/OD.log";
 
 std::string codecCommand(const FileContext& ctx, EnginePass pass)
 {
@@ -65,7 +64,7 @@ std::string codecCommand(const FileContext& ctx, EnginePass pass)
     const CommandPaths p = CommandPaths::of(ctx);
     std::vector<TemplateValue> v{p.engine, p.source, f.vCodec, f.aCodec, f.sCodec, f.mapString, f.mpeg4Special};
     if (pass != EnginePass::One) v.emplace_back(p.passFolder);
-    appendVideoOptions(v, f);
+    appendVideoOptions(v, ctx);
     if (pass != EnginePass::First) v.emplace_back(p.output);
     v.emplace_back(p.temp);
     const std::string_view tmpl = pass == EnginePass::One     ? kCodecOnePass
@@ -81,7 +80,7 @@ std::string targetCommand(const FileContext& ctx, EnginePass pass)
     std::vector<TemplateValue> v{p.engine, p.source, f.mapString, f.targetType};
     if (pass != EnginePass::One) v.emplace_back(p.passFolder);
     v.emplace_back(f.dvdCodecs);
-    appendVideoOptions(v, f);
+    appendVideoOptions(v, ctx);
     if (pass != EnginePass::First) v.emplace_back(p.output);
     v.emplace_back(p.temp);
     const std::string_view tmpl = pass == EnginePass::One     ? kTargetOnePass
@@ -95,7 +94,7 @@ std::string joinCommand(const FileContext& ctx)
     const CommandFragments& f = ctx.fragments;
     const CommandPaths p = CommandPaths::of(ctx);
     std::vector<TemplateValue> v{p.engine, p.source, joinAspectFix(true, ctx.measures), f.targetType, f.dvdCodecs};
-    appendVideoOptions(v, f);
+    appendVideoOptions(v, ctx);
     v.emplace_back(p.output);
     v.emplace_back(p.temp);
     return fillTemplate(kJoin, v);
@@ -176,9 +175,9 @@ void MpegFamily::perFile(FileContext& ctx) const
     CommandFragments& f = ctx.fragments;
     if (ctx.request.joinStepOne) {
         // Only the source's measures are needed, for the aspect of the intermediate.
-        const int w = static_cast<int>(ctx.probe.width(ctx.source));
-        const int h = static_cast<int>(ctx.probe.height(ctx.source));
-        settleOutputSize(w, h, ctx.request.settings.format, true, f, ctx.measures);
+        const int w = static_cast<int>(ctx.media.width);
+        const int h = static_cast<int>(ctx.media.height);
+        settleOutputSize(w, h, ctx.request.settings.format, true, f.vfScale, ctx.filters, ctx.measures);
         ctx.held = audioBitRateAdjust(ctx.source, f);
         return;
     }

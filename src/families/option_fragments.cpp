@@ -79,7 +79,6 @@ bool readPictureSize(const ConversionSettings& s, CommandFragments& f)
     f.sizeWidth = withoutPixels(s.sizeWidth);
     f.sizeHeight = withoutPixels(s.sizeHeight);
     if (f.sizeWidth.empty() && f.sizeHeight.empty()) return false;
-    f.vfString = "-vf ";
     if (f.sizeWidth.empty())
         f.vfScale = "scale=-1:" + f.sizeHeight + " ";
     else if (f.sizeHeight.empty())
@@ -117,37 +116,38 @@ void applyBitRateStep(FileContext& ctx)
     const auto& s = ctx.request.settings;
     std::optional<int> rate;
     if (!s.fileSize.empty())
-        rate = fileSizeBitRate(leadingInteger(s.fileSize), ctx.probe.durationMs(ctx.source));
+        rate = fileSizeBitRate(leadingInteger(s.fileSize), ctx.media.durationMs);
     else if (s.videoBitRate.empty())
-        rate = densityBitRate(ctx.probe.bitsPerPixel(ctx.source), ctx.fragments, ctx.measures.totalDimension, s.format,
-                              s.quality);
+        rate = densityBitRate(ctx.media.bitsPerPixel, ctx.fragments.aFrameRate, ctx.filters.scale,
+                              ctx.measures.totalDimension, s.format, s.quality);
     if (rate) ctx.fragments.aVidBitRate = "-b " + std::to_string(*rate) + "k ";
 }
 
 void finishVideoSteps(FileContext& ctx)
 {
-    CommandFragments& f = ctx.fragments;
-    settleCropSeparator(f);
-    if (ctx.request.settings.deinterlace) applyDeinterlace(f);
+    if (ctx.request.settings.deinterlace) ctx.filters.deinterlace = "yadif";
     applyBitRateStep(ctx);
-    ctx.held = audioBitRateAdjust(ctx.source, f);
-    clearScale(f);
+    ctx.held = audioBitRateAdjust(ctx.source, ctx.fragments);
 }
 
-void appendVideoOptions(std::vector<TemplateValue>& values, const CommandFragments& f)
+void appendVideoOptions(std::vector<TemplateValue>& values, const FileContext& ctx)
 {
+    const CommandFragments& f = ctx.fragments;
     for (const std::string* s :
-         {&f.aVidBitRate, &f.aBitRate, &f.channels, &f.aSampleRate, &f.aFrameRate, &f.trimStart, &f.trimEnd,
-          &f.vfString, &f.cropString, &f.vfScale, &f.rotateString, &f.deinterlaceString, &f.audioSync, &f.volume})
+         {&f.aVidBitRate, &f.aBitRate, &f.channels, &f.aSampleRate, &f.aFrameRate, &f.trimStart, &f.trimEnd})
         values.emplace_back(*s);
+    values.emplace_back(videoFilterArgument(ctx.filters, f.aVidCodec == kPassthrough));
+    values.emplace_back(f.audioSync);
+    values.emplace_back(f.volume);
 }
 
 void measureAndSettleSize(FileContext& ctx)
 {
-    cropRun(ctx.request.settings, ctx.fragments);
-    const int w = static_cast<int>(ctx.probe.width(ctx.source));
-    const int h = static_cast<int>(ctx.probe.height(ctx.source));
-    settleOutputSize(w, h, ctx.request.settings.format, ctx.request.joinStepOne, ctx.fragments, ctx.measures);
+    cropRun(ctx.request.settings, ctx.filters);
+    const int w = static_cast<int>(ctx.media.width);
+    const int h = static_cast<int>(ctx.media.height);
+    settleOutputSize(w, h, ctx.request.settings.format, ctx.request.joinStepOne, ctx.fragments.vfScale, ctx.filters,
+                     ctx.measures);
 }
 
 } // namespace ondrel

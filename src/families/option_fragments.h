@@ -26,8 +26,8 @@ std::string sampleRateFragment(const std::string& title);   // "44100 Hz" -> "-a
 std::string frameRateFragment(const std::string& title);    // "25 fps (PAL)" -> "-r 25 "
 std::string videoBitRateFragment(const std::string& text);  // "1500 Kbps" -> "-b 1500k "
 
-// The size fields into sizeWidth, sizeHeight and, when a size was given,
-// vfString and vfScale. Returns whether the user gave a size.
+// The size fields into sizeWidth, sizeHeight and, when a size was given, the
+// requested vfScale. Returns whether the user gave a size.
 bool readPictureSize(const ConversionSettings& s, CommandFragments& f);
 
 // The channels, audio bit rate and sample rate pop-ups, each when not "Auto".
@@ -52,11 +52,12 @@ void applyBitRateStep(FileContext& ctx);
 void measureAndSettleSize(FileContext& ctx);
 
 // The common end of the video families' per-file steps, once the scale is
-// final: the crop's separator, deinterlacing, the bit rate, the Matroska
-// audio bit rate and the dropped scale of a copied stream.
+// final: deinterlacing, the bit rate and the Matroska audio bit rate.
 void finishVideoSteps(FileContext& ctx);
 
-// The fourteen option values every video template takes in this order.
-void appendVideoOptions(std::vector<TemplateValue>& values, const CommandFragments& f);
+// The ten option values every video template takes, in this order, at its
+// kVideoOptionSlots; the picture filters are one of them, as one "-vf" option.
+inline constexpr std::string_view kVideoOptionSlots = "%@%@%@%@%@%@%@%@%@%@";
+void appendVideoOptions(std::vector<TemplateValue>& values, const FileContext& ctx);
 
 } // namespace ondrel

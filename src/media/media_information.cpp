@@ -2,6 +2,7 @@
 
 #include "core/command_template.h"
 #include "core/shell_runner.h"
+#include "media/source_check.h"
 
 #include <algorithm>
 
@@ -180,6 +181,11 @@ std::string informationCommand(const std::string& resourcesFolder, const std::st
 
 MediaInformation infoRun(const std::string& resourcesFolder, const std::string& sourcePath)
 {
+    if (auto refusal = sourceRefusal(sourcePath)) {
+        MediaInformation refused;
+        refused.refusal = std::move(*refusal);
+        return refused;
+    }
     ShellOptions options;
     options.timeLimit = kQueryTimeLimit;
     return parseMediaInformation(ShellRunner::run(informationCommand(resourcesFolder, sourcePath), options).output);

@@ -23,6 +23,8 @@ struct MediaInformation {
     std::string audioSampleRate;
     std::string audioChannels;
     std::string audioBitRate;
+    // Why the file was not probed at all (it is no media file); empty otherwise.
+    std::string refusal;
 
     bool isEmpty() const;
     bool operator==(const MediaInformation&) const = default;
@@ -52,7 +54,8 @@ std::string frameRateShown(std::string value);
 std::string informationCommand(const std::string& resourcesFolder, const std::string& sourcePath);
 
 // Runs the query (infoRun). A missing probe or template, or a file the probe
-// cannot read, gives empty fields.
+// cannot read, gives empty fields; a source that may not be opened gives only
+// the refusal.
 MediaInformation infoRun(const std::string& resourcesFolder, const std::string& sourcePath);
 
 } // namespace ondrel

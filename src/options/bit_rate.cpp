@@ -36,21 +36,22 @@ std::optional<int> fileSizeBitRate(int sizeMegabytes, long long durationMs)
     return clampedKbps(rate, 0.0, kMaxFileSizeKbps);
 }
 
-std::optional<int> densityBitRate(const std::optional<std::string>& bitsPerPixel, const CommandFragments& f,
-                                  int totalDimension, const std::string& formatName, const std::string& quality)
+std::optional<int> densityBitRate(const std::optional<std::string>& bitsPerPixel, const std::string& rateFragment,
+                                  const std::string& scale, int totalDimension, const std::string& formatName,
+                                  const std::string& quality)
 {
     if (!bitsPerPixel || bitsPerPixel->empty()) return std::nullopt;
     const float bpp = std::strtof(bitsPerPixel->c_str(), nullptr);
 
     float frameRate = 0.0f;
-    if (f.aFrameRate.find("30000/1001") != std::string::npos) {
+    if (rateFragment.find("30000/1001") != std::string::npos) {
         frameRate = 29.97f;
-    } else if (f.aFrameRate.find("24000/1001") != std::string::npos) {
+    } else if (rateFragment.find("24000/1001") != std::string::npos) {
         frameRate = 23.976f;
-    } else if (f.aFrameRate.find("60000/1001") != std::string::npos) {
+    } else if (rateFragment.find("60000/1001") != std::string::npos) {
         frameRate = 59.94f;
     } else {
-        std::string text = f.aFrameRate;
+        std::string text = rateFragment;
         if (auto at = text.find("-r"); at != std::string::npos) text.erase(at, 2);
         std::erase(text, ' ');
         frameRate = std::strtof(text.c_str(), nullptr);
@@ -63,7 +64,7 @@ std::optional<int> densityBitRate(const std::optional<std::string>& bitsPerPixel
     }
 
     float pictureRate = 0.0f;
-    if (f.vfScale.empty()) {
+    if (scale.empty()) {
         if (formatName.find("DVD-NTSC") != std::string::npos)
             pictureRate = frameRate * 720 * 480;
         else if (formatName.find("DVD-PAL") != std::string::npos)
@@ -71,11 +72,11 @@ std::optional<int> densityBitRate(const std::optional<std::string>& bitsPerPixel
         else
             pictureRate = frameRate * static_cast<float>(totalDimension);
     } else {
-        const auto colon = f.vfScale.find(':');
-        const std::string first = f.vfScale.substr(0, colon);
+        const auto colon = scale.find(':');
+        const std::string first = scale.substr(0, colon);
         const auto equals = first.find('=');
         const int width = leadingInteger(equals == std::string::npos ? first : first.substr(equals + 1));
-        std::string second = colon == std::string::npos ? std::string{} : f.vfScale.substr(colon + 1);
+        std::string second = colon == std::string::npos ? std::string{} : scale.substr(colon + 1);
         std::erase(second, ' ');
         const int height = leadingInteger(second);
         pictureRate = frameRate * static_cast<float>(height) * static_cast<float>(width);

@@ -13,10 +13,12 @@ namespace ondrel {
 // duration is unknown, so the preset's bit rate stays.
 std::optional<int> fileSizeBitRate(int sizeMegabytes, long long durationMs);
 
-// kbit/s from bits per pixel and frame, the frame-rate and scale fragments,
-// between 250 and 35000; nothing without a bits-per-pixel value.
-std::optional<int> densityBitRate(const std::optional<std::string>& bitsPerPixel, const CommandFragments& f,
-                                  int totalDimension, const std::string& formatName, const std::string& quality);
+// kbit/s from bits per pixel and frame, the frame-rate fragment and the
+// file's scale filter, between 250 and 35000; nothing without a
+// bits-per-pixel value.
+std::optional<int> densityBitRate(const std::optional<std::string>& bitsPerPixel, const std::string& rateFragment,
+                                  const std::string& scale, int totalDimension, const std::string& formatName,
+                                  const std::string& quality);
 
 // For an .mkv source doubles aBitRate and returns the text to put back after
 // the file; otherwise changes nothing and returns empty.

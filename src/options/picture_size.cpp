@@ -36,39 +36,23 @@ std::string withoutBlanks(std::string text)
     return text;
 }
 
-// A source that could not be measured has no proportions to keep: rather
-// than a size computed from nothing, no scale at all.
-void dropScale(CommandFragments& f)
-{
-    f.vfScale.clear();
-    if (f.cropString.empty()) f.vfString.clear();
-}
-
 } // namespace
 
-void cropRun(const ConversionSettings& settings, CommandFragments& f)
+void cropRun(const ConversionSettings& settings, PictureFilters& filters)
 {
     const std::string top = withoutPixels(settings.cropTop);
     const std::string bottom = withoutPixels(settings.cropBottom);
     const std::string left = withoutPixels(settings.cropLeft);
     const std::string right = withoutPixels(settings.cropRight);
-    if (!top.empty() || !bottom.empty() || !left.empty() || !right.empty()) f.cropCheck = true;
-    if (!f.cropCheck) return;
+    if (top.empty() && bottom.empty() && left.empty() && right.empty()) return;
 
-    f.vfString = "-vf ";
     const long long t = leadingInteger(top), b = leadingInteger(bottom);
     const long long l = leadingInteger(left), r = leadingInteger(right);
-    f.cropString = fmt::format("crop=in_w-{}:in_h-{}:{}:{} ", r + l, t + b, l, t);
+    filters.crop = fmt::format("crop=in_w-{}:in_h-{}:{}:{}", r + l, t + b, l, t);
 }
 
-void settleCropSeparator(CommandFragments& f)
-{
-    if (f.cropString.empty()) return;
-    f.cropString.back() = f.vfScale.empty() ? ' ' : ',';
-}
-
-void settleOutputSize(int w, int h, const std::string& formatName, bool joinStepOne, CommandFragments& f,
-                      PictureMeasures& m)
+void settleOutputSize(int w, int h, const std::string& formatName, bool joinStepOne, const std::string& requestedScale,
+                      PictureFilters& filters, PictureMeasures& m)
 {
     m.widthCheck = w;
     m.heightCheck = h;
@@ -79,80 +63,51 @@ void settleOutputSize(int w, int h, const std::string& formatName, bool joinStep
 
     m.myNewWidth = 0;
     m.myNewHeight = 0;
-    m.spacerCheck = false;
+    filters.scale.clear();
 
-    if (f.vfScaleOrig.empty()) {
+    if (requestedScale.empty()) {
+        // A DVD preset sets the picture size itself.
         if (formatName.find("DVD") != std::string::npos) return;
         m.myNewHeight = even(h);
         m.myNewWidth = even(w);
-        if ((w & 1) || (h & 1)) {
-            f.vfString = "-vf ";
-            f.vfScale = fmt::format("scale={}:{} ", m.myNewWidth, m.myNewHeight);
-        } else {
-            f.vfScale.clear();
-            if (f.cropString.empty()) f.vfString.clear();
-        }
+        if ((w & 1) || (h & 1)) filters.scale = fmt::format("scale={}:{}", m.myNewWidth, m.myNewHeight);
         return;
     }
 
-    const std::string& orig = f.vfScaleOrig;
-    const auto colon = orig.find(':');
-    std::string a = orig.substr(0, colon);
+    const auto colon = requestedScale.find(':');
+    std::string a = requestedScale.substr(0, colon);
     if (a.starts_with("scale=")) a.erase(0, 6);
-    std::string b = colon == std::string::npos ? std::string{} : orig.substr(colon + 1);
-    m.spacerCheck = b.find(' ') != std::string::npos;
+    std::string b = colon == std::string::npos ? std::string{} : requestedScale.substr(colon + 1);
     b = withoutBlanks(b);
     a = withoutBlanks(a);
 
-    if (orig.find("-1") == std::string::npos) {
+    // A source that could not be measured has no proportions to keep: rather
+    // than a size computed from nothing, it gets no scale at all.
+    if (requestedScale.find("-1") == std::string::npos) {
         m.myNewHeight = even(leadingInteger(b));
         m.myNewWidth = even(leadingInteger(a));
     } else if (b == "-1") {
-        if (w == 0) return dropScale(f);
+        if (w == 0) return;
         const float ratio = static_cast<float>(leadingInteger(a)) / static_cast<float>(w) * static_cast<float>(h);
         m.myNewHeight = even(wholePixels(ratio));
         m.myNewWidth = even(leadingInteger(a));
     } else if (a == "-1") {
-        if (h == 0) return dropScale(f);
+        if (h == 0) return;
         const float ratio = static_cast<float>(leadingInteger(b)) / static_cast<float>(h) * static_cast<float>(w);
         m.myNewWidth = even(wholePixels(ratio));
         m.myNewHeight = even(leadingInteger(b));
     } else {
+        filters.scale = withoutBlanks(requestedScale);
         return;
     }
-    f.vfScale = fmt::format("scale={}:{}{}", m.myNewWidth, m.myNewHeight, m.spacerCheck ? " " : "");
+    filters.scale = fmt::format("scale={}:{}", m.myNewWidth, m.myNewHeight);
 }
 
-void clearScale(CommandFragments& f)
+void divisibleByTwo(const CommandFragments& f, PictureFilters& filters)
 {
-    if (f.aVidCodec == kPassthrough) {
-        f.vfString.clear();
-        f.vfScale.clear();
-    }
-}
-
-void divisibleByTwo(CommandFragments& f)
-{
-    if (f.vCodec != "libx264" || !f.vfScale.empty()) return;
-    constexpr std::string_view kEven = "'scale=trunc(iw/2)*2:trunc(ih/2)*2'";
-    f.vfString = "-vf ";
-    if (!f.cropString.empty()) {
-        // The deinterlace step may already have taken the blank separator.
-        if (f.cropString.back() == ',' || f.cropString.back() == ' ') f.cropString.pop_back();
-        f.vfScale = fmt::format(",{} ", kEven);
-    } else {
-        f.vfScale = fmt::format("{} ", kEven);
-    }
-    if (!f.deinterlaceString.empty()) {
-        if (f.cropString.empty()) {
-            // Nothing stands before the scale, so the chain is the even scale
-            // followed by ",yadif ": one filter chain the engine accepts.
-            f.vfScale = std::string{kEven};
-            f.deinterlaceString = ",yadif ";
-        } else {
-            f.vfScale = fmt::format(",{}", kEven);
-        }
-    }
+    if (f.vCodec != "libx264" || !filters.scale.empty()) return;
+    // The quotes keep the parentheses and asterisks from the shell.
+    filters.scale = "'scale=trunc(iw/2)*2:trunc(ih/2)*2'";
 }
 
 std::string joinAspectFix(bool joinStepOne, const PictureMeasures& m)
@@ -162,17 +117,16 @@ std::string joinAspectFix(bool joinStepOne, const PictureMeasures& m)
     return {};
 }
 
-void applyDeinterlace(CommandFragments& f)
+std::string videoFilterArgument(const PictureFilters& filters, bool copiesVideo)
 {
-    if (f.vfString.empty()) {
-        f.vfString = "-vf ";
-        f.deinterlaceString = "yadif ";
-        return;
+    if (copiesVideo) return {};
+    std::string chain;
+    for (const std::string* filter : {&filters.crop, &filters.scale, &filters.deinterlace}) {
+        if (filter->empty()) continue;
+        if (!chain.empty()) chain += ',';
+        chain += *filter;
     }
-    std::erase(f.vfScale, ' ');
-    std::erase(f.cropString, ' ');
-    std::erase(f.rotateString, ' ');
-    f.deinterlaceString = f.vfScale.empty() && f.cropString.empty() && f.rotateString.empty() ? "yadif " : ",yadif ";
+    return chain.empty() ? std::string{} : "-vf " + chain + " ";
 }
 
 } // namespace ondrel

@@ -1,5 +1,5 @@
-// Picture filters for one file: crop, the settled output size, the dropped
-// scale of a copied stream, even sizes for H.264 and the aspect of joined files.
+// Picture filters for one file: crop, the settled output size, even sizes for
+// H.264, the aspect of joined files, and the one "-vf" option they make.
 #pragma once
 
 #include "core/command_fragments.h"
@@ -10,28 +10,25 @@
 namespace ondrel {
 
 // Reads the four crop fields into a crop filter ("crop=in_w-X:in_h-Y:L:T").
-// The separator is settled later by settleCropSeparator, once the scale that
-// follows it is known.
-void cropRun(const ConversionSettings& settings, CommandFragments& f);
-
-// Comma when a scale follows the crop in the command, blank when none does.
-void settleCropSeparator(CommandFragments& f);
+void cropRun(const ConversionSettings& settings, PictureFilters& filters);
 
 // The output size from the source's measured size and the scale the run asked
-// for (vfScaleOrig). Every dimension it writes is even.
+// for (requestedScale, CommandFragments::vfScale). Every dimension it writes
+// is even.
 void settleOutputSize(int sourceWidth, int sourceHeight, const std::string& formatName, bool joinStepOne,
-                      CommandFragments& f, PictureMeasures& m);
-
-// A copied video stream cannot be scaled.
-void clearScale(CommandFragments& f);
+                      const std::string& requestedScale, PictureFilters& filters, PictureMeasures& m);
 
 // H.264 needs even sizes: without a scale, add one that truncates to even.
-void divisibleByTwo(CommandFragments& f);
+void divisibleByTwo(const CommandFragments& f, PictureFilters& filters);
 
 // "-aspect W:H " for the first step of a join, else empty.
 std::string joinAspectFix(bool joinStepOne, const PictureMeasures& m);
 
-// The deinterlace step shared by the video families.
-void applyDeinterlace(CommandFragments& f);
+// The file's whole filter option, "-vf " and the filters joined into one
+// chain, or empty when there is no filter. It is the only place the switch is
+// written, so a command never holds a filter without its switch or a switch
+// without its filter. A copied video stream cannot be filtered at all, so it
+// gets none: no crop, scale or deinterlacing.
+std::string videoFilterArgument(const PictureFilters& filters, bool copiesVideo);
 
 } // namespace ondrel

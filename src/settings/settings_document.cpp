@@ -8,8 +8,10 @@
 namespace ondrel {
 namespace {
 
-std::string_view popUpLabel(std::string_view field)
+std::string_view fieldLabel(std::string_view field)
 {
+    if (field == "format") return "Format";
+    if (field == "quality") return "Quality";
     if (field == "videoCodec") return "Video Codec";
     if (field == "videoFrameRate") return "Frame Rate";
     if (field == "channels") return "Channels";
@@ -25,16 +27,19 @@ bool isAscii(std::string_view text)
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// The lines of a document; a final line feed ends the last line rather than
-// starting an empty one.
+// The lines of a document, ended by a line feed, a carriage return and line
+// feed, or a carriage return alone: a document keeps its meaning after a trip
+// through a system with other line ends. A final line end ends the last line
+// rather than starting an empty one.
 std::vector<std::string_view> documentLines(std::string_view text)
 {
     std::vector<std::string_view> lines;
     while (!text.empty()) {
-        const auto end = text.find('\n');
+        const auto end = text.find_first_of("\r\n");
         lines.push_back(text.substr(0, end));
         if (end == std::string_view::npos) break;
-        text.remove_prefix(end + 1);
+        const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+        text.remove_prefix(end + (crlf ? 2 : 1));
     }
     return lines;
 }
@@ -60,14 +65,27 @@ std::string saveSettingsString(const ConversionSettings& settings)
 
 Alert refusedTitlesAlert(const std::vector<std::string>& fields)
 {
-    std::string names;
+    std::string popUps;
+    std::vector<std::string_view> segments;
     for (const auto& field : fields) {
-        if (!names.empty()) names += ", ";
-        names += popUpLabel(field);
+        if (field == "format" || field == "quality") {
+            segments.push_back(fieldLabel(field));
+            continue;
+        }
+        if (!popUps.empty()) popUps += ", ";
+        popUps += fieldLabel(field);
     }
-    return {"Some settings were not used...",
-            fmt::format("These settings hold values that Ondrel does not offer, so they were set to Auto: {}.", names),
-            {"OK"}};
+    std::string message;
+    if (!popUps.empty())
+        message =
+            fmt::format("These settings hold values that Ondrel does not offer, so they were set to Auto: {}.", popUps);
+    if (segments.size() == 1)
+        message += fmt::format("{}The {} is not one that Ondrel offers, so none is chosen.", message.empty() ? "" : " ",
+                               segments.front());
+    else if (segments.size() == 2)
+        message += std::string{message.empty() ? "" : " "} +
+                   "The Format and the Quality are not ones that Ondrel offers, so neither is chosen.";
+    return {"Some settings were not used...", message, {"OK"}};
 }
 
 LoadOutcome loadSettings(SettingsModel& model, std::string_view text)

@@ -220,9 +220,15 @@ bool SettingsModel::applyValue(std::string_view field, std::string_view text)
     if (!info.text) return false;
     ChangeBatch batch{*this};
     switch (info.kind) {
-    case FieldKind::Segment:
-        m_values.*info.text = text;
-        return true;
+    case FieldKind::Segment: {
+        // A Format or Quality the menus do not hold is refused, and nothing
+        // is chosen in its place.
+        const bool isFormat = field == "format";
+        const bool offered = isFormat ? text == kNoFormat || formatPreset(text) != nullptr
+                                      : text == kNoQuality || text == kNormal || text == kHigh;
+        m_values.*info.text = offered ? text : isFormat ? kNoFormat : kNoQuality;
+        return offered;
+    }
     case FieldKind::TextField:
         m_values.*info.text = formatField(field, text);
         return true;

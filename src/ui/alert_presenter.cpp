@@ -1,16 +1,37 @@
 #include "ui/alert_presenter.h"
 
 #include <QAbstractButton>
-#include <QMessageBox>
+#include <QFontDatabase>
 #include <QPushButton>
 #include <QTextDocument>
+#include <QTextEdit>
+#include <algorithm>
+#include <array>
+#include <string_view>
 
 namespace ondrel::ui {
+namespace {
 
-int MessageBoxPresenter::present(const Alert& alert, QWidget* parent)
+// The alerts that report a failure or warn of one, by their titles.
+constexpr std::array<std::string_view, 5> kWarningTitles{"There were some errors...", "Installation failed...",
+                                                         "Conversion Engine incomplete...",
+                                                         "Some settings were not used...", "Conversion in Progress!"};
+
+} // namespace
+
+QMessageBox::Icon AlertPresenter::iconFor(const Alert& alert)
+{
+    const bool warns = alert.title.starts_with("Cannot ") || !alert.details.empty() ||
+                       std::find(kWarningTitles.begin(), kWarningTitles.end(), alert.title) != kWarningTitles.end();
+    if (warns) return QMessageBox::Warning;
+    return alert.buttons.size() > 1 ? QMessageBox::Question : QMessageBox::Information;
+}
+
+int MessageBoxPresenter::present(const Alert& alert, QWidget* parent, int dismissButton)
 {
     QMessageBox box{parent};
-    box.setIcon(QMessageBox::Warning);
+    box.setObjectName("alert");
+    box.setIcon(iconFor(alert));
     box.setWindowTitle(QString::fromStdString(alert.title));
     box.setText(QString::fromStdString(alert.title));
     // Titles and messages carry file names and the engine's words: shown as
@@ -18,7 +39,16 @@ int MessageBoxPresenter::present(const Alert& alert, QWidget* parent)
     // for the informative text, so that text comes escaped.
     box.setTextFormat(Qt::PlainText);
     box.setInformativeText(Qt::convertFromPlainText(QString::fromStdString(alert.message), Qt::WhiteSpaceNormal));
-    if (!alert.details.empty()) box.setDetailedText(QString::fromStdString(alert.details));
+    if (!alert.details.empty()) {
+        box.setDetailedText(QString::fromStdString(alert.details));
+        // The engine's lines are long and column-aligned: shown whole, in a
+        // fixed-width font, with room to read them.
+        if (auto* details = box.findChild<QTextEdit*>()) {
+            details->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+            details->setLineWrapMode(QTextEdit::NoWrap);
+            details->setMinimumSize(kDetailsWidth, 200);
+        }
+    }
     std::vector<QAbstractButton*> buttons;
     for (std::size_t i = 0; i < alert.buttons.size(); ++i) {
         // The last of several buttons is the one that backs out ("Cancel", "Later", "Skip").
@@ -28,12 +58,15 @@ int MessageBoxPresenter::present(const Alert& alert, QWidget* parent)
         buttons.push_back(box.addButton(QString::fromStdString(alert.buttons[i]), role));
     }
     if (buttons.empty()) buttons.push_back(box.addButton(QMessageBox::Ok));
+    const std::size_t dismiss = dismissButton >= 0 && static_cast<std::size_t>(dismissButton) < buttons.size()
+                                    ? static_cast<std::size_t>(dismissButton)
+                                    : buttons.size() - 1;
     box.setDefaultButton(qobject_cast<QPushButton*>(buttons.front()));
-    box.setEscapeButton(buttons.back());
+    box.setEscapeButton(buttons[dismiss]);
     box.exec();
     for (std::size_t i = 0; i < buttons.size(); ++i)
         if (box.clickedButton() == buttons[i]) return static_cast<int>(i);
-    return static_cast<int>(buttons.size()) - 1;
+    return static_cast<int>(dismiss);
 }
 
 } // namespace ondrel::ui

@@ -1,5 +1,5 @@
-// The panels' check box: a grey rounded frame, a light inner face and a
-// dark tick.
+// The panels' check box: a rounded frame, a face and a tick in the palette's
+// colours.
 #pragma once
 
 #include <QCheckBox>

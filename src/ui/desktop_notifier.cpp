@@ -69,21 +69,22 @@ void DesktopNotifier::setLauncherCount(const QString& count)
     bus.send(signal);
 }
 
-void DesktopNotifier::reveal(const QString& path)
+bool DesktopNotifier::reveal(const QString& path)
 {
     if (serviceRuns(kFileManager)) {
         QDBusMessage call =
             QDBusMessage::createMethodCall(kFileManager, "/org/freedesktop/FileManager1", kFileManager, "ShowItems");
         call << QStringList{QUrl::fromLocalFile(path).toString()} << QString{};
-        if (QDBusConnection::sessionBus().call(call, QDBus::Block, 2000).type() != QDBusMessage::ErrorMessage) return;
+        if (QDBusConnection::sessionBus().call(call, QDBus::Block, 2000).type() != QDBusMessage::ErrorMessage)
+            return true;
     }
     const QFileInfo info{path};
-    openFolder(info.isDir() ? path : info.absolutePath());
+    return openFolder(info.isDir() ? path : info.absolutePath());
 }
 
-void DesktopNotifier::openFolder(const QString& folder)
+bool DesktopNotifier::openFolder(const QString& folder)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 } // namespace ondrel::ui

@@ -17,9 +17,10 @@ class DesktopNotifier : public QObject {
     virtual void notify(const QString& text, const QString& folder);
     // The count docks and panels show on the launcher; empty hides it.
     virtual void setLauncherCount(const QString& count);
-    // Shows the file selected in the file manager, else opens its folder.
-    virtual void reveal(const QString& path);
-    virtual void openFolder(const QString& folder);
+    // Shows the file selected in the file manager, else opens its folder;
+    // false when the desktop could do neither.
+    virtual bool reveal(const QString& path);
+    virtual bool openFolder(const QString& folder);
 
     const QString& lastText() const { return m_lastText; }
     const QString& lastFolder() const { return m_lastFolder; }

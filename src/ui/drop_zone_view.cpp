@@ -1,7 +1,8 @@
 #include "ui/drop_zone_view.h"
 
+#include "ui/palette_colours.h"
+
 #include <QGraphicsOpacityEffect>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
@@ -73,12 +74,9 @@ void DropZoneView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal w = width();
     const qreal h = height();
-    QLinearGradient background{0, 0, 0, h};
-    background.setColorAt(0, QColor::fromRgbF(0.92f, 0.92f, 0.92f));
-    background.setColorAt(1, QColor::fromRgbF(0.92f, 0.92f, 0.92f));
-    painter.fillRect(rect(), background);
+    painter.fillRect(rect(), PaletteColours::dropZoneBackground(palette()));
 
-    const QColor lines = m_highlighted ? palette().color(QPalette::Mid) : palette().color(QPalette::Dark);
+    const QColor lines = PaletteColours::dropZoneLines(palette(), m_highlighted);
     QPen framePen{lines, kFrameLineWidth};
     framePen.setDashPattern(dashPattern());
     framePen.setDashOffset(6.25 / kFrameLineWidth);
@@ -106,8 +104,7 @@ void DropZoneView::paintEvent(QPaintEvent*)
     const QFontMetricsF metrics{font};
     const qreal textWidth = metrics.horizontalAdvance(text);
     const qreal textHeight = metrics.height();
-    const qreal grey = m_highlighted ? 0.6588235294117647 : 0.5058823529411764;
-    painter.setPen(QColor::fromRgbF(static_cast<float>(grey), static_cast<float>(grey), static_cast<float>(grey)));
+    painter.setPen(PaletteColours::dropZoneText(palette(), m_highlighted));
     painter.drawText(QRectF{w / 2 - textWidth / 2, h / 2 + textHeight / 2 + 75 - textHeight, textWidth + 4, textHeight},
                      Qt::AlignLeft | Qt::AlignVCenter, text);
 }

@@ -1,5 +1,5 @@
 // Shown behind the empty source list: a dashed frame with an arrow and
-// "Drag Videos Here", in brighter colours while files are dragged over.
+// "Drag Videos Here", in the selection colour while files are dragged over.
 #pragma once
 
 #include <QWidget>

@@ -1,5 +1,8 @@
 #include "ui/fading_panel.h"
 
+#include "ui/close_keys.h"
+#include "ui/palette_colours.h"
+
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,10 +15,16 @@ FadingPanel::FadingPanel(const QString& title, QWidget* parent) : QWidget(parent
     setAttribute(Qt::WA_StyledBackground, false);
     m_timer.setInterval(kStepMilliseconds);
     connect(&m_timer, &QTimer::timeout, this, [this] { m_fadingOut ? fade() : zoom(); });
+    CloseKeys::install(*this, [this] { fadeOut(); });
 }
 
 void FadingPanel::fadeIn()
 {
+    if (!isVisible()) {
+        if (!m_shownBefore) adjustSize();
+        if (m_place) m_place(*this);
+        m_shownBefore = true;
+    }
     m_fadingOut = false;
     setWindowOpacity(0.0);
     show();
@@ -30,6 +39,14 @@ void FadingPanel::fadeOut()
     m_fadingOut = true;
     emit fadingOut();
     m_timer.start();
+}
+
+void FadingPanel::closeNow()
+{
+    m_timer.stop();
+    m_fadingOut = false;
+    hide();
+    setWindowOpacity(1.0);
 }
 
 void FadingPanel::zoom()
@@ -68,7 +85,7 @@ void FadingPanel::closeEvent(QCloseEvent* event)
 void FadingPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter{this};
-    painter.fillRect(rect(), QColor::fromRgbF(0.9f, 0.9f, 0.9f));
+    painter.fillRect(rect(), PaletteColours::panelBackground(palette()));
 }
 
 // The panels move by dragging their background.
@@ -80,7 +97,9 @@ void FadingPanel::mousePressEvent(QMouseEvent* event)
 
 void FadingPanel::mouseMoveEvent(QMouseEvent* event)
 {
-    if (event->buttons() & Qt::LeftButton) move(event->globalPosition().toPoint() - m_dragOffset);
+    if (!(event->buttons() & Qt::LeftButton)) return;
+    m_movedByUser = true;
+    move(event->globalPosition().toPoint() - m_dragOffset);
 }
 
 } // namespace ondrel::ui

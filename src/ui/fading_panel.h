@@ -1,9 +1,10 @@
 // A floating panel that fades in and out in steps of 0.2 every 0.04 s; its
-// close button starts a fade-out instead of closing at once.
+// close button, Escape and Ctrl+W start a fade-out instead of closing at once.
 #pragma once
 
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 namespace ondrel::ui {
 
@@ -17,9 +18,15 @@ class FadingPanel : public QWidget {
 
     void fadeIn();
     void fadeOut();
+    // Gone at once, with no fade: Ondrel is quitting.
+    void closeNow();
     // Shown or fading in; a panel fading out counts as closed.
     bool isShown() const { return isVisible() && !m_fadingOut; }
     bool isFading() const { return m_timer.isActive(); }
+    // Where the panel goes each time it opens.
+    void setPlacement(std::function<void(FadingPanel&)> place) { m_place = std::move(place); }
+    // Dragged by its background since it was first shown.
+    bool movedByUser() const { return m_movedByUser; }
 
   signals:
     void fadingOut();
@@ -37,7 +44,10 @@ class FadingPanel : public QWidget {
     QTimer m_timer;
     bool m_fadingOut = false;
     bool m_closing = false;
+    bool m_shownBefore = false;
+    bool m_movedByUser = false;
     QPoint m_dragOffset;
+    std::function<void(FadingPanel&)> m_place;
 };
 
 } // namespace ondrel::ui

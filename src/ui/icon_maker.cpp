@@ -2,6 +2,7 @@
 
 #include "core/command_template.h"
 #include "core/shell_runner.h"
+#include "media/source_check.h"
 
 #include <QMimeDatabase>
 #include <atomic>
@@ -62,7 +63,7 @@ IconResult IconMaker::makeIcon(const std::string& path, const std::string& engin
     IconResult result;
     result.path = QString::fromStdString(path);
     // Matroska files keep their type icon, as the file manager shows them.
-    if (!engine.empty() && !isMatroska(path) && worthAThumbnail(path)) {
+    if (!engine.empty() && !isMatroska(path) && worthAThumbnail(path) && !sourceRefusal(path)) {
         const std::string command = "timeout 10 '" + shellQuoted(engine) + "' -nostdin -v error -i '" +
                                     shellQuoted(path) +
                                     "' -frames:v 1 -vf 'scale=32:32:force_original_aspect_ratio=decrease' "

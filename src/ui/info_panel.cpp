@@ -3,6 +3,7 @@
 #include "app/source_list.h"
 #include "external/app_paths.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 
@@ -14,15 +15,15 @@ QString qs(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The information labels: dark grey-olive text; section titles underlined.
+constexpr int kNameWidth = 300;
+
+// The information labels, in the palette's text colour so that they read on
+// a dark theme too; section titles underlined.
 QLabel* insetLabel(const QString& text, bool underlined, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(text);
     label->setTextFormat(Qt::PlainText); // the values are the source's own tags
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, QColor::fromRgbF(0.2734375f, 0.2734375f, 0.234375f));
-    label->setPalette(colours);
     QFont font = label->font();
     font.setUnderline(underlined);
     font.setBold(underlined);
@@ -38,6 +39,16 @@ InfoPanel::InfoPanel(QWidget* parent) : FadingPanel(tr("Ondrel Info"), parent)
     auto* grid = new QGridLayout(this);
     grid->setVerticalSpacing(3);
     int row = 0;
+    m_fileName = new QLabel(this);
+    m_fileName->setObjectName("fileName");
+    m_fileName->setTextFormat(Qt::PlainText);
+    QFont nameFont = m_fileName->font();
+    nameFont.setBold(true);
+    m_fileName->setFont(nameFont);
+    m_fileName->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_fileName->setFixedWidth(kNameWidth);
+    grid->addWidget(m_fileName, row++, 0, 1, 2);
+    grid->setRowMinimumHeight(row++, 6);
     std::string_view section;
     for (const auto& entry : informationRows()) {
         if (entry.section != section) {
@@ -78,7 +89,8 @@ void InfoPanel::work()
         lock.unlock();
         MediaInformation values = infoRun(resources, path);
         QMetaObject::invokeMethod(
-            this, [this, values = std::move(values)] { show(values); }, Qt::QueuedConnection);
+            this, [this, path, values = std::move(values)] { show(QString::fromStdString(path), values); },
+            Qt::QueuedConnection);
         lock.lock();
     }
 }
@@ -101,8 +113,20 @@ QString InfoPanel::valueText(const QString& section, const QString& label) const
     return value ? value->text() : QString{};
 }
 
-void InfoPanel::show(const MediaInformation& values)
+QString InfoPanel::shownName() const
 {
+    const QString name = QFileInfo{m_shownPath}.fileName();
+    return name.isEmpty() ? m_shownPath : name; // a volume's root
+}
+
+void InfoPanel::show(const QString& path, const MediaInformation& values)
+{
+    m_shownPath = path;
+    m_fileName->setText(m_fileName->fontMetrics().elidedText(shownName(), Qt::ElideMiddle, kNameWidth));
+    m_fileName->setToolTip(values.refusal.empty() ? path : QString::fromStdString(values.refusal));
+    if (!values.refusal.empty())
+        m_fileName->setText(
+            m_fileName->fontMetrics().elidedText(QString::fromStdString(values.refusal), Qt::ElideRight, kNameWidth));
     m_values = values;
     for (const auto& entry : informationRows())
         if (QLabel* label = m_valueLabels.value(qs(entry.section) + '/' + qs(entry.label)))

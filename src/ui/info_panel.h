@@ -29,6 +29,9 @@ class InfoPanel final : public FadingPanel {
     // Asks about the row's file and shows the panel when the answer is in.
     void showFile(int row, const SourceList& sources);
     int shownRow() const { return m_selectedRow; }
+    // The file whose values the panel shows; its name heads the panel.
+    const QString& shownPath() const { return m_shownPath; }
+    QString shownName() const;
     const MediaInformation& values() const { return m_values; }
     // The value label of a row of the panel, by its label ("Format:", ...).
     QString valueText(const QString& section, const QString& label) const;
@@ -37,11 +40,13 @@ class InfoPanel final : public FadingPanel {
     void valuesShown();
 
   private:
-    void show(const MediaInformation& values);
+    void show(const QString& path, const MediaInformation& values);
     void work();
 
+    QLabel* m_fileName = nullptr;
     QMap<QString, QLabel*> m_valueLabels; // "Section/Label"
     MediaInformation m_values;
+    QString m_shownPath;
     int m_selectedRow = -1;
     // Queries run one after another on their own thread, in the order asked.
     std::mutex m_myLock2;

@@ -14,6 +14,8 @@
 #include "ui/desktop_notifier.h"
 #include "ui/drop_zone_view.h"
 #include "ui/file_chooser.h"
+#include "ui/glyph_icon.h"
+#include "ui/help_window.h"
 #include "ui/icon_maker.h"
 #include "ui/info_panel.h"
 #include "ui/preferences_window.h"
@@ -23,6 +25,7 @@
 #include "ui/source_row_delegate.h"
 #include "ui/source_table_model.h"
 #include "ui/source_table_view.h"
+#include "ui/web_links.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -34,13 +37,16 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <array>
 #include <chrono>
 #include <filesystem>
+#include <map>
 
 #ifndef ONDREL_WEBSITE
 #define ONDREL_WEBSITE "https://ondrel.example.org"
@@ -96,6 +102,52 @@ Alert selectVideoFirst(const char* button)
             {"OK"}};
 }
 
+// Where a panel opens: the folder asked for while it exists, else the home
+// folder, never the folder Ondrel happened to be started in.
+QString existingFolderOr(const QString& folder)
+{
+    return QFileInfo{folder}.isDir() ? folder : QDir::homePath();
+}
+
+// The standard key of a command where the desktop's key scheme has one, and
+// the key users of this desktop expect in any case: a platform theme with
+// another scheme must not take Ctrl+Q away.
+QList<QKeySequence> keysFor(QKeySequence::StandardKey standard, const QKeySequence& expected)
+{
+    QList<QKeySequence> keys{expected};
+    for (const QKeySequence& key : QKeySequence::keyBindings(standard))
+        if (!keys.contains(key)) keys << key;
+    return keys;
+}
+
+// "All files finished!" when the run converted everything; otherwise also how
+// many failed, or that it was stopped and how far it got.
+QString endOfRunStatus(const RunReport& report)
+{
+    int total = 0, converted = 0, failed = 0;
+    for (const FileResult& file : report.files) {
+        if (file.outcome == FileOutcome::PassedOver) continue;
+        ++total;
+        if (file.outcome == FileOutcome::Converted) ++converted;
+        if (file.outcome == FileOutcome::Failed) ++failed;
+    }
+    if (report.stopped) {
+        QString text = QObject::tr("Stopped. %1 of %2 converted.").arg(converted).arg(total);
+        if (failed > 0) text += QObject::tr(" %1 failed.").arg(failed);
+        return text;
+    }
+    if (failed > 0) return QObject::tr("All files finished! %1 of %2 failed.").arg(failed).arg(total);
+    return QObject::tr("All files finished!");
+}
+
+Alert cannotShowFolder(const QString& path)
+{
+    return {"Cannot show folder...",
+            "Your desktop has no file manager set to open " + ss(path) +
+                ". Set a default file manager in your desktop's settings, or open the folder yourself.",
+            {"OK"}};
+}
+
 } // namespace
 
 const QStringList& MainWindow::toolbarItemIds()
@@ -134,15 +186,15 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
     m_infoPanel = new InfoPanel(this);
     m_previewPanel = new PreviewPanel(this);
     m_advancedPanel->setAvailability(&m_availability);
+    m_advancedPanel->setPlacement([this](FadingPanel& panel) { placePanel(panel, WindowPlacement::Side::Right); });
+    m_infoPanel->setPlacement([this](FadingPanel& panel) { placePanel(panel, WindowPlacement::Side::Left); });
     connect(m_advancedPanel, &AdvancedPanel::fadingOut, this, [this] { action("advanced")->setChecked(false); });
     connect(m_infoPanel, &InfoPanel::fadingOut, this, [this] { action("info")->setChecked(false); });
     connect(m_previewPanel, &PreviewPanel::closed, this, [this] { action("preview")->setChecked(false); });
 
     m_services.platform.setWindow(this);
     m_services.platform.setChangeHandler([this] { refresh(); });
-    m_services.platform.setQuitHandler([this] {
-        if (requestQuit()) QApplication::quit();
-    });
+    m_services.platform.setQuitHandler([this] { quitOndrel(); });
     m_delegate.setRunEndedHandler([this](const RunReport& report) { runEnded(report); });
     m_delegate.setSimultaneous(Preferences{m_services.defaults}.simultaneousConversions());
     m_delegate.setStall({std::chrono::seconds{Preferences{m_services.defaults}.stallSeconds()}, false});
@@ -151,15 +203,7 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
     // Window set-up: the remembered settings come back when the user asked for it.
     m_delegate.restoreRememberedSettings();
 
-    const QByteArray geometry =
-        QByteArray::fromBase64(QByteArray::fromStdString(m_services.defaults.string(kWindowGeometryKey)));
-    if (!geometry.isEmpty())
-        restoreGeometry(geometry);
-    else
-        resize(560, 460);
-    const QByteArray state =
-        QByteArray::fromBase64(QByteArray::fromStdString(m_services.defaults.string(kWindowStateKey)));
-    if (!state.isEmpty()) restoreState(state);
+    restoreWindowGeometry();
     refreshEngineAvailability();
     refreshSettingsControls();
     refresh();
@@ -170,72 +214,99 @@ MainWindow::~MainWindow()
     m_iconMaker.reset();
 }
 
+void MainWindow::restoreWindowGeometry()
+{
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    const QByteArray geometry =
+        QByteArray::fromBase64(QByteArray::fromStdString(m_services.defaults.string(kWindowGeometryKey)));
+    if (geometry.isEmpty() || !restoreGeometry(geometry)) resize(560, 460);
+    const QByteArray state =
+        QByteArray::fromBase64(QByteArray::fromStdString(m_services.defaults.string(kWindowStateKey)));
+    if (!state.isEmpty()) restoreState(state);
+    // A size saved on another screen or at another scale may not fit this
+    // one: brought back within it, and never below the size that shows the list.
+    resize(size().expandedTo(minimumSize()));
+    WindowPlacement::keepOnScreen(*this);
+}
+
 void MainWindow::buildActions()
 {
-    auto make = [this](const QString& id, const QString& text, const char* iconName, QStyle::StandardPixmap fallback,
-                       auto slot) {
-        auto* action =
-            new QAction(QIcon::fromTheme(QString::fromLatin1(iconName), style()->standardIcon(fallback)), text, this);
+    auto make = [this](const QString& id, const QString& text, const QIcon& icon, auto slot) {
+        auto* action = new QAction(icon, text, this);
         action->setObjectName(id);
         connect(action, &QAction::triggered, this, slot);
         m_actions.insert(id, action);
         return action;
     };
-    make("addFiles", tr("Add Files"), "list-add", QStyle::SP_FileDialogNewFolder, [this] {
+    auto themed = [this](const char* name, QStyle::StandardPixmap fallback) {
+        return QIcon::fromTheme(QString::fromLatin1(name), style()->standardIcon(fallback));
+    };
+    using Shape = GlyphIcon::Shape;
+    make("addFiles", tr("Add Files"), GlyphIcon::make(Shape::Add), [this] {
         addToolbar();
-    })->setShortcut(QKeySequence::Open);
-    make("remove", tr("Remove"), "list-remove", QStyle::SP_TrashIcon, [this] {
+    })->setShortcuts(keysFor(QKeySequence::Open, QKeySequence{Qt::CTRL | Qt::Key_O}));
+    make("remove", tr("Remove"), GlyphIcon::make(Shape::Remove), [this] {
         removeToolbar();
-    })->setShortcut(QKeySequence::Delete);
-    make("removeAll", tr("Remove All"), "edit-clear-all", QStyle::SP_DialogResetButton, [this] { removeAll(); });
-    make("convert", tr("Convert"), "media-playback-start", QStyle::SP_MediaPlay, [this] {
+    })->setShortcuts(keysFor(QKeySequence::Delete, QKeySequence{Qt::Key_Delete}));
+    make("removeAll", tr("Remove All"), themed("edit-clear-all", QStyle::SP_DialogResetButton),
+         [this] { removeAll(); });
+    make("convert", tr("Convert"), GlyphIcon::make(Shape::Convert), [this] {
         convertToolbar();
     })->setShortcut(QKeySequence{Qt::CTRL | Qt::Key_Return});
-    make("pause", tr("Pause"), "media-playback-pause", QStyle::SP_MediaPause, [this] { pauseToolbar(); });
-    auto* preview =
-        make("preview", tr("Preview"), "view-preview", QStyle::SP_FileDialogContentsView, [this] { previewRequest(); });
+    make("pause", tr("Pause"), themed("media-playback-pause", QStyle::SP_MediaPause), [this] { pauseToolbar(); });
+    auto* preview = make("preview", tr("Preview"), GlyphIcon::make(Shape::Preview), [this] { previewRequest(); });
     preview->setData(kPreviewTag);
     preview->setCheckable(true);
-    make("info", tr("Info"), "dialog-information", QStyle::SP_MessageBoxInformation, [this] {
-        infoToolbar();
-    })->setCheckable(true);
-    make("advanced", tr("Advanced"), "preferences-system", QStyle::SP_FileDialogDetailedView, [this] {
-        advancedToolbar();
-    })->setCheckable(true);
-    make("loadSettings", tr("Load Settings..."), "document-open", QStyle::SP_DialogOpenButton,
-         [this] { loadSettings(); });
-    make("saveSettings", tr("Save Settings..."), "document-save", QStyle::SP_DialogSaveButton, [this] {
+    preview->setShortcut(QKeySequence{Qt::CTRL | Qt::SHIFT | Qt::Key_P});
+    auto* info = make("info", tr("Info"), GlyphIcon::make(Shape::Info), [this] { infoToolbar(); });
+    info->setCheckable(true);
+    info->setShortcut(QKeySequence{Qt::CTRL | Qt::Key_I});
+    auto* advanced = make("advanced", tr("Advanced"), GlyphIcon::make(Shape::Advanced), [this] { advancedToolbar(); });
+    advanced->setCheckable(true);
+    advanced->setShortcut(QKeySequence{Qt::CTRL | Qt::SHIFT | Qt::Key_A});
+    make("loadSettings", tr("Load Settings..."), themed("document-open", QStyle::SP_DialogOpenButton), [this] {
+        loadSettings();
+    })->setShortcut(QKeySequence{Qt::CTRL | Qt::Key_L});
+    make("saveSettings", tr("Save Settings..."), themed("document-save", QStyle::SP_DialogSaveButton), [this] {
         saveSettings();
-    })->setShortcut(QKeySequence::Save);
-    make("addEngine", tr("Add Conversion Engine..."), "list-add", QStyle::SP_FileIcon,
+    })->setShortcuts(keysFor(QKeySequence::Save, QKeySequence{Qt::CTRL | Qt::Key_S}));
+    make("addEngine", tr("Add Conversion Engine..."), themed("list-add", QStyle::SP_FileIcon),
          [this] { addConversionEngine(); });
-    make("updateEngine", tr("Update Conversion Engine..."), "system-software-update", QStyle::SP_BrowserReload,
-         [this] { m_services.platform.openUrl(EngineInstaller::installationPage()); });
-    make("destinationFolder", tr("Destination Folder..."), "folder", QStyle::SP_DirIcon,
+    make("updateEngine", tr("Update Conversion Engine..."), themed("system-software-update", QStyle::SP_BrowserReload),
+         [this] { openInstallationPage(); });
+    make("destinationFolder", tr("Destination Folder..."), themed("folder", QStyle::SP_DirIcon),
          [this] { chooseDestinationFolder(); });
-    make("sameFolder", tr("Same Folder as Source"), "folder-open", QStyle::SP_DirOpenIcon, [this] {
+    make("sameFolder", tr("Same Folder as Source"), themed("folder-open", QStyle::SP_DirOpenIcon), [this] {
         chooseSameFolder();
     })->setCheckable(true);
-    make("preferences", tr("Preferences..."), "preferences-desktop", QStyle::SP_FileDialogDetailedView, [this] {
+    make("showInFolder", tr("Show in Folder"), themed("folder-open", QStyle::SP_DirOpenIcon),
+         [this] { showInFolder(); });
+    make("preferences", tr("Preferences..."), themed("preferences-desktop", QStyle::SP_FileDialogDetailedView), [this] {
         showPreferences();
-    })->setShortcut(QKeySequence::Preferences);
-    make("quit", tr("Quit Ondrel"), "application-exit", QStyle::SP_DialogCloseButton, [this] {
-        if (requestQuit()) QApplication::quit();
-    })->setShortcut(QKeySequence::Quit);
-    make("showWindow", tr("Ondrel Window"), "window", QStyle::SP_TitleBarNormalButton, [this] {
+    })->setShortcuts(keysFor(QKeySequence::Preferences, QKeySequence{Qt::CTRL | Qt::Key_Comma}));
+    make("quit", tr("Quit Ondrel"), GlyphIcon::make(Shape::Quit), [this] {
+        quitOndrel();
+    })->setShortcuts(keysFor(QKeySequence::Quit, QKeySequence{Qt::CTRL | Qt::Key_Q}));
+    make("showWindow", tr("Ondrel Window"), themed("window", QStyle::SP_TitleBarNormalButton), [this] {
         show();
         raise();
         activateWindow();
     });
-    make("about", tr("About Ondrel"), "help-about", QStyle::SP_MessageBoxQuestion, [this] {
+    make("solvingProblems", tr("Solving Problems"), themed("help-contents", QStyle::SP_DialogHelpButton), [this] {
+        showHelp();
+    })->setShortcuts(keysFor(QKeySequence::HelpContents, QKeySequence{Qt::Key_F1}));
+    make("about", tr("About Ondrel"), themed("help-about", QStyle::SP_MessageBoxQuestion), [this] {
         QMessageBox::about(this, tr("About Ondrel"), tr("<b>Ondrel</b> %1").arg(QStringLiteral(ONDREL_VERSION)));
     });
-    make("website", tr("Ondrel Website"), "applications-internet", QStyle::SP_ArrowForward,
+    make("website", tr("Ondrel Website"), themed("applications-internet", QStyle::SP_ArrowForward),
          [this] { m_services.platform.openUrl(ONDREL_WEBSITE); });
-    make("email", tr("Email Support"), "mail-message-new", QStyle::SP_ArrowForward,
+    make("email", tr("Email Support"), themed("mail-message-new", QStyle::SP_ArrowForward),
          [this] { m_services.platform.openUrl(std::string{"mailto:"} + ONDREL_SUPPORT_EMAIL); });
-    make("newsletter", tr("Newsletter"), "applications-internet", QStyle::SP_ArrowForward,
+    make("newsletter", tr("Newsletter"), themed("applications-internet", QStyle::SP_ArrowForward),
          [this] { m_services.platform.openUrl(std::string{ONDREL_WEBSITE} + "/newsletter"); });
+    // The panels' commands and Quit work from the panels too.
+    for (const char* id : {"quit", "info", "advanced", "preview", "preferences"})
+        action(id)->setShortcutContext(Qt::ApplicationShortcut);
 }
 
 void MainWindow::buildCentre()
@@ -252,22 +323,25 @@ void MainWindow::buildCentre()
     segmentRow->addStretch();
     column->addLayout(segmentRow);
 
-    auto* listArea = new QWidget(centre);
-    listArea->setObjectName("listArea");
-    m_table = new SourceTableView(listArea);
+    m_listArea = new QWidget(centre);
+    m_listArea->setObjectName("listArea");
+    m_table = new SourceTableView(m_listArea);
     m_table->setModel(m_sourceModel);
     m_table->setItemDelegate(new SourceRowDelegate(m_table));
     m_table->setBusyCheck([this] { return m_delegate.pleaseWait(); });
-    m_dropZone = new DropZoneView(listArea);
-    listArea->installEventFilter(this);
-    column->addWidget(listArea, 1);
+    m_dropZone = new DropZoneView(m_listArea);
+    m_listArea->installEventFilter(this);
+    column->addWidget(m_listArea, 1);
     connect(m_table, &SourceTableView::filesDropped, this, &MainWindow::dropFiles);
     connect(m_table, &SourceTableView::rowMoved, this, &MainWindow::moveRow);
     connect(m_table, &SourceTableView::highlightChanged, m_dropZone, &DropZoneView::setHighlighted);
-    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-        // While the information panel is open it follows the selection.
-        if (m_infoPanel->isShown() && selectedRow() >= 0) m_infoPanel->showFile(selectedRow(), m_delegate.sources());
-    });
+    // While the information panel is open it follows the selection, made by
+    // a click (the selection changes after the current row then) or by keys.
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &MainWindow::infoFollowsSelection);
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &MainWindow::infoFollowsSelection);
+    setTabOrder(m_segments, m_table);
+    m_table->setFocus();
 
     auto* labels = new QHBoxLayout;
     labels->setContentsMargins(10, 0, 10, 0);
@@ -277,17 +351,20 @@ void MainWindow::buildCentre()
     m_itemTotal->setObjectName("itemTotal");
     for (QLabel* label : {m_timeRemaining, m_itemTotal}) {
         label->setTextFormat(Qt::PlainText); // the status names files
-        // The raised look of the labels under the list.
-        label->setForegroundRole(QPalette::WindowText);
+        // In the palette's own text colour, which reads on light and dark themes.
         QFont font = label->font();
         font.setPixelSize(11);
         label->setFont(font);
-        QPalette colours = label->palette();
-        colours.setColor(QPalette::WindowText, QColor{68, 68, 68});
-        label->setPalette(colours);
     }
-    labels->addWidget(m_timeRemaining);
-    labels->addStretch();
+    m_showInFolder = new QPushButton(tr("Show in Folder"), centre);
+    m_showInFolder->setObjectName("showInFolder");
+    m_showInFolder->setFlat(true);
+    m_showInFolder->setFont(m_timeRemaining->font());
+    m_showInFolder->setToolTip(tr("Shows the converted files in your file manager"));
+    m_showInFolder->hide();
+    connect(m_showInFolder, &QPushButton::clicked, this, &MainWindow::showInFolder);
+    labels->addWidget(m_timeRemaining, 1);
+    labels->addWidget(m_showInFolder);
     labels->addWidget(m_itemTotal);
     column->addLayout(labels);
     setCentralWidget(centre);
@@ -296,14 +373,22 @@ void MainWindow::buildCentre()
 void MainWindow::buildMenus()
 {
     m_formatMenu = new QMenu(tr("Format"), this);
-    // Formats the engine cannot convert say why in their tool tips.
-    m_formatMenu->setToolTipsVisible(true);
-    FamilyKind previous = allFormats().front().family;
+    // Thirty Formats in one list would not fit one column at twice the
+    // scale: one submenu per family.
+    const std::array<std::pair<FamilyKind, QString>, 4> groups{{{FamilyKind::Device, tr("Devices and Containers")},
+                                                                {FamilyKind::Mpeg, tr("MPEG and DVD")},
+                                                                {FamilyKind::Audio, tr("Audio")},
+                                                                {FamilyKind::Avi, tr("AVI and Web")}}};
+    std::map<FamilyKind, QMenu*> groupMenus;
+    for (const auto& [family, title] : groups) {
+        QMenu* group = m_formatMenu->addMenu(title);
+        // Formats the engine cannot convert say why in their tool tips.
+        group->setToolTipsVisible(true);
+        groupMenus[family] = group;
+    }
     for (const auto& entry : allFormats()) {
-        if (entry.family != previous) m_formatMenu->addSeparator();
-        previous = entry.family;
         const QString name = QString::fromLatin1(entry.name.data(), static_cast<int>(entry.name.size()));
-        QAction* action = m_formatMenu->addAction(name);
+        QAction* action = groupMenus.at(entry.family)->addAction(name);
         action->setCheckable(true);
         connect(action, &QAction::triggered, this, [this, name] {
             // The menus are disabled during a run, so a choice here always applies.
@@ -335,6 +420,8 @@ void MainWindow::buildMenus()
     m_segments->setMenu(1, m_qualityMenu);
     m_segments->setMenu(2, m_destinationMenu);
     m_segments->setLabel(2, tr("Destination"));
+    m_segments->setSegmentToolTip(0, tr("Format"));
+    m_segments->setSegmentToolTip(1, tr("Quality"));
 
     QMenu* file = menuBar()->addMenu(tr("&File"));
     for (const char* id : {"addFiles", "remove", "removeAll"})
@@ -342,6 +429,8 @@ void MainWindow::buildMenus()
     file->addSeparator();
     file->addAction(action("loadSettings"));
     file->addAction(action("saveSettings"));
+    file->addSeparator();
+    file->addAction(action("showInFolder"));
     file->addSeparator();
     file->addAction(action("quit"));
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
@@ -361,8 +450,15 @@ void MainWindow::buildMenus()
     QMenu* window = menuBar()->addMenu(tr("&Window"));
     window->addAction(action("showWindow"));
     QMenu* help = menuBar()->addMenu(tr("&Help"));
-    for (const char* id : {"website", "email", "newsletter"})
-        help->addAction(action(id));
+    help->addAction(action("solvingProblems"));
+    // A build that names no real web site offers no links to it.
+    const std::array<std::pair<const char*, std::string>, 3> links{
+        {{"website", ONDREL_WEBSITE},
+         {"email", std::string{"mailto:"} + ONDREL_SUPPORT_EMAIL},
+         {"newsletter", std::string{ONDREL_WEBSITE} + "/newsletter"}}};
+    help->addSeparator();
+    for (const auto& [id, url] : links)
+        if (!WebLinks::isPlaceholder(qs(url))) help->addAction(action(id));
     help->addSeparator();
     help->addAction(action("about"));
 }
@@ -532,7 +628,7 @@ void MainWindow::addToolbar()
         waitMethod();
         return;
     }
-    ChooserRequest request{tr("Add Files"), tr("Add"), qs(m_delegate.outputFolder().panelDirectory()),
+    ChooserRequest request{tr("Add Files"), tr("Add"), existingFolderOr(qs(m_delegate.outputFolder().panelDirectory())),
                            addFilesFilter()};
     const QStringList chosen = m_services.chooser.openFiles(request, this);
     if (!chosen.isEmpty()) takeIn(chosen, static_cast<int>(IntakeSource::AddFilesPanel));
@@ -555,6 +651,7 @@ void MainWindow::takeIn(const QStringList& paths, int source)
     }
     if (result.panelDirectory) m_delegate.outputFolder().setPanelDirectory(*result.panelDirectory);
     if (result.added.empty()) return;
+    clearEndOfRun();
     m_sourceModel->reload();
     m_addingFiles = true;
     m_iconMaker->setEnginePath(EngineInstaller::isPresent() ? AppPaths::enginePath() : std::string{});
@@ -591,6 +688,7 @@ void MainWindow::removeToolbar()
         if (m_delegate.pleaseWait()) {
             waitMethod();
         } else {
+            clearEndOfRun();
             m_sourceModel->forgetIcon(qs(m_delegate.sources().at(static_cast<std::size_t>(row)).path));
             m_delegate.sources().removeAt(static_cast<std::size_t>(row));
             m_sourceModel->reload();
@@ -606,8 +704,10 @@ void MainWindow::removeToolbar()
 void MainWindow::removeAll()
 {
     if (m_delegate.pleaseWait()) return; // its controls are disabled during a run
+    clearEndOfRun();
     m_delegate.sources().clear();
     m_sourceModel->clearIcons();
+    m_sourceModel->forgetRunResults();
     m_sourceModel->reload();
     listEmptied();
 }
@@ -615,8 +715,10 @@ void MainWindow::removeAll()
 void MainWindow::moveRow(int from, int gap)
 {
     if (m_delegate.pleaseWait() || from < 0 || static_cast<std::size_t>(from) >= m_delegate.sources().size()) return;
+    clearEndOfRun();
     m_delegate.sources().move({static_cast<std::size_t>(from)}, static_cast<std::size_t>(std::max(gap, 0)));
     m_sourceModel->reload();
+    refresh();
 }
 
 // --- Converting ---
@@ -625,12 +727,24 @@ bool MainWindow::ensureEngine()
 {
     if (EngineInstaller::isPresent()) return true;
     const auto system = SystemEngine::find();
-    const int answer = showAlert(SystemEngine::firstInstallationPrompt(system));
+    // Escape and the close button mean "Continue": only the button that says
+    // so installs anything.
+    const int answer =
+        m_services.alerts.present(SystemEngine::firstInstallationPrompt(system), this, SystemEngine::kContinueButton);
     if (answer == SystemEngine::kUseSystemEngineButton && system)
         installEngine(qs(*system));
     else
-        m_services.platform.openUrl(EngineInstaller::installationPage());
+        openInstallationPage();
     return false;
+}
+
+void MainWindow::openInstallationPage()
+{
+    const std::string page = EngineInstaller::installationPage();
+    if (WebLinks::isPlaceholder(qs(page)))
+        showHelp(QString::fromLatin1(HelpWindow::kEngineSection));
+    else
+        m_services.platform.openUrl(page);
 }
 
 void MainWindow::launchEngineCheck()
@@ -640,8 +754,7 @@ void MainWindow::launchEngineCheck()
         ensureEngine();
         break;
     case EnginePrompt::Update:
-        if (showAlert(EngineInstaller::updatePanel()) == 0)
-            m_services.platform.openUrl(EngineInstaller::installationPage());
+        if (showAlert(EngineInstaller::updatePanel()) == 0) openInstallationPage();
         break;
     case EnginePrompt::None:
         break;
@@ -653,6 +766,7 @@ void MainWindow::convertToolbar()
     // Ends an edit in progress, so its field's canonical text is what converts.
     m_advancedPanel->commitEditing();
     if (!m_delegate.window().converting && !ensureEngine()) return;
+    if (!m_delegate.window().converting) clearEndOfRun();
     m_delegate.convertToolbar(ConvertSender::ConvertButton);
     refresh();
 }
@@ -663,18 +777,54 @@ void MainWindow::previewRequest()
     if (m_previewPanel->isVisible()) return;
     m_advancedPanel->commitEditing();
     if (!m_delegate.pleaseWait() && selectedRow() >= 0 && !ensureEngine()) return;
+    if (!m_delegate.pleaseWait()) clearEndOfRun();
     m_delegate.convertToolbar(ConvertSender::PreviewButton, selectedRow());
     refresh();
 }
 
 void MainWindow::runEnded(const RunReport& report)
 {
-    if (!report.previewPath.empty()) {
+    // A preview may end while a conversion runs beside it, and the other way round.
+    const bool preview = report.preview;
+    if (preview && !report.previewPath.empty()) {
         const QString source = report.files.empty() ? QString{} : qs(report.files.front().source);
+        if (!m_previewPanel->isVisible())
+            WindowPlacement::placeBeside(*m_previewPanel, *this, WindowPlacement::Side::Left, statusLineRect());
         m_previewPanel->showFile(qs(report.previewPath), QFileInfo{source}.fileName());
         action("preview")->setChecked(true);
+    } else if (!preview && !report.files.empty()) {
+        m_endOfRun = endOfRunStatus(report);
+        m_lastOutput.clear();
+        for (const FileResult& file : report.files)
+            if (file.outcome == FileOutcome::Converted) m_lastOutput = qs(file.output);
+        m_sourceModel->setRunResults(report);
+        m_timeRemaining->setToolTip(report.hadErrors ? tr("A row with a red ring was not converted: rest the "
+                                                          "pointer on it to see why.")
+                                                     : QString{});
     }
     refresh();
+}
+
+void MainWindow::clearEndOfRun()
+{
+    m_endOfRun.clear();
+    m_lastOutput.clear();
+    m_timeRemaining->setToolTip({});
+}
+
+QString MainWindow::outputToShow() const
+{
+    const QString selected = m_sourceModel->outputOf(selectedRow());
+    if (!selected.isEmpty() && QFileInfo::exists(selected)) return selected;
+    return QFileInfo::exists(m_lastOutput) ? m_lastOutput : QString{};
+}
+
+void MainWindow::showInFolder()
+{
+    QString path = outputToShow();
+    if (path.isEmpty()) path = qs(m_delegate.outputFolder().outputDirectory());
+    if (!m_services.notifier.reveal(path))
+        showAlert(cannotShowFolder(QFileInfo{path}.isDir() ? path : QFileInfo{path}.absolutePath()));
 }
 
 void MainWindow::infoToolbar()
@@ -696,6 +846,13 @@ void MainWindow::infoToolbar()
     }
 }
 
+void MainWindow::infoFollowsSelection()
+{
+    const int row = selectedRow();
+    if (m_infoPanel->isShown() && row >= 0 && row != m_infoPanel->shownRow())
+        m_infoPanel->showFile(row, m_delegate.sources());
+}
+
 void MainWindow::advancedToolbar()
 {
     if (m_advancedPanel->isShown()) {
@@ -711,11 +868,38 @@ void MainWindow::advancedToolbar()
     m_advancedPanel->fadeIn();
 }
 
+// --- Where panels open ---
+
+QRect MainWindow::statusLineRect() const
+{
+    const QWidget* centre = centralWidget();
+    const QPoint topLeft = centre->mapToGlobal(QPoint{0, m_listArea->geometry().bottom() + 1});
+    return {topLeft, centre->mapToGlobal(QPoint{centre->width() - 1, centre->height() - 1})};
+}
+
+void MainWindow::placePanel(FadingPanel& panel, WindowPlacement::Side side)
+{
+    // Where the user dragged a panel it stays, as long as it is on screen.
+    if (panel.movedByUser())
+        WindowPlacement::keepOnScreen(panel);
+    else
+        WindowPlacement::placeBeside(panel, *this, side, statusLineRect());
+}
+
 // --- Output folder ---
+
+QString MainWindow::destinationLabel()
+{
+    if (m_delegate.outputFolder().sameFolder()) return tr("Same as Source");
+    const QString folder = qs(m_delegate.outputFolder().outputDirectory());
+    const QString name = QFileInfo{folder}.fileName();
+    return name.isEmpty() ? folder : name;
+}
 
 void MainWindow::updateDestinationToolTip()
 {
     m_segments->setSegmentToolTip(2, qs(m_delegate.outputFolder().toolTip()));
+    m_segments->setLabel(2, destinationLabel());
     action("sameFolder")->setChecked(m_delegate.outputFolder().sameFolder());
 }
 
@@ -725,8 +909,10 @@ void MainWindow::chooseDestinationFolder()
         waitMethod();
         return;
     }
-    ChooserRequest request{
-        tr("Choose a Destination Folder:"), tr("Choose"), qs(m_delegate.outputFolder().outputDirectory()), {}};
+    ChooserRequest request{tr("Choose a Destination Folder:"),
+                           tr("Choose"),
+                           existingFolderOr(qs(m_delegate.outputFolder().outputDirectory())),
+                           {}};
     const QString folder = m_services.chooser.chooseFolder(request, this);
     if (folder.isEmpty()) {
         updateDestinationToolTip();
@@ -759,8 +945,10 @@ void MainWindow::installEngine(const QString& path)
 
 void MainWindow::addConversionEngine()
 {
-    ChooserRequest request{
-        tr("Please select a Conversion Engine to Add:"), tr("Choose"), qs(AppPaths::downloadsFolder()), {}};
+    ChooserRequest request{tr("Please select a Conversion Engine to Add:"),
+                           tr("Choose"),
+                           existingFolderOr(qs(AppPaths::downloadsFolder())),
+                           {}};
     while (true) {
         const QString chosen = m_services.chooser.openFile(request, this);
         if (chosen.isEmpty()) return;
@@ -794,8 +982,10 @@ void MainWindow::saveSettings()
 
 void MainWindow::loadSettings()
 {
-    ChooserRequest request{
-        tr("Load Settings:"), tr("Open"), qs(SettingsFiles::folder()), {tr("Ondrel Settings (*.ondr)")}};
+    ChooserRequest request{tr("Load Settings:"),
+                           tr("Open"),
+                           existingFolderOr(qs(SettingsFiles::folder())),
+                           {tr("Ondrel Settings (*.ondr)")}};
     const QString path = m_services.chooser.openFile(request, this);
     if (!path.isEmpty()) applySettingsDocument(path);
 }
@@ -811,13 +1001,28 @@ PreferencesWindow& MainWindow::preferencesWindow()
         connect(m_preferences, &PreferencesWindow::stallChanged, this, [this](int seconds) {
             m_delegate.setStall({std::chrono::seconds{seconds}, false});
         });
+        m_preferences->adjustSize();
     }
     return *m_preferences;
 }
 
+HelpWindow& MainWindow::helpWindow()
+{
+    if (!m_help) m_help = new HelpWindow(this);
+    return *m_help;
+}
+
 void MainWindow::showPreferences()
 {
+    if (!preferencesWindow().isVisible())
+        WindowPlacement::placeBeside(preferencesWindow(), *this, WindowPlacement::Side::Right);
     preferencesWindow().showTheWindow();
+}
+
+void MainWindow::showHelp(const QString& section)
+{
+    if (!helpWindow().isVisible()) WindowPlacement::placeBeside(helpWindow(), *this, WindowPlacement::Side::Right);
+    helpWindow().showSection(section);
 }
 
 bool MainWindow::requestQuit()
@@ -845,17 +1050,43 @@ void MainWindow::willTerminate()
     m_delegate.removePreview();
 }
 
+void MainWindow::closePanelsNow()
+{
+    // Qt ends its event loop only when every window agrees to close, and the
+    // panels answer a close with a fade-out instead.
+    m_advancedPanel->closeNow();
+    m_infoPanel->closeNow();
+}
+
+void MainWindow::quitOndrel()
+{
+    if (!requestQuit()) return;
+    closePanelsNow();
+    QApplication::quit();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (requestQuit()) {
-        event->accept();
-        QApplication::quit();
-    } else {
+    // Closing the main window quits; during a quit already agreed to it only closes.
+    const bool quitAgreed = m_quitting;
+    if (!requestQuit()) {
         event->ignore();
+        return;
     }
+    event->accept();
+    if (quitAgreed) return;
+    closePanelsNow();
+    QApplication::quit();
 }
 
 // --- Showing state ---
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Now the window has its frame, which must fit on the screen too.
+    if (!std::exchange(m_shownBefore, true)) WindowPlacement::keepOnScreen(*this);
+}
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
@@ -871,13 +1102,20 @@ void MainWindow::refresh()
 {
     const WindowModel& window = m_delegate.window();
     const bool frozen = m_delegate.pleaseWait();
+    const bool endOfRun = !m_endOfRun.isEmpty() && !window.converting && !frozen;
     if (m_addingFiles && !frozen) {
         m_timeRemaining->setText(tr("Adding files..."));
+        m_timeRemaining->setVisible(true);
+    } else if (endOfRun) {
+        // The run's end stays in view until the next action.
+        m_timeRemaining->setText(m_endOfRun);
         m_timeRemaining->setVisible(true);
     } else {
         m_timeRemaining->setText(qs(window.timeRemaining));
         m_timeRemaining->setVisible(window.timeRemainingVisible);
     }
+    m_showInFolder->setVisible(endOfRun && !m_addingFiles && !outputToShow().isEmpty());
+    action("showInFolder")->setEnabled(!frozen);
     QAction* convert = action("convert");
     convert->setText(qs(window.convertLabel()));
     QAction* pause = action("pause");
@@ -886,9 +1124,10 @@ void MainWindow::refresh()
     pause->setIcon(
         QIcon::fromTheme(m_delegate.isPaused() ? "media-playback-start" : "media-playback-pause",
                          style()->standardIcon(m_delegate.isPaused() ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause)));
-    convert->setIcon(
-        QIcon::fromTheme(window.converting ? "media-playback-stop" : "media-playback-start",
-                         style()->standardIcon(window.converting ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay)));
+    if (m_showingStop != window.converting) {
+        m_showingStop = window.converting;
+        convert->setIcon(GlyphIcon::make(window.converting ? GlyphIcon::Shape::Stop : GlyphIcon::Shape::Convert));
+    }
     const bool hasRows = !m_delegate.sources().empty();
     action("remove")->setEnabled(hasRows && settingsModel().listEditingEnabled());
     action("removeAll")->setEnabled(hasRows && settingsModel().listEditingEnabled());

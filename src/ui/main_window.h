@@ -7,6 +7,7 @@
 #include "app/menu_availability.h"
 #include "app/ondrel_app_delegate.h"
 #include "settings/settings_model.h"
+#include "ui/window_placement.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -16,6 +17,7 @@ class QAction;
 class QActionGroup;
 class QLabel;
 class QMenu;
+class QPushButton;
 class QToolBar;
 
 namespace ondrel::ui {
@@ -24,7 +26,9 @@ class AdvancedPanel;
 class AlertPresenter;
 class DesktopNotifier;
 class DropZoneView;
+class FadingPanel;
 class FileChooser;
+class HelpWindow;
 class IconMaker;
 class InfoPanel;
 class PreferencesWindow;
@@ -48,6 +52,10 @@ class MainWindow final : public QMainWindow {
     // Toolbar items by identifier, in their default order.
     static const QStringList& toolbarItemIds();
     static constexpr int kPreviewTag = 99;
+    // Small enough for half a laptop screen, large enough for the segments
+    // and a few rows.
+    static constexpr int kMinimumWidth = 360;
+    static constexpr int kMinimumHeight = 300;
 
     explicit MainWindow(WindowServices services, QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -75,6 +83,13 @@ class MainWindow final : public QMainWindow {
     void saveSettings();
     void loadSettings();
     void showPreferences();
+    // The Help menu's page, at one of its sections.
+    void showHelp(const QString& section = {});
+    // Reveals the selected row's output, else the last run's, in the file manager.
+    void showInFolder();
+    // Quit from the menu, Ctrl+Q or the end of a run: asks first while a
+    // conversion runs, then ends the program whatever panels are open.
+    void quitOndrel();
     // Asks first while a conversion runs; true when Ondrel may quit now.
     bool requestQuit();
     // Stores what is remembered between runs; called once before exit.
@@ -92,6 +107,8 @@ class MainWindow final : public QMainWindow {
     SegmentedControl& segments() { return *m_segments; }
     QLabel& statusLabel() { return *m_timeRemaining; }
     QLabel& countLabel() { return *m_itemTotal; }
+    QPushButton& showInFolderButton() { return *m_showInFolder; }
+    QWidget& listArea() { return *m_listArea; }
     QToolBar& toolbar() { return *m_toolbar; }
     QAction* action(const QString& id) const { return m_actions.value(id); }
     QMenu& formatMenu() { return *m_formatMenu; }
@@ -100,11 +117,13 @@ class MainWindow final : public QMainWindow {
     InfoPanel& infoPanel() { return *m_infoPanel; }
     PreviewPanel& previewPanel() { return *m_previewPanel; }
     PreferencesWindow& preferencesWindow();
+    HelpWindow& helpWindow();
     int selectedRow() const;
     void selectRow(int row);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -123,6 +142,19 @@ class MainWindow final : public QMainWindow {
     // Reads what the installed engine offers again (stat only, unless its file changed).
     void refreshEngineAvailability();
     void updateDestinationToolTip();
+    QString destinationLabel();
+    // The installation page, or the help's section on the engine where the
+    // build names no real web site.
+    void openInstallationPage();
+    void infoFollowsSelection();
+    // The status a finished run leaves stays until the next action, which
+    // clears it.
+    void clearEndOfRun();
+    QString outputToShow() const;
+    QRect statusLineRect() const;
+    void placePanel(FadingPanel& panel, WindowPlacement::Side side);
+    void closePanelsNow();
+    void restoreWindowGeometry();
     void installEngine(const QString& path);
     void launchEngineCheck();
     bool ensureEngine();
@@ -136,10 +168,12 @@ class MainWindow final : public QMainWindow {
     std::unique_ptr<IconMaker> m_iconMaker;
     SourceTableModel* m_sourceModel = nullptr;
     SourceTableView* m_table = nullptr;
+    QWidget* m_listArea = nullptr;
     DropZoneView* m_dropZone = nullptr;
     SegmentedControl* m_segments = nullptr;
     QLabel* m_timeRemaining = nullptr;
     QLabel* m_itemTotal = nullptr;
+    QPushButton* m_showInFolder = nullptr;
     QToolBar* m_toolbar = nullptr;
     QMenu* m_formatMenu = nullptr;
     QMenu* m_qualityMenu = nullptr;
@@ -152,6 +186,11 @@ class MainWindow final : public QMainWindow {
     InfoPanel* m_infoPanel = nullptr;
     PreviewPanel* m_previewPanel = nullptr;
     PreferencesWindow* m_preferences = nullptr;
+    HelpWindow* m_help = nullptr;
+    QString m_endOfRun;   // the status a finished run leaves
+    QString m_lastOutput; // the last file that run converted
+    bool m_showingStop = false;
+    bool m_shownBefore = false;
     bool m_addingFiles = false;
     bool m_quitting = false;
 };

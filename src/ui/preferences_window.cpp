@@ -4,6 +4,7 @@
 #include "app/preferences.h"
 #include "external/app_paths.h"
 #include "ui/check_box.h"
+#include "ui/close_keys.h"
 #include "ui/desktop_notifier.h"
 #include "ui/engine_check_dialog.h"
 
@@ -123,6 +124,7 @@ PreferencesWindow::PreferencesWindow(Defaults& defaults, DesktopNotifier& notifi
     }
     m_toolbar->actions().front()->setChecked(true);
     syncBoxes();
+    CloseKeys::install(*this, [this] { close(); });
 }
 
 CheckBox* PreferencesWindow::makeBox(const QString& key, const QString& label, QWidget* pane)

@@ -15,6 +15,11 @@ QColor ProgressCircle::doneColour()
     return QColor::fromRgbF(0.42578125f, 0.87890625f, 0.4711111111111111f, 1.0f);
 }
 
+QColor ProgressCircle::failedColour()
+{
+    return QColor{192, 57, 43};
+}
+
 double ProgressCircle::angle(int value, int maximum)
 {
     if (maximum <= 0) return 0;
@@ -22,7 +27,7 @@ double ProgressCircle::angle(int value, int maximum)
 }
 
 void ProgressCircle::paint(QPainter& painter, const QRectF& bounds, int value, int maximum, bool failed,
-                           const QColor& selectionColour)
+                           const QColor& selectionColour, const QColor& failedRing)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -31,7 +36,7 @@ void ProgressCircle::paint(QPainter& painter, const QRectF& bounds, int value, i
     const double degrees = angle(value, maximum);
     // A failed file keeps an empty circle, drawn in the error colour so that
     // it is not taken for one still waiting.
-    QPen outline{failed ? QColor{192, 57, 43} : colour, 1.5};
+    QPen outline{failed ? (failedRing.isValid() ? failedRing : failedColour()) : colour, 1.5};
     if (degrees >= 360.0) {
         painter.setPen(outline);
         painter.setBrush(doneColour());

@@ -13,9 +13,11 @@ class ProgressCircle {
   public:
     static QColor circleColour();
     static QColor doneColour();
-    // selectionColour replaces the circle colour in the selected row.
+    static QColor failedColour();
+    // selectionColour replaces the circle colour in the selected row, and
+    // failedRing the failure colour where that would not stand out.
     static void paint(QPainter& painter, const QRectF& bounds, int value, int maximum, bool failed,
-                      const QColor& selectionColour = {});
+                      const QColor& selectionColour = {}, const QColor& failedRing = {});
     // The angle in degrees the wedge covers; 360 or more is a full disc.
     static double angle(int value, int maximum);
 };

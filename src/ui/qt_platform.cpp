@@ -74,9 +74,17 @@ void QtPlatform::notify(const std::string& text, const std::string& folderToOpen
     m_notifier.notify(QString::fromStdString(text), QString::fromStdString(folderToOpen));
 }
 
+Alert QtPlatform::cannotOpenAlert(const std::string& what)
+{
+    return {"Cannot open link...",
+            "Your desktop has no program set to open " + what +
+                ". Set a default web browser or file manager in your desktop's settings, or open it yourself.",
+            {"OK"}};
+}
+
 void QtPlatform::openUrl(const std::string& url)
 {
-    QDesktopServices::openUrl(QUrl{QString::fromStdString(url)});
+    if (!QDesktopServices::openUrl(QUrl{QString::fromStdString(url)})) m_alerts.present(cannotOpenAlert(url), m_window);
 }
 
 void QtPlatform::quit()

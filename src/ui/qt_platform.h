@@ -29,7 +29,10 @@ class QtPlatform final : public QObject, public Platform {
     void stopTimer(int timerId) override;
     void requestAttention() override;
     void notify(const std::string& text, const std::string& folderToOpen) override;
+    // Says so in the window when the desktop has nothing to open the link with.
     void openUrl(const std::string& url) override;
+    // The alert for a link or folder the desktop could not open.
+    static Alert cannotOpenAlert(const std::string& what);
     void quit() override;
     void windowChanged() override;
 

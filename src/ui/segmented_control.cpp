@@ -1,6 +1,9 @@
 #include "ui/segmented_control.h"
 
+#include "ui/palette_colours.h"
+
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,7 +23,8 @@ constexpr std::array<int, 3> kArrowOffsets{88, 87, 86};
 SegmentedControl::SegmentedControl(QWidget* parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(tr("Format, Quality and Destination"));
 }
 
 QSize SegmentedControl::sizeHint() const
@@ -45,6 +49,18 @@ void SegmentedControl::setLabel(int segment, const QString& label)
     if (segment < 0 || segment >= kSegmentCount) return;
     m_segments[static_cast<std::size_t>(segment)].label = label;
     update();
+}
+
+QFont SegmentedControl::labelFont() const
+{
+    QFont font = this->font();
+    font.setPixelSize(11);
+    return font;
+}
+
+QString SegmentedControl::shownLabel(int segment) const
+{
+    return QFontMetrics{labelFont()}.elidedText(label(segment), Qt::ElideRight, kLabelWidth);
 }
 
 QString SegmentedControl::label(int segment) const
@@ -77,34 +93,40 @@ void SegmentedControl::paintEvent(QPaintEvent*)
 {
     QPainter painter{this};
     painter.setRenderHint(QPainter::Antialiasing);
+    const QPalette& colours = palette();
     const QRectF whole = QRectF{0.5, 0.5, kSegmentCount * kSegmentWidth - 0.0, kHeight - 1.0};
     QLinearGradient fill{0, 0, 0, kHeight};
-    fill.setColorAt(0, QColor{252, 252, 252});
-    fill.setColorAt(1, QColor{236, 236, 236});
-    painter.setPen(QPen{palette().color(QPalette::Mid), 1});
+    fill.setColorAt(0, PaletteColours::segmentTop(colours));
+    fill.setColorAt(1, PaletteColours::segmentBottom(colours));
+    painter.setPen(QPen{PaletteColours::segmentFrame(colours), 1});
     painter.setBrush(fill);
     painter.drawRoundedRect(whole, 4, 4);
     if (m_pressed >= 0) {
         QPainterPath clip;
         clip.addRoundedRect(whole, 4, 4);
         painter.setClipPath(clip);
-        painter.fillRect(segmentRect(m_pressed), QColor{0, 0, 0, 30});
+        QColor shade = colours.color(QPalette::ButtonText);
+        shade.setAlpha(30);
+        painter.fillRect(segmentRect(m_pressed), shade);
         painter.setClipping(false);
     }
     for (int i = 1; i < kSegmentCount; ++i)
         painter.drawLine(QPointF{i * kSegmentWidth + 0.5, 1}, QPointF{i * kSegmentWidth + 0.5, kHeight - 1.0});
 
-    QFont font = this->font();
-    font.setPixelSize(11);
+    const QFont font = labelFont();
     painter.setFont(font);
     const QFontMetrics metrics{font};
+    const QColor text = PaletteColours::segmentText(colours, isEnabled());
     for (int i = 0; i < kSegmentCount; ++i) {
         const QRect box = segmentRect(i);
         const auto& segment = m_segments[static_cast<std::size_t>(i)];
-        const int labelWidth = metrics.horizontalAdvance(segment.label);
-        painter.setPen(isEnabled() ? Qt::black : Qt::gray);
-        painter.drawText(QRect{box.x() + 50 - labelWidth / 2, box.y() + 1, labelWidth + 2, kHeight - 2},
-                         Qt::AlignLeft | Qt::AlignVCenter, segment.label);
+        const QString shown = shownLabel(i);
+        const int labelWidth = metrics.horizontalAdvance(shown);
+        // Centred on the segment's middle; a long label keeps clear of the arrow.
+        const int left = std::max(box.x() + 4, std::min(box.x() + 50 - labelWidth / 2, box.x() + 84 - labelWidth));
+        painter.setPen(text);
+        painter.drawText(QRect{left, box.y() + 1, labelWidth + 2, kHeight - 2}, Qt::AlignLeft | Qt::AlignVCenter,
+                         shown);
         // The drop arrow of a segment that opens a menu.
         if (segment.menu) {
             const qreal x = box.x() + kArrowOffsets[static_cast<std::size_t>(i)];
@@ -115,22 +137,56 @@ void SegmentedControl::paintEvent(QPaintEvent*)
             arrow.lineTo(x + 3.5, y + 4);
             arrow.closeSubpath();
             painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor{60, 60, 60});
+            painter.setBrush(text);
             painter.drawPath(arrow);
         }
     }
+    // The focus ring, once the keyboard has moved the focus, as Qt's own controls do.
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        painter.setPen(QPen{PaletteColours::focusRing(colours, PaletteColours::segmentBottom(colours)), 2});
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF{segmentRect(m_focused)}.adjusted(2, 2, -2, -2), 3, 3);
+    }
 }
 
-void SegmentedControl::mousePressEvent(QMouseEvent* event)
+void SegmentedControl::openMenu(int segment)
 {
-    const int segment = segmentAt(event->position().toPoint());
     QMenu* menu = this->menu(segment);
     if (!menu) return;
     m_pressed = segment;
+    m_focused = segment;
     update();
     menu->exec(mapToGlobal(segmentRect(segment).bottomLeft() + QPoint{0, 2}));
     m_pressed = -1;
     update();
+}
+
+void SegmentedControl::mousePressEvent(QMouseEvent* event)
+{
+    openMenu(segmentAt(event->position().toPoint()));
+}
+
+void SegmentedControl::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+        m_focused = std::max(0, m_focused - 1);
+        update();
+        break;
+    case Qt::Key_Right:
+        m_focused = std::min(kSegmentCount - 1, m_focused + 1);
+        update();
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down:
+    case Qt::Key_F4:
+        openMenu(m_focused);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 bool SegmentedControl::event(QEvent* event)

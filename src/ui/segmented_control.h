@@ -1,5 +1,6 @@
 // The Format, Quality and destination segments above the list; each opens
-// its menu at once when pressed.
+// its menu at once when pressed. From the keyboard, Left and Right pick a
+// segment and Space, Return or Down open its menu.
 #pragma once
 
 #include <QPointer>
@@ -15,6 +16,8 @@ class SegmentedControl final : public QWidget {
   public:
     static constexpr int kSegmentCount = 3;
     static constexpr int kSegmentWidth = 100;
+    // The widest a label is drawn; a longer one is cut short with "…".
+    static constexpr int kLabelWidth = 78;
 
     explicit SegmentedControl(QWidget* parent = nullptr);
 
@@ -28,13 +31,21 @@ class SegmentedControl final : public QWidget {
     // Which segment the point lies in, or -1.
     int segmentAt(const QPoint& pos) const;
     QRect segmentRect(int segment) const;
+    // The segment the keyboard acts on.
+    int focusedSegment() const { return m_focused; }
+    // The label as drawn, cut to kLabelWidth.
+    QString shownLabel(int segment) const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
 
   private:
+    void openMenu(int segment);
+    QFont labelFont() const;
+
     struct Segment {
         QString label;
         QString toolTip;
@@ -42,6 +53,7 @@ class SegmentedControl final : public QWidget {
     };
     std::array<Segment, kSegmentCount> m_segments;
     int m_pressed = -1;
+    int m_focused = 0;
 };
 
 } // namespace ondrel::ui

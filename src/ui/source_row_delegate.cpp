@@ -1,5 +1,6 @@
 #include "ui/source_row_delegate.h"
 
+#include "ui/palette_colours.h"
 #include "ui/progress_circle.h"
 #include "ui/source_table_model.h"
 
@@ -11,16 +12,11 @@ namespace {
 
 constexpr int kSideInset = 8;
 
-QColor nameColour()
-{
-    return QColor::fromRgbF(0.1953125f, 0.1953125f, 0.1953125f);
-}
-
 } // namespace
 
-QSize SourceRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+QSize SourceRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
 {
-    return {option.rect.width(), kRowHeight};
+    return {kMinimumRowWidth, kRowHeight};
 }
 
 QRect SourceRowDelegate::circleRect(const QRect& rowRect)
@@ -33,7 +29,11 @@ void SourceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 {
     painter->save();
     const bool selected = option.state & QStyle::State_Selected;
-    if (selected) painter->fillRect(option.rect, QColor::fromRgbF(0.7109375f, 0.703125f, 0.71484375f));
+    const int row = index.row();
+    const QPalette& palette = option.palette;
+    const QColor background =
+        selected ? PaletteColours::selectedRowBackground(palette) : PaletteColours::rowBackground(palette, row);
+    painter->fillRect(option.rect, background);
 
     const QRect cell = option.rect.adjusted(kSideInset, 0, -kSideInset, 0);
     const auto pixmap = index.data(SourceTableModel::IconRole).value<QPixmap>();
@@ -57,23 +57,34 @@ void SourceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const int textWidth = std::max(0, circle.left() - 8 - textLeft);
     const int middle = cell.y() + cell.height() / 2 + 1;
     painter->setFont(nameFont);
-    painter->setPen(selected ? QColor{Qt::white} : nameColour());
+    painter->setPen(PaletteColours::nameText(palette, selected, row));
     painter->drawText(QRect{textLeft, middle - nameMetrics.height(), textWidth, nameMetrics.height()},
                       Qt::AlignLeft | Qt::AlignVCenter, nameMetrics.elidedText(name, Qt::ElideRight, textWidth));
     painter->setFont(pathFont);
     // A stalled row says so where its path is.
     const bool stalled = index.data(SourceTableModel::StalledRole).toBool();
     const QString second = stalled ? tr("Stalled: the engine reports no progress") : path;
-    painter->setPen(stalled    ? QColor{176, 0, 32}
-                    : selected ? option.palette.color(QPalette::Highlight).lighter(180)
-                               : option.palette.color(QPalette::Disabled, QPalette::Text));
+    painter->setPen(
+        stalled ? PaletteColours::readable(ProgressCircle::failedColour(), background, PaletteColours::kShapeContrast)
+                : PaletteColours::pathText(palette, selected, row));
     painter->drawText(QRect{textLeft, middle, textWidth, pathMetrics.height()}, Qt::AlignLeft | Qt::AlignVCenter,
                       pathMetrics.elidedText(second, Qt::ElideRight, textWidth));
 
-    ProgressCircle::paint(*painter, circle, index.data(SourceTableModel::ProgressValueRole).toInt(),
-                          index.data(SourceTableModel::ProgressMaximumRole).toInt(),
-                          index.data(SourceTableModel::FailedRole).toBool(),
-                          selected ? option.palette.color(QPalette::Highlight) : QColor{});
+    const QColor selectedCircle = selected ? PaletteColours::readable(palette.color(QPalette::HighlightedText),
+                                                                      background, PaletteColours::kShapeContrast)
+                                           : QColor{};
+    ProgressCircle::paint(
+        *painter, circle, index.data(SourceTableModel::ProgressValueRole).toInt(),
+        index.data(SourceTableModel::ProgressMaximumRole).toInt(), index.data(SourceTableModel::FailedRole).toBool(),
+        selectedCircle,
+        PaletteColours::readable(ProgressCircle::failedColour(), background, PaletteColours::kShapeContrast));
+    if ((option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_KeyboardFocusChange)) {
+        // Where the arrow keys, Delete and Info act, once the keyboard is in use.
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen{PaletteColours::focusFrame(palette, selected, row), 2});
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF{option.rect}.adjusted(2, 2, -2, -2), 4, 4);
+    }
     painter->restore();
 }
 

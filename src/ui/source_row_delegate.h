@@ -13,6 +13,9 @@ class SourceRowDelegate final : public QStyledItemDelegate {
 
     static constexpr int kRowHeight = 44;
     static constexpr int kCircleSize = 20;
+    // The icon, a few letters and the circle. The list makes every row as wide
+    // as itself, so rows narrow with the window instead of scrolling sideways.
+    static constexpr int kMinimumRowWidth = 160;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

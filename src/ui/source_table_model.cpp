@@ -12,13 +12,9 @@ namespace {
 
 constexpr int kIconSize = 32;
 
-// A failed row says in the engine's own words why, as the end-of-run alert's details do.
-QString engineWords(const SourceItem& item)
+QString qs(const std::string& text)
 {
-    QStringList lines;
-    for (const auto& line : item.engineErrors)
-        lines << QString::fromStdString(line);
-    return lines.join('\n');
+    return QString::fromStdString(text);
 }
 
 } // namespace
@@ -53,12 +49,13 @@ QVariant SourceTableModel::data(const QModelIndex& index, int role) const
         return item.progress.failed();
     case StalledRole:
         return item.stalled;
-    case Qt::ToolTipRole:
+    case Qt::ToolTipRole: {
         if (item.stalled)
             return QStringLiteral("The engine has reported no progress for a while. Stop ends the conversion.");
-        // A stopped row is marked failed too, but has no engine words to show.
-        if (!item.progress.failed() || item.engineErrors.empty()) return {};
-        return Qt::convertFromPlainText(engineWords(item), Qt::WhiteSpaceNormal);
+        // The engine's words may hold anything; shown as their characters.
+        const QString tip = failureTip(item);
+        return tip.isEmpty() ? QVariant{} : QVariant{Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal)};
+    }
     default:
         return {};
     }
@@ -101,6 +98,40 @@ void SourceTableModel::addIcons(const std::vector<IconResult>& icons)
         m_iconDictionary.insert(icon.path, it.value());
     }
     progressChanged();
+}
+
+QString SourceTableModel::failureTip(const SourceItem& item) const
+{
+    // Only the red ring needs explaining: why the file is not converted, in
+    // the engine's own words where it had any, as the end-of-run alert's
+    // details give them.
+    if (!item.progress.failed()) return {};
+    const auto result = m_results.constFind(qs(item.path));
+    if (result != m_results.cend() && result->outcome == FileOutcome::Stopped)
+        return tr("Not converted: the conversion was stopped while this file was converting, and its unfinished "
+                  "output was removed. Convert again to make it.");
+    if (item.engineErrors.empty()) return tr("Not converted: the engine stopped without making a file.");
+    QStringList lines{tr("Not converted. The engine said:")};
+    for (const auto& line : item.engineErrors)
+        lines << qs(line);
+    return lines.join('\n');
+}
+
+void SourceTableModel::setRunResults(const RunReport& report)
+{
+    for (const FileResult& file : report.files) {
+        if (file.outcome == FileOutcome::PassedOver) continue;
+        // A file after a Stop was never started and keeps what it had.
+        if (file.outcome == FileOutcome::Stopped && file.output.empty()) continue;
+        m_results.insert(qs(file.source),
+                         {file.outcome, file.outcome == FileOutcome::Converted ? qs(file.output) : QString{}});
+    }
+}
+
+QString SourceTableModel::outputOf(int row) const
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= m_sources.size()) return {};
+    return m_results.value(qs(m_sources.at(static_cast<std::size_t>(row)).path)).output;
 }
 
 void SourceTableModel::forgetIcon(const QString& path)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/source_list.h"
+#include "core/run_types.h"
 
 #include <QAbstractListModel>
 #include <QHash>
@@ -38,9 +39,22 @@ class SourceTableModel final : public QAbstractListModel {
     void forgetIcon(const QString& path);
     void clearIcons() { m_iconDictionary.clear(); }
     bool hasIcon(const QString& path) const { return m_iconDictionary.contains(path); }
+    // What the last run did with each of its files, for the rows' tool tips
+    // and Show in Folder.
+    void setRunResults(const RunReport& report);
+    void forgetRunResults() { m_results.clear(); }
+    // The output the last run made from the row's file; empty when none.
+    QString outputOf(int row) const;
 
   private:
+    struct RunResult {
+        FileOutcome outcome = FileOutcome::Failed;
+        QString output;
+    };
+    QString failureTip(const SourceItem& item) const;
+
     SourceList& m_sources;
+    QHash<QString, RunResult> m_results; // by source path
     QHash<QString, QPixmap> m_iconDictionary;
     QHash<QString, QPixmap> m_themeIcons; // by type, made once
 };

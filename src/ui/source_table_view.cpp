@@ -1,5 +1,7 @@
 #include "ui/source_table_view.h"
 
+#include "ui/palette_colours.h"
+
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QMimeData>
@@ -32,13 +34,13 @@ SourceTableView::SourceTableView(QWidget* parent) : QListView(parent)
     viewport()->setAcceptDrops(true);
     setDropIndicatorShown(false);
     setDragDropMode(QAbstractItemView::DragDrop);
-    setAlternatingRowColors(true);
+    // The rows draw their own alternating colours from the palette.
+    setAlternatingRowColors(false);
     setUniformItemSizes(true);
     setFrameShape(QFrame::NoFrame);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Base, QColor::fromRgbF(0.87890625f, 0.8828125f, 0.8828125f));
-    colours.setColor(QPalette::AlternateBase, QColor::fromRgbF(0.8828125f, 0.88671875f, 0.88671875f));
-    setPalette(colours);
+    // Rows are as wide as the list, so the circles never go behind a scroll bar.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAccessibleName(tr("Files to convert"));
 }
 
 int SourceTableView::gapAt(const QPoint& pos) const
@@ -130,6 +132,11 @@ void SourceTableView::dropEvent(QDropEvent* event)
 
 void SourceTableView::paintEvent(QPaintEvent* event)
 {
+    {
+        // Below the last row the list keeps the rows' colour.
+        QPainter background{viewport()};
+        background.fillRect(viewport()->rect(), PaletteColours::rowBackground(palette(), 0));
+    }
     QListView::paintEvent(event);
     if (!m_drawLine || m_dropGap < 0 || !model()) return;
     const int rows = model()->rowCount();
@@ -139,7 +146,7 @@ void SourceTableView::paintEvent(QPaintEvent* event)
     else if (rows > 0)
         y = visualRect(model()->index(0, 0)).top();
     QPainter painter{viewport()};
-    painter.setPen(QPen{Qt::darkGray, 2});
+    painter.setPen(QPen{PaletteColours::dropLine(palette()), 2});
     painter.drawLine(0, y, viewport()->width(), y);
 }
 

@@ -1,6 +1,7 @@
 // What the window's menus and codec pop-ups offer on an engine lacking one
 // encoder: the real engine's identity with that encoder taken out.
 #include "app/menu_availability.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ class MenuAvailabilityTest : public ::testing::TestWithParam<ItemCase> {};
 TEST_P(MenuAvailabilityTest, RefusesOnlyItemsThatAddTheMissingEncoder)
 {
     const ItemCase& c = GetParam();
+    test::TempHome home{false}; // keeps the stored answers out of the user's cache
     auto engine = EngineIdentityCache::of("/usr/bin/ffmpeg");
     ASSERT_TRUE(engine);
     engine->encoders.erase(engine->encoders.find(std::string_view{c.missing}));

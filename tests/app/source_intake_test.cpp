@@ -89,6 +89,25 @@ TEST(SourceIntake, MountPointIsListedEveryTime)
     EXPECT_FALSE(SourceIntake::isVolume("/usr/bin"));
 }
 
+TEST(SourceIntake, RemovedPathsCanBeAddedAgain)
+{
+    SourceList list;
+    ASSERT_TRUE(list.add("/videos/a.mov"));
+    ASSERT_TRUE(list.add("/media/disc", true));
+    ASSERT_TRUE(list.add("/media/disc", true));
+    EXPECT_FALSE(list.add("/videos/a.mov"));
+    list.removeAt(0);
+    EXPECT_FALSE(list.contains("/videos/a.mov"));
+    EXPECT_TRUE(list.add("/videos/a.mov"));
+    list.removeAt(0); // one of the disc's two rows
+    EXPECT_TRUE(list.contains("/media/disc"));
+    list.move({1}, 0);
+    EXPECT_EQ(list.paths(), (std::vector<std::string>{"/videos/a.mov", "/media/disc"}));
+    list.clear();
+    EXPECT_FALSE(list.contains("/media/disc"));
+    EXPECT_TRUE(list.add("/videos/a.mov"));
+}
+
 TEST(SourceIntake, PanelRemembersTheFolderOfWhatItAdded)
 {
     TempHome home{false};

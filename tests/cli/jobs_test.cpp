@@ -178,7 +178,7 @@ TEST(JobsTest, ClosedTerminalLeavesTheJobToBeContinued)
     int status = 0;
     waitpid(cli, &status, 0);
     EXPECT_TRUE(test::waitFor([&] { return noneRuns(children); }, 5));
-    EXPECT_NE(shown.find("% a.mov"), std::string::npos) << "a line for each running file: " << shown;
+    EXPECT_NE(shown.find("%  a.mov"), std::string::npos) << "a line for each running file: " << shown;
 
     const auto queue = test::runCli({"--queue"});
     EXPECT_NE(queue.out.find("interrupted"), std::string::npos) << queue.out;

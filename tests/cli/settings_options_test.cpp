@@ -187,8 +187,9 @@ TEST(SettingsOptionsTest, DocumentWithAnUnknownFormatConvertsNothing)
     test::writeText(doc, text);
     const auto result = test::runCli({"--settings", doc, "--output", home.videos(), clip});
     EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.err.find("is not a Format"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("The Format is not one that Ondrel offers"), std::string::npos) << result.err;
     EXPECT_FALSE(test::exists(home.path() + "/owned"));
+    EXPECT_TRUE(test::filesIn(home.videos()).empty());
 }
 
 } // namespace

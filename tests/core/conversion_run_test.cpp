@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -25,6 +26,26 @@ TEST(ConversionRunTest, TakenNamesGetTheNextFreeNumber)
         ASSERT_EQ(result.status, 0) << result.err;
     }
     EXPECT_EQ(test::filesIn(home.videos()), (std::vector<std::string>{"name-OD01.m4v", "name-OD02.m4v", "name.m4v"}));
+}
+
+// A name of the longest length a folder takes still gets its numbered form,
+// shortened before a whole character.
+TEST(ConversionRunTest, LongNameKeepsItsNumberWithinTheLengthAFileNameMayHave)
+{
+    TempHome home;
+    std::string stem = std::string(199, 'a');
+    for (int i = 0; i < 25; ++i)
+        stem += "\xc3\xa9";
+    stem += "xy"; // 251 bytes: with ".mov", the longest name there is
+    const std::string source = test::makeClip(home.dir("src") + "/" + stem + ".mov", {.seconds = 0.3});
+    for (int i = 0; i < 2; ++i) {
+        const auto result =
+            test::runCli({"--format", "QuickTime", "--quality", "Normal", "--output", home.videos(), source});
+        ASSERT_EQ(result.status, 0) << result.err;
+    }
+    // 246 bytes would end inside a character, so 245 stay before the number.
+    EXPECT_EQ(test::filesIn(home.videos()),
+              (std::vector<std::string>{stem.substr(0, 245) + "-OD01.mov", stem + ".mov"}));
 }
 
 TEST(ConversionRunTest, BrokenMiddleFileFailsAloneAndLeavesNoOutput)
@@ -80,6 +101,27 @@ TEST(ConversionRunTest, AwkwardNamesConvertAndRunNothing)
         EXPECT_NE(entry.path().filename(), "canary") << entry.path();
 }
 
+// A pipe or a device is refused before anything opens it, which would wait
+// or read for ever; the files beside it convert.
+TEST(ConversionRunTest, SourcesThatAreNoFilesAreRefusedWithTheirKind)
+{
+    TempHome home;
+    const std::string pipe = home.dir("src") + "/pipe.mov";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string clip = test::makeClip(home.dir("src") + "/clip.mov", {.seconds = 0.3});
+    for (const bool dryRun : {true, false}) {
+        std::vector<std::string> args{"--format",    "MPEG-4", "--quality", "Normal", "--output",
+                                      home.videos(), pipe,     "/dev/zero", clip};
+        if (dryRun) args.insert(args.begin(), "--dry-run");
+        const auto result = test::runCli(args);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.err.find("pipe.mov is a named pipe, not a file that Ondrel can convert."), std::string::npos)
+            << result.err;
+        EXPECT_NE(result.err.find("zero is a device"), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(test::filesIn(home.videos()), std::vector<std::string>{"clip.mp4"});
+}
+
 TEST(ConversionRunTest, SameFolderPutsEachOutputBesideItsSource)
 {
     TempHome home;
@@ -89,6 +131,34 @@ TEST(ConversionRunTest, SameFolderPutsEachOutputBesideItsSource)
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(test::exists(home.path() + "/a/one-OD01.mov"));
     EXPECT_TRUE(test::exists(home.path() + "/b/two-OD01.mov"));
+}
+
+// Each source is asked about once, for all its steps, and each output once,
+// for its check; a dry run makes no output to ask about.
+TEST(ConversionRunTest, OneProbeRunForEachSourceAndEachOutput)
+{
+    TempHome home;
+    const std::string resources = home.dir("resources");
+    const std::string count = home.path() + "/probe-runs";
+    test::writeText(resources + "/mediainfo",
+                    "#!/bin/sh\necho run >> '" + count + "'\nexec '" ONDREL_RESOURCES_DIR "/mediainfo' \"$@\"\n");
+    fs::permissions(resources + "/mediainfo", fs::perms::owner_all);
+    const std::string a = test::makeClip(home.dir("src") + "/a.mov", {.seconds = 0.3});
+    const std::string b = test::makeClip(home.dir("src") + "/b.mov", {.seconds = 0.3});
+    setenv("ONDREL_RESOURCES", resources.c_str(), 1);
+    auto runs = [&](std::vector<std::string> args) {
+        fs::remove(count);
+        const auto result = test::runCli(args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        const std::string text = test::readText(count);
+        return std::count(text.begin(), text.end(), '\n');
+    };
+    const std::vector<std::string> convert{"--format", "iPad", "--quality", "Normal", "--output", home.videos(), a, b};
+    EXPECT_EQ(runs(convert), 4);
+    std::vector<std::string> dryRun = convert;
+    dryRun.insert(dryRun.begin(), "--dry-run");
+    EXPECT_EQ(runs(dryRun), 2);
+    unsetenv("ONDREL_RESOURCES");
 }
 
 bool processAlive(pid_t pid)

@@ -76,6 +76,7 @@ TEST_P(InstalledEngineTest, SaysWhatItHasAndWhichOldOptionsItKnows)
 {
     const auto& engine = GetParam();
     if (!engine.present()) GTEST_SKIP() << "engine " << engine.path << " is not installed";
+    test::TempHome home{false}; // keeps the stored answers out of the user's cache
     const auto identity = EngineIdentityCache::of(engine.path);
     ASSERT_TRUE(identity);
     EXPECT_EQ(identity->libavcodecMajor, engine.libavcodecMajor);
@@ -110,6 +111,44 @@ TEST(EngineIdentityCacheTest, ReadsTheEngineAgainOnlyWhenItsFileChanges)
     EXPECT_EQ(EngineIdentityCache::of(engine)->version.text, "7.1.25");
     EXPECT_GT(test::readText(counter).size(), askedOnce);
     EXPECT_FALSE(EngineIdentityCache::of(home.path() + "/missing"));
+}
+
+// A new process finds the engine's answers on disk; an engine file that is
+// replaced, or a stored answer that is damaged, has the engine asked again.
+TEST(EngineIdentityCacheTest, KeptOnDiskForTheNextProcess)
+{
+    test::TempHome home{false};
+    const std::string engine = home.path() + "/.local/share/Ondrel/ffmpeg";
+    const std::string asked = home.path() + "/asked";
+    auto writeEngine = [&](const std::string& comment) {
+        std::filesystem::create_directories(home.path() + "/.local/share/Ondrel");
+        test::writeText(engine,
+                        "#!/bin/sh\n# " + comment + "\necho \"$1\" >> '" + asked + "'\nexec /usr/bin/ffmpeg \"$@\"\n");
+        std::filesystem::permissions(engine, std::filesystem::perms::owner_all);
+    };
+    const std::string clip = test::makeClip(home.dir("src") + "/clip.mov", {.seconds = 0.2});
+    auto questions = [&] {
+        const auto result =
+            test::dryRun(home, {"--format", "MPEG-4", "--quality", "Normal", "--volume", "+ 25%"}, clip);
+        EXPECT_EQ(result.status, 0) << result.err;
+        // The system engine still knows "-vol", as the stored answer must say.
+        EXPECT_NE(result.out.find("-vol 320 "), std::string::npos) << result.out;
+        const std::string text = test::readText(asked);
+        return std::count(text.begin(), text.end(), '\n');
+    };
+
+    writeEngine("first");
+    const auto first = questions();
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(questions(), first);
+
+    writeEngine("an update");
+    EXPECT_EQ(questions(), 2 * first);
+
+    for (const auto& entry : std::filesystem::directory_iterator(home.path() + "/.cache/Ondrel/engines"))
+        test::writeText(entry.path().string(), "Ondrel engine identity 1\nfile 1 2 3 4 5\nversion \x01\n");
+    EXPECT_EQ(questions(), 3 * first);
+    EXPECT_EQ(questions(), 3 * first);
 }
 
 } // namespace

@@ -36,10 +36,7 @@ class DensityBitRateTest : public ::testing::TestWithParam<DensityCase> {};
 TEST_P(DensityBitRateTest, ScalesTheSourceDensity)
 {
     const auto& c = GetParam();
-    CommandFragments f;
-    f.aFrameRate = c.frameRate;
-    f.vfScale = c.scale;
-    EXPECT_EQ(densityBitRate(c.bpp, f, c.totalDimension, c.format, c.quality), c.expected);
+    EXPECT_EQ(densityBitRate(c.bpp, c.frameRate, c.scale, c.totalDimension, c.format, c.quality), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,8 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DensityBitRateTest, NothingWithoutBitsPerPixel)
 {
-    CommandFragments f;
-    EXPECT_EQ(densityBitRate(std::nullopt, f, 100, "MPEG-4", "Normal"), std::nullopt);
+    EXPECT_EQ(densityBitRate(std::nullopt, "", "", 100, "MPEG-4", "Normal"), std::nullopt);
 }
 
 TEST(AudioBitRateAdjustTest, DoublesForMatroskaSourcesAndRestores)

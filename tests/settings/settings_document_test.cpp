@@ -122,6 +122,49 @@ TEST(SettingsDocumentTest, LastLineWithoutLineFeedStillCounts)
     EXPECT_EQ(model.values(), busyModel().values());
 }
 
+std::string withLineEnds(const std::string& text, const std::string& end)
+{
+    std::string out;
+    for (const auto& line : linesOf(text))
+        out += line + end;
+    return out;
+}
+
+// A document that went through a system with other line ends means the same.
+TEST(SettingsDocumentTest, CarriageReturnLineEndsAreLineEnds)
+{
+    const std::string saved = saveSettingsString(busyModel().values());
+    for (const std::string end : {"\r\n", "\r"}) {
+        SettingsModel model;
+        const LoadOutcome outcome = loadSettings(model, withLineEnds(saved, end));
+        EXPECT_TRUE(outcome.applied);
+        EXPECT_FALSE(outcome.alert);
+        EXPECT_EQ(model.values(), busyModel().values());
+    }
+}
+
+// A Format or Quality the menus do not hold is no choice at all; the alert
+// never repeats the document's text.
+TEST(SettingsDocumentTest, FormatAndQualityMustBeOffered)
+{
+    auto lines = linesOf(saveSettingsString(busyModel().values()));
+    lines[0] = "Ultra";
+    lines[1] = "DVD-PAL\x1b[2J";
+    std::string text;
+    for (const auto& line : lines)
+        text += line + "\n";
+    SettingsModel model;
+    const LoadOutcome outcome = loadSettings(model, text);
+    EXPECT_TRUE(outcome.applied);
+    EXPECT_EQ(outcome.refused, (std::vector<std::string>{"quality", "format"}));
+    EXPECT_EQ(model.values().format, "Format");
+    EXPECT_EQ(model.values().quality, "Quality");
+    ASSERT_TRUE(outcome.alert);
+    EXPECT_NE(outcome.alert->message.find("The Format and the Quality are not ones"), std::string::npos)
+        << outcome.alert->message;
+    EXPECT_EQ(outcome.alert->message.find("Ultra"), std::string::npos);
+}
+
 // Every line of a shared document is outside input: titles that are not of
 // their field's form are refused and named, text fields come back in canonical
 // form, on/off lines are numbers.
@@ -196,15 +239,15 @@ TEST(RememberedSettingsTest, AdvancedQualityAndMissingKeys)
 {
     MemoryDefaults defaults;
     defaults.setString("ODLastQuality", "Advanced");
-    defaults.setString("ODLastFormat", "No Such Format");
+    defaults.setString("ODLastFormat", "iPad\r");
     defaults.setString("ODLastAudioCodec", "AAC -f mp4 -y /etc/passwd");
     defaults.setString("ODLastCropTop", "16");
     SettingsModel model;
-    EXPECT_EQ(RememberedSettings::restore(model, defaults), std::vector<std::string>{"audioCodec"});
+    EXPECT_EQ(RememberedSettings::restore(model, defaults), (std::vector<std::string>{"format", "audioCodec"}));
     EXPECT_EQ(model.values().quality, "Normal");
     EXPECT_TRUE(model.isQualityChecked("Normal"));
-    EXPECT_EQ(model.values().format, "No Such Format");
-    EXPECT_FALSE(model.isFormatChecked("No Such Format"));
+    EXPECT_EQ(model.values().format, "Format");
+    EXPECT_FALSE(model.isFormatChecked("iPad"));
     EXPECT_EQ(model.values().audioCodec, "Auto");
     EXPECT_EQ(model.values().cropTop, "16 pixels");
     EXPECT_EQ(model.values().videoCodec, "Auto");

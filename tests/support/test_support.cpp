@@ -72,6 +72,7 @@ TempHome::TempHome(bool installEngine, const std::string& engine)
     saveAndSet(m_savedEnv, "XDG_DATA_HOME", m_path + "/.local/share");
     saveAndSet(m_savedEnv, "XDG_CONFIG_HOME", m_path + "/.config");
     saveAndSet(m_savedEnv, "XDG_STATE_HOME", m_path + "/.local/state");
+    saveAndSet(m_savedEnv, "XDG_CACHE_HOME", m_path + "/.cache");
     saveAndSet(m_savedEnv, "XDG_RUNTIME_DIR", std::nullopt);
     saveAndSet(m_savedEnv, "TMPDIR", m_path + "/tmp");
     if (installEngine) {
@@ -171,12 +172,22 @@ ProbedMedia probeMedia(const std::string& path)
 
 CliResult runCli(const std::vector<std::string>& args)
 {
+    std::vector<std::string> command{ONDREL_CLI_PATH};
+    command.insert(command.end(), args.begin(), args.end());
+    CliResult result = runProgram(command);
+    if (std::find(args.begin(), args.end(), "--dry-run") != args.end()) {
+        result.out = withJobIds(result.out);
+        result.err = withJobIds(result.err);
+    }
+    return result;
+}
+
+CliResult runProgram(const std::vector<std::string>& command)
+{
     int out[2], err[2];
     if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return {};
     std::vector<char*> argv;
-    std::string program = ONDREL_CLI_PATH;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = args;
+    std::vector<std::string> copies = command;
     for (auto& a : copies)
         argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -200,10 +211,6 @@ CliResult runCli(const std::vector<std::string>& args)
     int status = 0;
     waitpid(pid, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (std::find(args.begin(), args.end(), "--dry-run") != args.end()) {
-        result.out = withJobIds(result.out);
-        result.err = withJobIds(result.err);
-    }
     return result;
 }
 

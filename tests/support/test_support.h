@@ -109,6 +109,8 @@ bool waitFor(const std::function<bool()>& condition, double seconds);
 std::vector<std::pair<pid_t, std::string>> descendantsOf(pid_t ancestor);
 // Whether a process of that id still runs (a zombie does not).
 bool processRuns(pid_t pid);
+// Runs a program, its path first, the same way.
+CliResult runProgram(const std::vector<std::string>& command);
 
 // One conversion through ondrel-cli into the home's Videos folder, with the
 // output it left probed.

@@ -15,8 +15,7 @@ namespace {
 
 void choose(QMenu& menu, const QString& title)
 {
-    for (QAction* action : menu.actions())
-        if (action->text() == title) action->trigger();
+    if (QAction* item = test::menuItem(menu, title)) item->trigger();
 }
 
 } // namespace

@@ -49,13 +49,6 @@ void installEngineWithout(WindowFixture& f, const std::string& encoder)
     f.alerts.shown.clear();
 }
 
-QAction* menuItem(QMenu& menu, const QString& title)
-{
-    for (QAction* action : menu.actions())
-        if (action->text() == title) return action;
-    return nullptr;
-}
-
 QStandardItem* popUpItem(ui::MainWindow& window, const QString& field, const QString& title)
 {
     QComboBox* popUp = window.advancedPanel().popUp(field);
@@ -112,7 +105,9 @@ void EngineCompatibilityTest::lackingEncoderDisablesItsChoices()
 
     // Installing the lacking engine through the window updates the menus at once.
     installEngineWithout(f, encoder.toStdString());
-    QVERIFY(f.window().formatMenu().toolTipsVisible());
+    // The item's own menu (its family's submenu) shows tool tips.
+    auto* itemMenu = qobject_cast<QMenu*>(item->associatedObjects().value(0));
+    QVERIFY(itemMenu && itemMenu->toolTipsVisible());
     QCOMPARE(item->isEnabled(), formatOffered);
     QVERIFY2(item->toolTip().contains(encoder), qPrintable(item->toolTip()));
     QVERIFY(menuItem(f.window().formatMenu(), "MPEG-4")->isEnabled());

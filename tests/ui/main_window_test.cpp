@@ -10,25 +10,32 @@
 #include "ui/alert_presenter.h"
 #include "ui/check_box.h"
 #include "ui/drop_zone_view.h"
+#include "ui/help_window.h"
 #include "ui/info_panel.h"
+#include "ui/palette_colours.h"
 #include "ui/preferences_window.h"
 #include "ui/preview_panel.h"
 #include "ui/segmented_control.h"
+#include "ui/source_row_delegate.h"
 #include "ui/source_table_model.h"
 #include "ui/source_table_view.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -74,12 +81,9 @@ void dropFiles(ui::MainWindow& window, const std::vector<std::string>& paths)
 
 void triggerMenuItem(QMenu& menu, const QString& title)
 {
-    for (QAction* action : menu.actions())
-        if (action->text() == title) {
-            action->trigger();
-            return;
-        }
-    QFAIL(qPrintable("no menu item " + title));
+    QAction* item = menuItem(menu, title);
+    if (!item) QFAIL(qPrintable("no menu item " + title));
+    item->trigger();
 }
 
 std::string touch(const std::string& path)
@@ -87,6 +91,68 @@ std::string touch(const std::string& path)
     writeText(path, "x");
     return path;
 }
+
+ClipSpec sized(int width, int height)
+{
+    ClipSpec spec;
+    spec.width = width;
+    spec.height = height;
+    return spec;
+}
+
+ClipSpec longClip()
+{
+    ClipSpec spec = sized(640, 480);
+    spec.seconds = 30;
+    return spec;
+}
+
+// Both panels open, as a user leaves them: Advanced and Info on a file.
+void openBothPanels(WindowFixture& f)
+{
+    f.window().openFiles(qpaths({f.clip("both.mov")}));
+    triggerMenuItem(f.window().formatMenu(), "MPEG-4");
+    triggerMenuItem(f.window().qualityMenu(), "Normal");
+    f.window().advancedToolbar();
+    f.window().selectRow(0);
+    QSignalSpy shown{&f.window().infoPanel(), &ui::InfoPanel::valuesShown};
+    f.window().infoToolbar();
+    QVERIFY(shown.wait(20000));
+    QVERIFY(f.window().advancedPanel().isVisible());
+    QVERIFY(f.window().infoPanel().isVisible());
+}
+
+// Runs the event loop as main() does, with step posted into it; the exit
+// code, or -1 when the loop was still running ten seconds later.
+int runEventLoop(std::function<void()> step)
+{
+    QTimer::singleShot(0, qApp, std::move(step));
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(-1); });
+    watchdog.start(10000);
+    return QApplication::exec();
+}
+
+// The colour under a point of what a widget draws.
+QColor pixelOf(QWidget& widget, const QPoint& at)
+{
+    const QImage image = widget.grab().toImage();
+    return image.pixelColor(at * image.devicePixelRatio());
+}
+
+// Puts a palette on the whole application for one test.
+class AppPalette {
+  public:
+    explicit AppPalette(const QPalette& palette) : m_saved(QApplication::palette())
+    {
+        QApplication::setPalette(palette);
+    }
+    ~AppPalette() { QApplication::setPalette(m_saved); }
+
+  private:
+    QPalette m_saved;
+};
 
 } // namespace
 
@@ -121,9 +187,30 @@ class MainWindowTest : public QObject {
     void handedOverEngineNeedsAYes();
     void addConversionEngineReopensUntilValid();
     void destinationMenuSetsToolTip();
+    void panelsFadeInAndOut_data();
     void panelsFadeInAndOut();
     void toolbarIsRemembered();
     void preferencesShowAndRestoreDefaults();
+    void quitEndsTheEventLoop_data();
+    void quitEndsTheEventLoop();
+    void infoFollowsAMouseClickAndNamesItsFile();
+    void narrowWindowShowsEveryCircle();
+    void savedGeometryKeepsTheList_data();
+    void savedGeometryKeepsTheList();
+    void dismissingTheFirstInstallationPromptInstallsNothing_data();
+    void dismissingTheFirstInstallationPromptInstallsNothing();
+    void customViewsDrawFromADarkPalette_data();
+    void customViewsDrawFromADarkPalette();
+    void solvingProblemsShipsWithOndrel();
+    void placeholderLinksAreNotOffered();
+    void linkTheDesktopCannotOpenIsReported();
+    void failedRowsAreCountedAndExplained();
+    void shortcutsReachTheirCommands_data();
+    void shortcutsReachTheirCommands();
+    void keyboardFocusIsVisible();
+    void formatMenuFitsOneColumnAtTwiceTheScale();
+    void addFilesOpensInVideosOrHome_data();
+    void addFilesOpensInVideosOrHome();
 };
 
 void MainWindowTest::openingTwoFilesListsBothAndEnablesRemove()
@@ -259,7 +346,7 @@ void MainWindowTest::formatAndQualityFromMenus()
     QCOMPARE(f.window().segments().label(0), QString("iPad"));
     QCOMPARE(f.window().segments().label(1), QString("High"));
     int checked = 0;
-    for (QAction* action : f.window().formatMenu().actions())
+    for (QAction* action : menuItems(f.window().formatMenu()))
         checked += action->isChecked() ? 1 : 0;
     QCOMPARE(checked, 1);
     QCOMPARE(f.window().controller().settings().format, std::string{"iPad"});
@@ -344,7 +431,16 @@ void MainWindowTest::convertFillsEveryCircleAndNotifies()
     QTRY_COMPARE_WITH_TIMEOUT(f.notifier.notifications, 1, 10000);
     QCOMPARE(f.notifier.lastText(), QString("All files finished!"));
     QCOMPARE(f.notifier.lastFolder(), QString::fromStdString(f.window().controller().outputFolder().outputDirectory()));
-    QVERIFY(!f.window().statusLabel().isVisible());
+    // The status stays until the next action, with the outputs a click away.
+    QVERIFY(f.window().statusLabel().isVisible());
+    QCOMPARE(f.window().statusLabel().text(), QString("All files finished!"));
+    QVERIFY(f.window().showInFolderButton().isVisible());
+    f.window().selectRow(0);
+    f.window().showInFolderButton().click();
+    QCOMPARE(f.notifier.revealed, QString::fromStdString(f.home().videos() + "/one.mp4"));
+    f.window().openFiles(qpaths({f.clip("three.mov")}));
+    QVERIFY(f.window().statusLabel().text() != QString("All files finished!"));
+    QVERIFY(!f.window().showInFolderButton().isVisible());
     // Idle, quitting asks nothing.
     QVERIFY(f.window().requestQuit());
     QVERIFY(f.alerts.shown.empty());
@@ -354,11 +450,7 @@ void MainWindowTest::stopMidRunLeavesNoOutput()
 {
     WindowFixture f;
     f.launch();
-    ClipSpec longClip;
-    longClip.seconds = 30;
-    longClip.width = 640;
-    longClip.height = 480;
-    const std::string source = f.clip("long.mov", longClip);
+    const std::string source = f.clip("long.mov", longClip());
     f.window().openFiles(qpaths({source}));
     triggerMenuItem(f.window().formatMenu(), "iPad");
     triggerMenuItem(f.window().qualityMenu(), "High");
@@ -371,8 +463,17 @@ void MainWindowTest::stopMidRunLeavesNoOutput()
     QCOMPARE(f.window().action("convert")->text(), QString("Convert"));
     QVERIFY(f.window().controller().sources().at(0).progress.checkDoubleValue() < 100);
     QVERIFY(filesIn(f.home().videos()).empty());
-    // Besides "All files finished!", the window says the run was stopped.
-    QCOMPARE(f.window().statusLabel().text(), QString("All files finished!"));
+    // The status says so, and says it until the next action, past the moment
+    // the notification comes.
+    QCOMPARE(f.window().statusLabel().text(), QString("Stopped. 0 of 1 converted."));
+    const QString tip =
+        shownCharacters(f.window().sourceModel().data(f.window().sourceModel().index(0), Qt::ToolTipRole).toString());
+    QVERIFY2(tip.contains("stopped"), qPrintable(tip));
+    QTRY_COMPARE_WITH_TIMEOUT(f.notifier.notifications, 1, 10000);
+    QVERIFY(f.window().statusLabel().isVisible());
+    QCOMPARE(f.window().statusLabel().text(), QString("Stopped. 0 of 1 converted."));
+    QVERIFY(!f.window().showInFolderButton().isVisible()); // nothing was made
+    // Besides, it names the files that were not converted.
     const Alert* stopped = f.alerts.find("Conversion stopped...");
     QVERIFY(stopped);
     QCOMPARE(stopped->message, std::string{"The conversion was stopped. long.mov was not converted."});
@@ -382,11 +483,7 @@ void MainWindowTest::quitDuringConversionAsksFirst()
 {
     WindowFixture f;
     f.launch();
-    ClipSpec longClip;
-    longClip.seconds = 30;
-    longClip.width = 640;
-    longClip.height = 480;
-    f.window().openFiles(qpaths({f.clip("long.mov", longClip)}));
+    f.window().openFiles(qpaths({f.clip("long.mov", longClip())}));
     triggerMenuItem(f.window().formatMenu(), "iPad");
     triggerMenuItem(f.window().qualityMenu(), "High");
     f.window().convertToolbar();
@@ -407,10 +504,7 @@ void MainWindowTest::infoPanelShowsGeneratedFile()
 {
     WindowFixture f;
     f.launch();
-    ClipSpec spec;
-    spec.width = 320;
-    spec.height = 240;
-    f.window().openFiles(qpaths({f.clip("info.mov", spec)}));
+    f.window().openFiles(qpaths({f.clip("info.mov", sized(320, 240))}));
     f.window().selectRow(0);
     QSignalSpy shown{&f.window().infoPanel(), &ui::InfoPanel::valuesShown};
     f.window().infoToolbar();
@@ -526,11 +620,7 @@ void MainWindowTest::alerts()
         f.chooser.answers.push_back({QString::fromStdString(f.home().path() + "/no/such/folder")});
         f.window().chooseDestinationFolder();
     } else if (action == "addWhileConverting") {
-        ClipSpec longClip;
-        longClip.seconds = 30;
-        longClip.width = 640;
-        longClip.height = 480;
-        f.window().openFiles(qpaths({f.clip("long.mov", longClip)}));
+        f.window().openFiles(qpaths({f.clip("long.mov", longClip())}));
         triggerMenuItem(f.window().formatMenu(), "iPad");
         triggerMenuItem(f.window().qualityMenu(), "High");
         f.window().convertToolbar();
@@ -550,7 +640,7 @@ void MainWindowTest::alerts()
 void MainWindowTest::firstInstallationOffersSystemEngine()
 {
     WindowFixture f{false};
-    f.alerts.answerNext("Use /usr/bin/ffmpeg");
+    f.alerts.answerNext("Install /usr/bin/ffmpeg");
     f.launch();
     const Alert* prompt = f.alerts.find("Installation almost complete...");
     QVERIFY(prompt);
@@ -558,7 +648,8 @@ void MainWindowTest::firstInstallationOffersSystemEngine()
              std::string{"Before using Ondrel the first time you will need to install a Conversion Engine. This is a "
                          "simple and quick process but must be done by the user. This is a one-time setup and does "
                          "not have to be repeated. Click below to continue."});
-    QCOMPARE(prompt->buttons, (std::vector<std::string>{"Continue", "Use /usr/bin/ffmpeg"}));
+    QCOMPARE(prompt->buttons, (std::vector<std::string>{"Continue", "Install /usr/bin/ffmpeg"}));
+    QCOMPARE(f.alerts.dismissButtons.front(), 0); // Escape means "Continue"
     QVERIFY(f.alerts.find("Installation Complete!"));
     QVERIFY(EngineInstaller::isPresent());
     QVERIFY(exists("/usr/bin/ffmpeg")); // linked, not moved
@@ -702,20 +793,33 @@ void MainWindowTest::destinationMenuSetsToolTip()
     f.launch();
     const std::string videos = AppPaths::videosFolder();
     QCOMPARE(f.window().segments().segmentToolTip(2), QString::fromStdString("Destination Folder: " + videos + "/"));
+    // The segment itself names the folder.
+    QCOMPARE(f.window().segments().label(2), QString("Videos"));
     f.window().chooseSameFolder();
     f.window().chooseSameFolder();
     QVERIFY(f.window().action("sameFolder")->isChecked());
     QCOMPARE(f.window().segments().segmentToolTip(2), QString("Destination Folder: Same Folder as Source"));
+    QCOMPARE(f.window().segments().label(2), QString("Same as Source"));
     const std::string chosen = f.home().dir("out");
     f.chooser.answers.push_back({QString::fromStdString(chosen)});
     f.window().chooseDestinationFolder();
     QVERIFY(!f.window().action("sameFolder")->isChecked());
     QCOMPARE(f.window().segments().segmentToolTip(2), QString::fromStdString("Destination Folder: " + chosen + "/"));
+    QCOMPARE(f.window().segments().label(2), QString("out"));
     QCOMPARE(f.defaults.string("OutputDirectory"), chosen);
+}
+
+void MainWindowTest::panelsFadeInAndOut_data()
+{
+    QTest::addColumn<QKeySequence>("keys"); // empty: the close button
+    QTest::newRow("close button") << QKeySequence{};
+    QTest::newRow("Escape") << QKeySequence{Qt::Key_Escape};
+    QTest::newRow("Ctrl+W") << QKeySequence{"Ctrl+W"};
 }
 
 void MainWindowTest::panelsFadeInAndOut()
 {
+    QFETCH(QKeySequence, keys);
     WindowFixture f;
     f.launch();
     triggerMenuItem(f.window().formatMenu(), "MPEG-4");
@@ -727,7 +831,12 @@ void MainWindowTest::panelsFadeInAndOut()
     QTRY_COMPARE_WITH_TIMEOUT(panel.windowOpacity(), 1.0, 2000);
     QElapsedTimer clock;
     clock.start();
-    panel.close(); // the close button fades it out instead
+    if (keys.isEmpty()) {
+        panel.close(); // the close button fades it out instead
+    } else {
+        QVERIFY(QTest::qWaitForWindowActive(&panel));
+        QTest::keySequence(&panel, keys);
+    }
     QVERIFY(panel.isVisible());
     QVERIFY(!f.window().action("advanced")->isChecked());
     QTRY_VERIFY_WITH_TIMEOUT(!panel.isVisible(), 2000);
@@ -772,6 +881,371 @@ void MainWindowTest::preferencesShowAndRestoreDefaults()
     QVERIFY(preferences.checkBox("AutomaticUpdateChecks")->isChecked());
     preferences.showLogs();
     QCOMPARE(f.notifier.revealed, QString::fromStdString(AppPaths::supportFolder()));
+}
+
+void MainWindowTest::quitEndsTheEventLoop_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Quit from the menu") << "menu";
+    QTest::newRow("Ctrl+Q") << "keys";
+    QTest::newRow("closing the main window") << "close";
+}
+
+void MainWindowTest::quitEndsTheEventLoop()
+{
+    QFETCH(QString, how);
+    WindowFixture f;
+    f.launch();
+    openBothPanels(f);
+    ui::MainWindow& window = f.window();
+    if (how == "keys") {
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+    }
+    const int exitCode = runEventLoop([&window, how] {
+        if (how == "menu")
+            window.action("quit")->trigger();
+        else if (how == "keys")
+            QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+        else
+            window.close();
+    });
+    QCOMPARE(exitCode, 0);
+    QVERIFY(!window.advancedPanel().isVisible());
+    QVERIFY(!window.infoPanel().isVisible());
+    QVERIFY(!window.isVisible());
+}
+
+void MainWindowTest::infoFollowsAMouseClickAndNamesItsFile()
+{
+    WindowFixture f;
+    f.launch();
+    f.window().openFiles(qpaths({f.clip("small.mov"), f.clip("wide.mov", sized(640, 360))}));
+    f.window().selectRow(0);
+    auto& panel = f.window().infoPanel();
+    QSignalSpy shown{&panel, &ui::InfoPanel::valuesShown};
+    f.window().infoToolbar();
+    QVERIFY(shown.wait(20000));
+    QCOMPARE(panel.shownName(), QString("small.mov"));
+    QCOMPARE(panel.findChild<QLabel*>("fileName")->text(), QString("small.mov"));
+
+    auto& view = f.window().tableView();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(f.window().sourceModel().index(1)).center());
+    QVERIFY(shown.wait(20000));
+    QCOMPARE(panel.shownName(), QString("wide.mov"));
+    QCOMPARE(QString::fromStdString(panel.values().videoResolution), QString("640 x 360 pixels"));
+    QCOMPARE(panel.shownRow(), 1);
+}
+
+void MainWindowTest::narrowWindowShowsEveryCircle()
+{
+    WindowFixture f;
+    f.launch();
+    QVERIFY(f.window().minimumWidth() <= 400);
+    const std::string folder = f.home().dir("names");
+    f.window().openFiles(qpaths({touch(folder + "/A holiday film with a very long name indeed, part one.mov"),
+                                 touch(folder + "/short.mp4"), touch(folder + "/another.mkv")}));
+    f.window().resize(600, 460);
+    QApplication::processEvents();
+    f.window().resize(400, 460);
+    QApplication::processEvents();
+    QCOMPARE(f.window().width(), 400);
+    auto& view = f.window().tableView();
+    QVERIFY(!view.horizontalScrollBar()->isVisible());
+    const QImage rows = view.viewport()->grab().toImage();
+    for (int row = 0; row < 3; ++row) {
+        const QRect rowRect = view.visualRect(f.window().sourceModel().index(row));
+        const QRect circle = ui::SourceRowDelegate::circleRect(rowRect);
+        QVERIFY2(view.viewport()->rect().contains(circle), qPrintable(QString("row %1").arg(row)));
+        // The ring is drawn: its left edge differs from the row behind it.
+        const QPoint ring{circle.left() + 1, circle.center().y()};
+        const QPoint behind{circle.left() - 4, circle.center().y()};
+        QVERIFY(rows.pixelColor(ring * rows.devicePixelRatio()) != rows.pixelColor(behind * rows.devicePixelRatio()));
+    }
+}
+
+void MainWindowTest::savedGeometryKeepsTheList_data()
+{
+    QTest::addColumn<QSize>("saved");
+    QTest::newRow("larger than the screen (saved at a smaller scale)") << QSize{3000, 2400};
+    QTest::newRow("smaller than the window can be (saved at a larger scale)") << QSize{150, 100};
+}
+
+void MainWindowTest::savedGeometryKeepsTheList()
+{
+    QFETCH(QSize, saved);
+    WindowFixture f;
+    f.launch();
+    {
+        QWidget elsewhere;
+        elsewhere.setGeometry(QRect{QPoint{40, 40}, saved});
+        f.defaults.setString("MainWindowGeometry", elsewhere.saveGeometry().toBase64().toStdString());
+    }
+    ui::MainWindow again{{*f.platform, f.defaults, f.alerts, f.chooser, f.notifier}};
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    const QRect screen = again.screen()->availableGeometry();
+    QVERIFY2(screen.contains(again.frameGeometry()),
+             qPrintable(QString("%1x%2").arg(again.width()).arg(again.height())));
+    QVERIFY(again.width() >= ui::MainWindow::kMinimumWidth);
+    QVERIFY(again.listArea().height() >= 2 * ui::SourceRowDelegate::kRowHeight);
+    QVERIFY(again.listArea().width() >= ui::MainWindow::kMinimumWidth - 20);
+}
+
+void MainWindowTest::dismissingTheFirstInstallationPromptInstallsNothing_data()
+{
+    QTest::addColumn<bool>("escape"); // else the alert's close button
+    QTest::newRow("Escape") << true;
+    QTest::newRow("close button") << false;
+}
+
+void MainWindowTest::dismissingTheFirstInstallationPromptInstallsNothing()
+{
+    QFETCH(bool, escape);
+    WindowFixture f{false};
+    ui::MessageBoxPresenter boxes;
+    ui::MainWindow window{{*f.platform, f.defaults, boxes, f.chooser, f.notifier}};
+    window.show();
+    QStringList buttons;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    const AlertAnswerer answer{[&](QMessageBox& box) {
+        for (QAbstractButton* button : box.buttons())
+            buttons << button->text();
+        icon = box.icon();
+        if (escape)
+            QTest::keyClick(&box, Qt::Key_Escape);
+        else
+            box.close();
+    }};
+    window.finishLaunching();
+    QVERIFY(buttons.contains("Install /usr/bin/ffmpeg"));
+    QVERIFY(buttons.contains("Continue"));
+    QCOMPARE(icon, QMessageBox::Question);
+    QVERIFY(!EngineInstaller::isPresent());
+    // "Continue": where the build names no real web site, the help shipped
+    // with Ondrel explains the installation.
+    QVERIFY(window.helpWindow().isVisible());
+}
+
+void MainWindowTest::customViewsDrawFromADarkPalette_data()
+{
+    QTest::addColumn<QString>("view");
+    for (const char* view : {"advanced panel", "info panel", "list", "segments", "check box", "drop zone"})
+        QTest::newRow(view) << view;
+}
+
+void MainWindowTest::customViewsDrawFromADarkPalette()
+{
+    QFETCH(QString, view);
+    const QPalette dark = darkPalette();
+    AppPalette theme{dark};
+    WindowFixture f;
+    f.launch();
+    triggerMenuItem(f.window().formatMenu(), "MPEG-4");
+    triggerMenuItem(f.window().qualityMenu(), "Normal");
+    QColor background;
+    QColor text;
+    if (view == "advanced panel" || view == "info panel") {
+        ui::FadingPanel& panel = view == "advanced panel" ? static_cast<ui::FadingPanel&>(f.window().advancedPanel())
+                                                          : f.window().infoPanel();
+        background = pixelOf(panel, {2, 2});
+        const auto labels = panel.findChildren<QLabel*>();
+        QVERIFY(!labels.isEmpty());
+        text = labels.front()->palette().color(QPalette::WindowText);
+    } else if (view == "list") {
+        f.window().openFiles(qpaths({touch(f.home().dir("dark") + "/row.mov")}));
+        auto& viewport = *f.window().tableView().viewport();
+        background = pixelOf(viewport, {4, 4});
+        text = ui::PaletteColours::pathText(viewport.palette(), false, 0);
+    } else if (view == "segments") {
+        background = pixelOf(f.window().segments(), {8, 12});
+        text = ui::PaletteColours::segmentText(f.window().segments().palette(), true);
+    } else if (view == "check box") {
+        auto* box = f.window().advancedPanel().checkBox("deinterlace");
+        background = pixelOf(*box, {10, box->height() / 2});
+        text = box->palette().color(QPalette::WindowText);
+    } else {
+        background = pixelOf(f.window().dropZone(), {5, 5});
+        text = ui::PaletteColours::dropZoneText(f.window().dropZone().palette(), false);
+    }
+    QVERIFY2(ui::PaletteColours::luminance(background) < 0.1, qPrintable(background.name()));
+    QVERIFY2(ui::PaletteColours::contrast(text, background) >= 4.5,
+             qPrintable(text.name() + " on " + background.name()));
+    QCOMPARE(f.window().advancedPanel().palette().color(QPalette::WindowText), dark.color(QPalette::WindowText));
+}
+
+void MainWindowTest::solvingProblemsShipsWithOndrel()
+{
+    WindowFixture f;
+    f.launch();
+    // The error alert sends users to this item of the Help menu.
+    QMenu* help = nullptr;
+    for (QAction* menu : f.window().menuBar()->actions())
+        if (menu->text() == "&Help") help = menu->menu();
+    QVERIFY(help);
+    QAction* item = menuItem(*help, "Solving Problems");
+    QVERIFY(item);
+    item->trigger();
+    auto& page = f.window().helpWindow();
+    QVERIFY(page.isVisible());
+    const QString text = page.browser().toPlainText();
+    QVERIFY(text.contains("Show Details"));
+    QVERIFY(text.contains("Installing the Conversion Engine"));
+    QCOMPARE(page.browser().verticalScrollBar()->value(), 0);
+    f.window().showHelp(ui::HelpWindow::kFailedSection);
+    QVERIFY(page.browser().verticalScrollBar()->value() > 0);
+}
+
+void MainWindowTest::placeholderLinksAreNotOffered()
+{
+    WindowFixture f;
+    f.launch();
+    QStringList titles;
+    for (QAction* menu : f.window().menuBar()->actions())
+        for (QAction* entry : menuItems(*menu->menu()))
+            titles << entry->text();
+    // This build's web site is the example host.
+    for (const char* link : {"Ondrel Website", "Email Support", "Newsletter"})
+        QVERIFY2(!titles.contains(link), link);
+    QVERIFY(titles.contains("About Ondrel"));
+    // The engine's installation page leads to the help's installation section instead.
+    f.window().action("updateEngine")->trigger();
+    QVERIFY(f.window().helpWindow().isVisible());
+}
+
+void MainWindowTest::linkTheDesktopCannotOpenIsReported()
+{
+    WindowFixture f;
+    f.launch();
+    // The offscreen platform, like a desktop without a browser, opens nothing.
+    f.platform->openUrl("https://www.debian.org/");
+    const Alert* told = f.alerts.last();
+    QVERIFY(told);
+    QCOMPARE(told->title, std::string{"Cannot open link..."});
+    QVERIFY(told->message.find("https://www.debian.org/") != std::string::npos);
+
+    f.notifier.desktopOpens = false;
+    f.window().showInFolder();
+    QCOMPARE(f.alerts.last()->title, std::string{"Cannot show folder..."});
+}
+
+void MainWindowTest::failedRowsAreCountedAndExplained()
+{
+    WindowFixture f;
+    f.launch();
+    const std::string broken = touch(f.home().dir("bad") + "/broken.mov"); // not a video at all
+    f.window().openFiles(qpaths({f.clip("good.mov"), broken}));
+    triggerMenuItem(f.window().formatMenu(), "MPEG-4");
+    triggerMenuItem(f.window().qualityMenu(), "Normal");
+    f.window().convertToolbar();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 120000);
+    QCOMPARE(f.window().statusLabel().text(), QString("All files finished! 1 of 2 failed."));
+    QVERIFY(f.window().statusLabel().toolTip().contains("red ring"));
+    const auto& model = f.window().sourceModel();
+    const QString tip = shownCharacters(model.data(model.index(1), Qt::ToolTipRole).toString());
+    QVERIFY2(tip.startsWith("Not converted. The engine said:"), qPrintable(tip));
+    QVERIFY(model.data(model.index(0), Qt::ToolTipRole).isNull());
+    // Show in Folder shows the converted file, also with the failed row selected.
+    QVERIFY(f.window().showInFolderButton().isVisible());
+    f.window().selectRow(1);
+    f.window().showInFolder();
+    QCOMPARE(f.notifier.revealed, QString::fromStdString(f.home().videos() + "/good.mp4"));
+    // The details are shown with the warning sign; alerts that tell or ask are not.
+    const Alert* errors = f.alerts.find("There were some errors...");
+    QVERIFY(errors);
+    QCOMPARE(ui::AlertPresenter::iconFor(*errors), QMessageBox::Warning);
+}
+
+void MainWindowTest::shortcutsReachTheirCommands_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::newRow("Info") << "info" << QKeySequence{"Ctrl+I"};
+    QTest::newRow("Advanced") << "advanced" << QKeySequence{"Ctrl+Shift+A"};
+    QTest::newRow("Preview") << "preview" << QKeySequence{"Ctrl+Shift+P"};
+    QTest::newRow("Preferences") << "preferences" << QKeySequence{"Ctrl+,"};
+    QTest::newRow("Load Settings") << "loadSettings" << QKeySequence{"Ctrl+L"};
+    QTest::newRow("Solving Problems") << "solvingProblems" << QKeySequence{"F1"};
+    QTest::newRow("Quit") << "quit" << QKeySequence{"Ctrl+Q"};
+}
+
+void MainWindowTest::shortcutsReachTheirCommands()
+{
+    QFETCH(QString, command);
+    QFETCH(QKeySequence, keys);
+    WindowFixture f;
+    f.launch();
+    QAction* action = f.window().action(command);
+    // Whatever key scheme the platform theme reports, these keys are bound.
+    QVERIFY(action->shortcuts().contains(keys));
+    if (command == "quit") return; // quitEndsTheEventLoop presses it
+    f.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+    QSignalSpy triggered{action, &QAction::triggered};
+    QTest::keySequence(&f.window(), keys);
+    QCOMPARE(triggered.count(), 1);
+}
+
+void MainWindowTest::keyboardFocusIsVisible()
+{
+    WindowFixture f;
+    f.launch();
+    f.window().openFiles(qpaths({touch(f.home().dir("keys") + "/focus.mov")}));
+    f.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+    auto& view = f.window().tableView();
+    auto& segments = f.window().segments();
+    view.setCurrentIndex(f.window().sourceModel().index(0));
+    QVERIFY(view.hasFocus()); // the list has it from the start
+    const QImage listBefore = view.viewport()->grab().toImage();
+    const QImage segmentsBefore = segments.grab().toImage();
+    // Tab reaches the segments, which then show where the keyboard is;
+    // Right moves between them.
+    QTest::keyClick(&view, Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(segments.hasFocus());
+    QVERIFY(segments.grab().toImage() != segmentsBefore);
+    QTest::keyClick(&segments, Qt::Key_Right);
+    QCOMPARE(segments.focusedSegment(), 1);
+    QTest::keyClick(&segments, Qt::Key_Tab);
+    QVERIFY(view.hasFocus());
+    QVERIFY(view.viewport()->grab().toImage() != listBefore);
+}
+
+void MainWindowTest::formatMenuFitsOneColumnAtTwiceTheScale()
+{
+    WindowFixture f;
+    f.launch();
+    QStringList groups;
+    int formats = 0;
+    for (QAction* group : f.window().formatMenu().actions()) {
+        QMenu* items = group->menu();
+        QVERIFY2(items, qPrintable(group->text()));
+        groups << group->text();
+        formats += static_cast<int>(items->actions().size());
+        // A 1080-line screen at twice the scale has 540 lines for it.
+        QVERIFY2(items->sizeHint().height() * 2 <= 1080 - 80, qPrintable(group->text()));
+    }
+    QCOMPARE(groups, (QStringList{"Devices and Containers", "MPEG and DVD", "Audio", "AVI and Web"}));
+    QCOMPARE(formats, 30);
+    QVERIFY(menuItem(f.window().formatMenu(), "DVD-PAL"));
+}
+
+void MainWindowTest::addFilesOpensInVideosOrHome_data()
+{
+    QTest::addColumn<bool>("videosFolder");
+    QTest::newRow("in the Videos folder") << true;
+    QTest::newRow("at home without one") << false;
+}
+
+void MainWindowTest::addFilesOpensInVideosOrHome()
+{
+    QFETCH(bool, videosFolder);
+    WindowFixture f;
+    f.launch();
+    if (!videosFolder) fs::remove_all(f.home().videos());
+    f.window().addToolbar();
+    QCOMPARE(f.chooser.requests.back().startFolder,
+             QString::fromStdString(videosFolder ? f.home().videos() : f.home().path()));
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -1,6 +1,7 @@
 // Makes docs/screenshot.png: the window converting three generated clips,
 // drawn on the offscreen platform in a private home. The clips are made in
-// SOURCE_FOLDER when one is given, so the rows show a path a user would have.
+// SOURCE_FOLDER when one is given, so the rows show a path a user would have;
+// with --dark the window is drawn in a dark Fusion theme (docs/screenshot-dark.png).
 #include "ui_test_support.h"
 
 #include "ui/source_table_model.h"
@@ -19,8 +20,7 @@ namespace {
 
 void choose(QMenu& menu, const QString& title)
 {
-    for (QAction* action : menu.actions())
-        if (action->text() == title) action->trigger();
+    if (QAction* item = menuItem(menu, title)) item->trigger();
 }
 
 } // namespace
@@ -28,11 +28,17 @@ void choose(QMenu& menu, const QString& title)
 int main(int argc, char** argv)
 {
     QApplication app{argc, argv};
-    if (argc < 2 || argc > 3) {
-        std::fputs("usage: ondrel-screenshot OUTPUT.png [SOURCE_FOLDER]\n", stderr);
+    QStringList arguments = QApplication::arguments().mid(1);
+    const bool dark = arguments.removeAll(QStringLiteral("--dark")) > 0;
+    if (arguments.isEmpty() || arguments.size() > 2) {
+        std::fputs("usage: ondrel-screenshot OUTPUT.png [SOURCE_FOLDER] [--dark]\n", stderr);
         return 2;
     }
-    const QString output = QString::fromLocal8Bit(argv[1]);
+    if (dark) {
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        QApplication::setPalette(darkPalette());
+    }
+    const QString output = arguments.front();
     WindowFixture f;
     f.launch();
     ClipSpec spec;
@@ -40,7 +46,7 @@ int main(int argc, char** argv)
     spec.width = 640;
     spec.height = 360;
     QStringList files;
-    const std::string sourceFolder = argc == 3 ? argv[2] : f.home().dir("sources");
+    const std::string sourceFolder = arguments.size() == 2 ? arguments[1].toStdString() : f.home().dir("sources");
     for (const char* name : {"Holiday in the Alps.mov", "Birthday party.mp4", "Concert (front row).mkv"})
         files << QString::fromStdString(makeClip(sourceFolder + "/" + name, spec));
     f.window().openFiles(files);
@@ -66,7 +72,7 @@ int main(int argc, char** argv)
     for (int waited = 0; waited < 30000 && f.window().controller().pleaseWait(); waited += 50)
         QTest::qWait(50);
     if (!saved) {
-        std::fprintf(stderr, "Cannot write %s\n", argv[1]);
+        std::fprintf(stderr, "Cannot write %s\n", qPrintable(output));
         return 1;
     }
     return 0;

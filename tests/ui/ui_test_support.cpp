@@ -2,6 +2,9 @@
 
 #include "ui/source_table_model.h"
 
+#include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
 #include <QTextDocument>
 #include <filesystem>
 
@@ -16,9 +19,65 @@ QString shownCharacters(const QString& text, Qt::TextFormat format)
     return document.toPlainText();
 }
 
-int ScriptedAlerts::present(const Alert& alert, QWidget*)
+AlertAnswerer::AlertAnswerer(std::function<void(QMessageBox&)> answer)
+{
+    m_poll.setInterval(20);
+    QObject::connect(&m_poll, &QTimer::timeout, [this, answer = std::move(answer)] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        m_poll.stop();
+        answer(*box);
+    });
+    m_poll.start();
+}
+
+QPalette darkPalette()
+{
+    const QColor window{53, 53, 53};
+    const QColor base{42, 42, 42};
+    const QColor text{240, 240, 240};
+    QPalette dark{window};
+    dark.setColor(QPalette::Window, window);
+    dark.setColor(QPalette::WindowText, text);
+    dark.setColor(QPalette::Base, base);
+    dark.setColor(QPalette::AlternateBase, QColor{66, 66, 66});
+    dark.setColor(QPalette::Text, text);
+    dark.setColor(QPalette::Button, window);
+    dark.setColor(QPalette::ButtonText, text);
+    dark.setColor(QPalette::ToolTipBase, base);
+    dark.setColor(QPalette::ToolTipText, text);
+    dark.setColor(QPalette::PlaceholderText, QColor{150, 150, 150});
+    dark.setColor(QPalette::Highlight, QColor{42, 130, 218});
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    dark.setColor(QPalette::Link, QColor{92, 170, 240});
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(QPalette::Disabled, role, QColor{127, 127, 127});
+    return dark;
+}
+
+QList<QAction*> menuItems(const QMenu& menu)
+{
+    QList<QAction*> items;
+    for (QAction* action : menu.actions()) {
+        if (action->menu())
+            items += menuItems(*action->menu());
+        else if (!action->isSeparator())
+            items << action;
+    }
+    return items;
+}
+
+QAction* menuItem(const QMenu& menu, const QString& title)
+{
+    for (QAction* action : menuItems(menu))
+        if (action->text() == title) return action;
+    return nullptr;
+}
+
+int ScriptedAlerts::present(const Alert& alert, QWidget*, int dismissButton)
 {
     shown.push_back(alert);
+    dismissButtons.push_back(dismissButton);
     if (m_answers.empty()) return 0;
     const std::string answer = m_answers.front();
     m_answers.pop_front();

@@ -10,10 +10,18 @@
 #include "ui/main_window.h"
 #include "ui/qt_platform.h"
 
+#include <QList>
+#include <QPalette>
 #include <QStringList>
+#include <QTimer>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
+
+class QAction;
+class QMenu;
+class QMessageBox;
 
 namespace ondrel::test {
 
@@ -21,12 +29,32 @@ namespace ondrel::test {
 // markup is drawn, not shown, so a text taken as rich loses its tags.
 QString shownCharacters(const QString& text, Qt::TextFormat format = Qt::AutoText);
 
+// Answers the next real alert once it is up: answer gets its message box
+// and must close it.
+class AlertAnswerer {
+  public:
+    explicit AlertAnswerer(std::function<void(QMessageBox&)> answer);
+
+  private:
+    QTimer m_poll;
+};
+
+// A dark theme as desktops give Fusion one: light text on dark greys.
+QPalette darkPalette();
+
+// The items of a menu and of its submenus, in the order shown.
+QList<QAction*> menuItems(const QMenu& menu);
+// The item titled so in the menu or one of its submenus; null when none is.
+QAction* menuItem(const QMenu& menu, const QString& title);
+
 class ScriptedAlerts final : public ui::AlertPresenter {
   public:
-    int present(const Alert& alert, QWidget*) override;
+    using ui::AlertPresenter::present;
+    int present(const Alert& alert, QWidget*, int dismissButton) override;
     // The button the next alert gets (by its text); unscripted alerts get the first.
     void answerNext(const std::string& button) { m_answers.push_back(button); }
     std::vector<Alert> shown;
+    std::vector<int> dismissButtons; // what Escape would have meant, per alert
     const Alert* last() const { return shown.empty() ? nullptr : &shown.back(); }
     const Alert* find(const std::string& title) const;
 
@@ -52,8 +80,17 @@ class RecordingNotifier final : public ui::DesktopNotifier {
   public:
     void notify(const QString& text, const QString& folder) override;
     void setLauncherCount(const QString& count) override { launcherCount = count; }
-    void reveal(const QString& path) override { revealed = path; }
-    void openFolder(const QString& folder) override { opened = folder; }
+    bool reveal(const QString& path) override
+    {
+        revealed = path;
+        return desktopOpens;
+    }
+    bool openFolder(const QString& folder) override
+    {
+        opened = folder;
+        return desktopOpens;
+    }
+    bool desktopOpens = true; // false: as a desktop without a file manager
     int notifications = 0;
     QString launcherCount;
     QString revealed;

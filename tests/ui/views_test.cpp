@@ -1,7 +1,14 @@
-// The custom-drawn views, rendered offscreen and read back pixel by pixel.
+// The custom-drawn views, rendered offscreen and read back pixel by pixel,
+// and the rules they and the window follow: colours from the palette, where
+// windows open, which links lead somewhere, which icon an alert shows.
+#include "ui/alert_presenter.h"
 #include "ui/drop_zone_view.h"
+#include "ui/glyph_icon.h"
+#include "ui/palette_colours.h"
 #include "ui/progress_circle.h"
 #include "ui/segmented_control.h"
+#include "ui/web_links.h"
+#include "ui/window_placement.h"
 #include "ui_test_support.h"
 
 #include <QApplication>
@@ -9,7 +16,10 @@
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
+#include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 
 using namespace ondrel::ui;
@@ -30,6 +40,22 @@ QImage circle(int value, int maximum, bool failed = false)
 bool near(const QColor& a, const QColor& b)
 {
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 30;
+}
+
+// A light theme whose selection colour is pale behind white text.
+QPalette paleSelection()
+{
+    QPalette palette = QApplication::style()->standardPalette();
+    palette.setColor(QPalette::Highlight, QColor{158, 203, 255});
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    return palette;
+}
+
+QPalette namedPalette(const QString& name)
+{
+    if (name == "dark") return ondrel::test::darkPalette();
+    if (name == "pale selection") return paleSelection();
+    return QApplication::style()->standardPalette();
 }
 
 } // namespace
@@ -102,6 +128,183 @@ class ViewsTest : public QObject {
         QCOMPARE(control.segmentAt({350, 5}), -1);
         QCOMPARE(control.label(3), QString{}); // a segment past the end has nothing
         QCOMPARE(control.segmentToolTip(2), QString("Destination Folder: /tmp/"));
+        // A long folder name is cut short instead of running under the arrow.
+        control.setLabel(2, "A folder with a name far too long for its segment");
+        QVERIFY(control.shownLabel(2).endsWith(QChar(0x2026)));
+        QVERIFY(control.shownLabel(2).size() < control.label(2).size());
+    }
+
+    void segmentsOpenTheirMenusFromTheKeyboard()
+    {
+        SegmentedControl control;
+        QMenu format, quality, destination;
+        control.setMenu(0, &format);
+        control.setMenu(1, &quality);
+        control.setMenu(2, &destination);
+        quality.addAction("High");
+        control.show();
+        control.setFocus();
+        QSignalSpy opened{&quality, &QMenu::aboutToShow};
+        QObject::connect(&quality, &QMenu::aboutToShow, &quality,
+                         [&quality] { QTimer::singleShot(0, &quality, &QMenu::close); });
+        QTest::keyClick(&control, Qt::Key_Right);
+        QTest::keyClick(&control, Qt::Key_Right);
+        QTest::keyClick(&control, Qt::Key_Left);
+        QCOMPARE(control.focusedSegment(), 1);
+        QTest::keyClick(&control, Qt::Key_Space);
+        QCOMPARE(opened.count(), 1);
+    }
+
+    // Text is at least 4.5 times as light or dark as what it is drawn on, on
+    // a light theme, a dark one and one whose selection is pale.
+    void textContrast_data()
+    {
+        QTest::addColumn<QString>("palette");
+        QTest::addColumn<QString>("text");
+        for (const char* palette : {"light", "dark", "pale selection"}) {
+            for (const char* text : {"name", "path", "selected name", "selected path", "panel", "drop zone",
+                                     "drop zone while dragging", "segment", "check box tick"})
+                QTest::newRow(qPrintable(QString("%1: %2").arg(palette, text))) << palette << text;
+        }
+    }
+
+    void textContrast()
+    {
+        QFETCH(QString, palette);
+        QFETCH(QString, text);
+        const QPalette colours = namedPalette(palette);
+        using P = PaletteColours;
+        for (int row : {0, 1}) {
+            const auto [foreground, background] =
+                text == "name"   ? std::pair{P::nameText(colours, false, row), P::rowBackground(colours, row)}
+                : text == "path" ? std::pair{P::pathText(colours, false, row), P::rowBackground(colours, row)}
+                : text == "selected name"
+                    ? std::pair{P::nameText(colours, true, row), P::selectedRowBackground(colours)}
+                : text == "selected path"
+                    ? std::pair{P::pathText(colours, true, row), P::selectedRowBackground(colours)}
+                : text == "panel"     ? std::pair{P::panelText(colours), P::panelBackground(colours)}
+                : text == "drop zone" ? std::pair{P::dropZoneText(colours, false), P::dropZoneBackground(colours)}
+                : text == "drop zone while dragging"
+                    ? std::pair{P::dropZoneText(colours, true), P::dropZoneBackground(colours)}
+                : text == "segment" ? std::pair{P::segmentText(colours, true), P::segmentBottom(colours)}
+                                    : std::pair{P::checkBoxTick(colours), P::checkBoxFace(colours, true, false)};
+            // Compared as the screen shows them, in whole levels.
+            const QColor shown = QColor{foreground.name()};
+            const QColor behind = QColor{background.name()};
+            QVERIFY2(P::contrast(shown, behind) >= P::kTextContrast, qPrintable(shown.name() + " on " + behind.name()));
+        }
+    }
+
+    void glyphIconsTakeThePaletteTextColour_data()
+    {
+        QTest::addColumn<QString>("palette");
+        QTest::newRow("light") << "light";
+        QTest::newRow("dark") << "dark";
+    }
+
+    void glyphIconsTakeThePaletteTextColour()
+    {
+        QFETCH(QString, palette);
+        const QPalette saved = QApplication::palette();
+        const QPalette colours = namedPalette(palette);
+        QApplication::setPalette(colours);
+        for (const auto shape : {GlyphIcon::Shape::Convert, GlyphIcon::Shape::Stop, GlyphIcon::Shape::Quit}) {
+            const QImage icon = GlyphIcon::make(shape).pixmap(QSize{24, 24}).toImage();
+            QColor darkest = Qt::transparent;
+            for (int y = 0; y < icon.height(); ++y)
+                for (int x = 0; x < icon.width(); ++x)
+                    if (icon.pixelColor(x, y).alpha() > darkest.alpha()) darkest = icon.pixelColor(x, y);
+            QCOMPARE(darkest.alpha(), 255);
+            QVERIFY(PaletteColours::contrast(darkest, colours.color(QPalette::Window)) >=
+                    PaletteColours::kShapeContrast);
+        }
+        QApplication::setPalette(saved);
+    }
+
+    void placementBesideTheWindow_data()
+    {
+        const QRect screen{0, 0, 1920, 1080};
+        QTest::addColumn<QRect>("anchor");
+        QTest::addColumn<int>("side"); // WindowPlacement::Side
+        QTest::addColumn<QRect>("expected");
+        const QSize panel{400, 500};
+        QTest::newRow("right of a window in the middle")
+            << QRect{600, 200, 560, 460} << int(WindowPlacement::Side::Right) << QRect{QPoint{1168, 200}, panel};
+        QTest::newRow("left when asked") << QRect{600, 200, 560, 460} << int(WindowPlacement::Side::Left)
+                                         << QRect{QPoint{192, 200}, panel};
+        QTest::newRow("left when the right has no room")
+            << QRect{1300, 200, 560, 460} << int(WindowPlacement::Side::Right) << QRect{QPoint{892, 200}, panel};
+        QTest::newRow("slid up to stay on screen")
+            << QRect{600, 900, 560, 160} << int(WindowPlacement::Side::Right) << QRect{QPoint{1168, 580}, panel};
+        QTest::newRow("over a window as large as the screen")
+            << screen << int(WindowPlacement::Side::Right) << QRect{QPoint{1520, 0}, panel};
+        QTest::newRow("over a wide window, lifted clear of its status line")
+            << QRect{0, 450, 1920, 500} << int(WindowPlacement::Side::Right) << QRect{QPoint{1520, 412}, panel};
+    }
+
+    void placementBesideTheWindow()
+    {
+        QFETCH(QRect, anchor);
+        QFETCH(int, side);
+        QFETCH(QRect, expected);
+        const QRect screen{0, 0, 1920, 1080};
+        const QRect statusLine{anchor.left(), anchor.bottom() - 29, anchor.width(), 30};
+        const QRect placed =
+            WindowPlacement::beside({400, 500}, anchor, statusLine, screen, static_cast<WindowPlacement::Side>(side));
+        QCOMPARE(placed, expected);
+        QVERIFY(screen.contains(placed));
+        QVERIFY(!placed.intersects(statusLine));
+    }
+
+    void placementKeepsWindowsOnScreen()
+    {
+        const QRect screen{0, 0, 1280, 800};
+        QCOMPARE(WindowPlacement::within({1200, -50, 300, 200}, screen), QRect(980, 0, 300, 200));
+        QCOMPARE(WindowPlacement::within({-100, 100, 3000, 2000}, screen), screen);
+    }
+
+    void placeholderLinks_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("placeholder");
+        QTest::newRow("example host") << "https://ondrel.example.org/ondrelinstall" << true;
+        QTest::newRow("example mail") << "mailto:support@ondrel.example.org" << true;
+        QTest::newRow("reserved test name") << "https://ondrel.test/" << true;
+        QTest::newRow("no host") << "https:///newsletter" << true;
+        QTest::newRow("a real site") << "https://www.debian.org/" << false;
+        QTest::newRow("a real mail address") << "mailto:help@debian.org" << false;
+        QTest::newRow("a name merely like an example") << "https://myexample.org/" << false;
+    }
+
+    void placeholderLinks()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, placeholder);
+        QCOMPARE(WebLinks::isPlaceholder(url), placeholder);
+    }
+
+    void alertIcons_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("done") << "Installation Complete!" << 1 << int(QMessageBox::Information);
+        QTest::newRow("wait") << "Please wait..." << 1 << int(QMessageBox::Information);
+        QTest::newRow("asks to update") << "Conversion Engine outdated..." << 2 << int(QMessageBox::Question);
+        QTest::newRow("asks to skip") << "Videos already converted..." << 2 << int(QMessageBox::Question);
+        QTest::newRow("failed files") << "There were some errors..." << 1 << int(QMessageBox::Warning);
+        QTest::newRow("refused folder") << "Cannot choose folder..." << 1 << int(QMessageBox::Warning);
+        QTest::newRow("quitting mid-run") << "Conversion in Progress!" << 2 << int(QMessageBox::Warning);
+    }
+
+    void alertIcons()
+    {
+        QFETCH(QString, title);
+        QFETCH(int, buttons);
+        QFETCH(int, icon);
+        ondrel::Alert alert{title.toStdString(), "message", {"OK"}};
+        if (buttons == 2) alert.buttons.push_back("Cancel");
+        QCOMPARE(int(AlertPresenter::iconFor(alert)), icon);
     }
 
     void segmentTipShowsAFolderNameAsItsCharacters()

@@ -35,12 +35,9 @@ QStringList qpaths(const std::vector<std::string>& paths)
 
 void choose(QMenu& menu, const QString& title)
 {
-    for (QAction* action : menu.actions())
-        if (action->text() == title) {
-            action->trigger();
-            return;
-        }
-    QFAIL(qPrintable("no menu item " + title));
+    QAction* item = menuItem(menu, title);
+    if (!item) QFAIL(qPrintable("no menu item " + title));
+    item->trigger();
 }
 
 long long sizeOf(const std::string& path)

@@ -1,0 +1,41 @@
+// Whether an output the engine reported as made is what its Format promises:
+// the container, a picture of the promised codec where the source has one,
+// sound where the source has it, and the length the trims ask for. An engine
+// can exit 0 having written an empty file, a file of the wrong kind or one cut
+// short; none of them counts as converted.
+#pragma once
+
+#include "external/media_probe.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ondrel {
+
+struct CommandFragments;
+
+struct OutputPromise {
+    std::string container; // the probe's name for it: "MPEG-4", "MPEG-PS", "Wave", ...
+    bool dvdStream = false;
+    bool needsVideo = false;
+    // The names the picture may go by, in lower case; empty when any will do.
+    std::vector<std::string> videoNames;
+    std::string videoVersion; // "Version 1" or "Version 2" for MPEG video
+    std::string videoShown;   // the promised picture in messages: "AVC", "the source's MPEG-4 Visual"
+    bool needsAudio = false;
+    double seconds = 0;       // the length the source and the trims ask for; 0 when unknown
+    bool lengthAsked = false; // the command sets that length itself
+};
+
+// What the run's fragments promise for a file converted from this source.
+OutputPromise promiseFor(const CommandFragments& f, bool audioOnly, const MediaSummary& source);
+
+// Why the output falls short of the promise, in the product's words; nothing
+// when it keeps it.
+std::optional<std::string> outputFault(const OutputPromise& promise, const MediaSummary& output, long long sizeBytes);
+
+// Probes the file at path (one probe run) and compares it with the promise.
+std::optional<std::string> checkOutput(const OutputPromise& promise, const MediaProbe& probe, const std::string& path);
+
+} // namespace ondrel

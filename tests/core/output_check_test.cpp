@@ -1,0 +1,132 @@
+#include "core/output_check.h"
+
+#include "core/command_fragments.h"
+
+#include <gtest/gtest.h>
+
+namespace ondrel {
+namespace {
+
+MediaSummary media(std::string container, long long ms, std::string video, std::string version, std::string codecId,
+                   bool audio)
+{
+    MediaSummary m;
+    m.answered = true;
+    m.container = std::move(container);
+    m.durationMs = ms;
+    m.videoCount = video.empty() && codecId.empty() ? 0 : 1;
+    m.videoFormat = std::move(video);
+    m.videoFormatVersion = std::move(version);
+    m.videoCodecId = std::move(codecId);
+    m.audioCount = audio ? 1 : 0;
+    return m;
+}
+
+const MediaSummary kSource = media("MPEG-4", 60'000, "MPEG-4 Visual", "", "mp4v-20", true);
+const MediaSummary kSoundOnly = media("MPEG-4", 60'000, "", "", "", true);
+
+CommandFragments fragments(std::string extension, std::string vCodec)
+{
+    CommandFragments f;
+    f.fileExtension = std::move(extension);
+    f.vCodec = std::move(vCodec);
+    return f;
+}
+
+struct OutputCase {
+    std::string name;
+    CommandFragments f;
+    bool audioOnly;
+    MediaSummary source;
+    MediaSummary output;
+    long long size;
+    std::string fault; // a part of the reason; empty when the output counts
+};
+
+class OutputFaultTest : public ::testing::TestWithParam<OutputCase> {};
+
+TEST_P(OutputFaultTest, CountsOnlyWhatTheFormatPromises)
+{
+    const auto& c = GetParam();
+    const auto fault = outputFault(promiseFor(c.f, c.audioOnly, c.source), c.output, c.size);
+    if (c.fault.empty()) {
+        EXPECT_FALSE(fault) << *fault;
+    } else {
+        ASSERT_TRUE(fault);
+        EXPECT_NE(fault->find(c.fault), std::string::npos) << *fault;
+    }
+}
+
+CommandFragments trimmed(CommandFragments f, std::string start, std::string length)
+{
+    f.trimStart = std::move(start);
+    f.trimEnd = std::move(length);
+    return f;
+}
+
+CommandFragments copied(CommandFragments f)
+{
+    f.aVidCodec = "Passthrough";
+    return f;
+}
+
+const auto kDvd = fragments(".vob", "");
+const auto kQuickTime = fragments(".mov", "mpeg4");
+const auto kAvi = fragments(".avi", "mpeg4");
+const auto kMpeg2 = fragments(".mpg", "mpeg2video -f vob");
+const MediaSummary kDvdStream = media("MPEG-PS", 60'100, "MPEG Video", "Version 2", "", true);
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, OutputFaultTest,
+    ::testing::Values(
+        OutputCase{"DvdStream", kDvd, false, kSource, kDvdStream, 1000, ""},
+        OutputCase{"DvdOfTheWrongKind", kDvd, false, kSource, media("MPEG-4", 60'000, "AVC", "", "avc1", true), 1000,
+                   "The output is not a DVD stream."},
+        OutputCase{"DvdWithMpeg1Video", kDvd, false, kSource,
+                   media("MPEG-PS", 60'000, "MPEG Video", "Version 1", "", true), 1000, "not a DVD stream"},
+        OutputCase{"DvdWithoutPicture", kDvd, false, kSource, media("MPEG-PS", 60'000, "", "", "", true), 1000,
+                   "not a DVD stream"},
+        OutputCase{"Mpeg2Version", kMpeg2, false, kSource,
+                   media("MPEG-PS", 60'000, "MPEG Video", "Version 1", "", true), 1000,
+                   "video is MPEG Video Version 1, not MPEG Video Version 2"},
+        OutputCase{"WrongContainer", kQuickTime, false, kSource,
+                   media("AVI", 60'000, "MPEG-4 Visual", "", "FMP4", true), 1000, "container is AVI, not MPEG-4"},
+        OutputCase{"NoPicture", kQuickTime, false, kSource, media("MPEG-4", 60'000, "", "", "", true), 1000,
+                   "no video stream"},
+        OutputCase{"WrongCodec", kQuickTime, false, kSource, media("MPEG-4", 60'000, "AVC", "", "avc1", true), 1000,
+                   "video is AVC, not MPEG-4 Visual"},
+        OutputCase{"NoSound", kQuickTime, false, kSource,
+                   media("MPEG-4", 60'000, "MPEG-4 Visual", "", "mp4v-20", false), 1000, "no sound"},
+        OutputCase{"SoundOnlySourceNeedsNoPicture", kQuickTime, false, kSoundOnly,
+                   media("MPEG-4", 60'000, "", "", "", true), 1000, ""},
+        OutputCase{"SoundFormatNeedsNoPicture", fragments(".mp3", ""), true, kSource,
+                   media("MPEG Audio", 60'000, "", "", "", true), 1000, ""},
+        OutputCase{"Empty", kQuickTime, false, kSource, MediaSummary{}, 0, "The output is empty"},
+        OutputCase{"NoStreams", fragments(".mpg", "mpeg1video"), false, kSource, media("MPEG-PS", 0, "", "", "", false),
+                   258, "holds no video or sound"},
+        OutputCase{"Unreadable", kQuickTime, false, kSource, MediaSummary{}, 4096, "holds no video or sound"},
+        OutputCase{"CutShort", kQuickTime, false, kSource,
+                   media("MPEG-4", 12'000, "MPEG-4 Visual", "", "mp4v-20", true), 1000,
+                   "12.0 seconds long instead of 60.0: the conversion ended early"},
+        OutputCase{"WithinTwoPercent", kQuickTime, false, kSource,
+                   media("MPEG-4", 58'900, "MPEG-4 Visual", "", "mp4v-20", true), 1000, ""},
+        OutputCase{"LongerThanTheSourceMeasured", kQuickTime, false, kSource,
+                   media("MPEG-4", 240'000, "MPEG-4 Visual", "", "mp4v-20", true), 1000, ""},
+        OutputCase{"TrimsSetTheLength", trimmed(kQuickTime, "-ss 10 ", "-t 30 "), false, kSource,
+                   media("MPEG-4", 30'400, "MPEG-4 Visual", "", "mp4v-20", true), 1000, ""},
+        OutputCase{"LongerThanAsked", trimmed(kQuickTime, "", "-t 30 "), false, kSource,
+                   media("MPEG-4", 45'000, "MPEG-4 Visual", "", "mp4v-20", true), 1000,
+                   "45.0 seconds long instead of 30.0."},
+        OutputCase{"StartTrimShortens", trimmed(kQuickTime, "-ss 50 ", ""), false, kSource,
+                   media("MPEG-4", 10'000, "MPEG-4 Visual", "", "mp4v-20", true), 1000, ""},
+        // Another container may name a copied stream only by its codec id.
+        OutputCase{"CopiedStreamByItsId", copied(kAvi), false, kSource, media("AVI", 60'000, "mp4v", "", "mp4v", true),
+                   1000, ""},
+        OutputCase{"CopiedStreamChanged", copied(kAvi), false, kSource, media("AVI", 60'000, "AVC", "", "H264", true),
+                   1000, "video is AVC, not the source's MPEG-4 Visual"},
+        OutputCase{"CopiedIntoDvd", copied(kDvd), false, media("MPEG-PS", 60'000, "MPEG Video", "Version 2", "", true),
+                   kDvdStream, 1000, ""}),
+    [](const auto& info) { return info.param.name; });
+
+} // namespace
+} // namespace ondrel

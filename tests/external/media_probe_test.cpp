@@ -1,0 +1,51 @@
+#include "external/media_probe.h"
+
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace ondrel {
+namespace {
+
+TEST(MediaProbeTest, OneAnswerGivesEverySectionsValues)
+{
+    // Two pictures and two sounds: the first of each counts.
+    const auto summary = MediaProbe::parseSummary("G|MPEG-4|60 000|2|2\r\n"
+                                                  "V|1920|1080|1500|0.032|AVC||avc1\r\n"
+                                                  "V|640|360|1500|0.100|MPEG-4 Visual||mp4v-20\r\n"
+                                                  "A|AAC\r\nA|AC-3\r\n\r\n");
+    EXPECT_TRUE(summary.answered);
+    EXPECT_EQ(summary.container, "MPEG-4");
+    EXPECT_EQ(summary.durationMs, 60000);
+    EXPECT_EQ(summary.width, 1920);
+    EXPECT_EQ(summary.height, 1080);
+    EXPECT_EQ(summary.frameCount, 1500);
+    EXPECT_EQ(summary.bitsPerPixel, "0.032");
+    EXPECT_EQ(summary.videoFormat, "AVC");
+    EXPECT_EQ(summary.videoCodecId, "avc1");
+    EXPECT_EQ(summary.videoCount, 2);
+    EXPECT_TRUE(summary.hasAudio());
+
+    const auto sound = MediaProbe::parseSummary("G|Wave|1000||1\nA|PCM\n");
+    EXPECT_FALSE(sound.hasVideo());
+    EXPECT_EQ(sound.width, 0);
+    EXPECT_FALSE(sound.bitsPerPixel);
+    EXPECT_FALSE(MediaProbe::parseSummary("").answered);
+}
+
+TEST(MediaProbeTest, ReadsFilesWhateverTheirNames)
+{
+    test::TempHome home;
+    const MediaProbe probe{ONDREL_RESOURCES_DIR};
+    for (const std::string name : {"plain", "Bob's \"cut\" $HOME", "two\nlines", "bad\xff byte"}) {
+        const std::string clip = test::makeClip(home.dir("src") + "/" + name + ".mov", {.seconds = 1});
+        const auto summary = probe.summary(clip);
+        EXPECT_EQ(summary.container, "MPEG-4") << name;
+        EXPECT_EQ(summary.width, 320) << name;
+        EXPECT_EQ(summary.frameCount, 25) << name;
+        EXPECT_TRUE(summary.hasAudio()) << name;
+    }
+}
+
+} // namespace
+} // namespace ondrel

@@ -1,0 +1,163 @@
+// Where the window, its panels and dialogs open on a desktop-sized screen:
+// beside the main window, wholly on screen, clear of the status line; and an
+// error alert's details wide enough to read the engine's lines.
+#include "ui_test_support.h"
+
+#include "ui/advanced_panel.h"
+#include "ui/help_window.h"
+#include "ui/info_panel.h"
+#include "ui/preferences_window.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextEdit>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+using namespace ondrel;
+using namespace ondrel::test;
+
+namespace {
+
+// The global rectangle of the labels under the list.
+QRect statusLine(ui::MainWindow& window)
+{
+    QWidget& list = window.listArea();
+    QWidget* centre = window.centralWidget();
+    const QPoint top = list.mapTo(centre, QPoint{0, list.height()});
+    return {centre->mapToGlobal(top), centre->mapToGlobal(QPoint{centre->width() - 1, centre->height() - 1})};
+}
+
+void chooseFormat(ui::MainWindow& window)
+{
+    menuItem(window.formatMenu(), "MPEG-4")->trigger();
+    menuItem(window.qualityMenu(), "Normal")->trigger();
+}
+
+QRect availableScreen()
+{
+    return QApplication::primaryScreen()->availableGeometry();
+}
+
+} // namespace
+
+class WindowOnScreenTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void screenIsDesktopSized() { QCOMPARE(availableScreen().size(), QSize(1920, 1080)); }
+
+    void panelsOpenBesideTheWindow()
+    {
+        WindowFixture f;
+        f.launch();
+        f.window().setGeometry(400, 250, 560, 460);
+        chooseFormat(f.window());
+        f.window().openFiles({QString::fromStdString(f.clip("beside.mov"))});
+        f.window().selectRow(0);
+        f.window().advancedToolbar();
+        QSignalSpy shown{&f.window().infoPanel(), &ui::InfoPanel::valuesShown};
+        f.window().infoToolbar();
+        QVERIFY(shown.wait(20000));
+        const QRect main = f.window().frameGeometry();
+        const QRect advanced = f.window().advancedPanel().frameGeometry();
+        const QRect info = f.window().infoPanel().frameGeometry();
+        for (const QRect& panel : {advanced, info}) {
+            QVERIFY(availableScreen().contains(panel));
+            QVERIFY(!panel.intersects(main));
+        }
+        QVERIFY(advanced.left() > main.right()); // Advanced on the right,
+        QVERIFY(info.right() < main.left());     // Info on the left
+        QVERIFY(!advanced.intersects(info));
+    }
+
+    void advancedPanelKeepsClearOfTheStatusLine_data()
+    {
+        QTest::addColumn<QRect>("window");
+        QTest::newRow("as large as the screen") << QRect{0, 0, 1920, 1080};
+        QTest::newRow("the lower half of the screen, full width") << QRect{0, 480, 1920, 600};
+        QTest::newRow("at the right edge") << QRect{1500, 300, 420, 500};
+    }
+
+    void advancedPanelKeepsClearOfTheStatusLine()
+    {
+        QFETCH(QRect, window);
+        WindowFixture f;
+        f.launch();
+        f.window().setGeometry(window);
+        QApplication::processEvents();
+        chooseFormat(f.window());
+        f.window().advancedToolbar();
+        const QRect panel = f.window().advancedPanel().frameGeometry();
+        QVERIFY(availableScreen().contains(panel));
+        QVERIFY2(!panel.intersects(statusLine(f.window())),
+                 qPrintable(QString("panel at %1,%2").arg(panel.x()).arg(panel.y())));
+    }
+
+    void preferencesAndHelpOpenBesideTheWindow()
+    {
+        WindowFixture f;
+        f.launch();
+        f.window().setGeometry(300, 200, 560, 460);
+        f.window().showPreferences();
+        f.window().showHelp();
+        const QRect main = f.window().frameGeometry();
+        for (QWidget* window : {static_cast<QWidget*>(&f.window().preferencesWindow()),
+                                static_cast<QWidget*>(&f.window().helpWindow())}) {
+            QVERIFY(window->isVisible());
+            QVERIFY(availableScreen().contains(window->frameGeometry()));
+            QVERIFY(!window->frameGeometry().intersects(main));
+        }
+    }
+
+    void errorDetailsAreWideEnoughToRead()
+    {
+        const std::string line =
+            "[mp4 @ 0x55d0c0a0] Could not find tag for codec pcm_s16le in stream #1, codec not currently supported "
+            "in container";
+        int detailsWidth = 0;
+        bool wraps = true;
+        const AlertAnswerer answer{[&](QMessageBox& box) {
+            for (QAbstractButton* button : box.findChildren<QAbstractButton*>())
+                if (button->text().startsWith("Show Details")) button->click();
+            if (auto* details = box.findChild<QTextEdit*>()) {
+                detailsWidth = details->width();
+                wraps = details->lineWrapMode() != QTextEdit::NoWrap;
+            }
+            box.buttons().front()->click();
+        }};
+        ui::MessageBoxPresenter presenter;
+        presenter.present({"There were some errors...",
+                           "One or more of your videos could not be converted.",
+                           {"OK"},
+                           "clip.mov:\n  " + line + "\n"},
+                          nullptr);
+        QVERIFY2(detailsWidth >= ui::MessageBoxPresenter::kDetailsWidth, qPrintable(QString::number(detailsWidth)));
+        QVERIFY(!wraps);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    // A 1920 by 1080 screen instead of the offscreen platform's small one.
+    const std::string config =
+        (std::filesystem::temp_directory_path() / ("ondrel-screen-" + std::to_string(getpid()) + ".json")).string();
+    std::ofstream{config} << R"({"screens": [{"name": "desk", "x": 0, "y": 0, "width": 1920, "height": 1080}]})";
+    qputenv("QT_QPA_PLATFORM", QByteArray{"offscreen:configfile="} + config.c_str());
+    int status = 0;
+    {
+        QApplication app{argc, argv};
+        WindowOnScreenTest test;
+        status = QTest::qExec(&test, argc, argv);
+    }
+    std::filesystem::remove(config);
+    return status;
+}
+
+#include "window_on_screen_test.moc"
