@@ -7,6 +7,7 @@
 #include "media/preview.h"
 #include "media/source_check.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <fmt/format.h>
@@ -16,26 +17,40 @@
 namespace ondrel {
 namespace {
 
-// Probes are short programs; a few at a time keep up with the engines.
-constexpr int kProbesAtOnce = 4;
+// Batches of sources asked at once: enough to keep up with the files that
+// convert at once.
+int probesAtOnce(int simultaneous)
+{
+    return std::clamp(simultaneous / 4, 1, 4);
+}
 
 } // namespace
 
-// Every source's summary, asked a few at a time on threads of their own
-// while the files are planned one after the other, so that the probe's
-// start-up is not paid file after file.
+// Every source's summary, asked ahead in batches on threads of their own
+// while the files are planned one after the other: the probe's start-up is
+// most of what a summary costs, and is then paid once a batch. The batches
+// grow from one source, so the first files can start at once.
 class ConversionRun::Summaries {
   public:
-    Summaries(const MediaProbe& probe, std::vector<std::string> sources)
+    Summaries(const MediaProbe& probe, std::vector<std::string> sources, int atOnce)
         : m_sources(std::move(sources)), m_answers(m_sources.size())
     {
-        const int askers = std::min<int>(kProbesAtOnce, static_cast<int>(m_sources.size()));
+        for (std::size_t from = 0, size = 1; from < m_sources.size(); size = std::min(size * 2, kBatch)) {
+            const std::size_t to = std::min(from + size, m_sources.size());
+            m_batches.emplace_back(from, to);
+            from = to;
+        }
+        const int askers = std::min(atOnce, static_cast<int>(m_batches.size()));
         for (int i = 0; i < askers; ++i)
             m_askers.emplace_back([this, probe] {
-                for (std::size_t at = m_next++; at < m_sources.size(); at = m_next++) {
-                    MediaSummary summary = probe.summary(m_sources[at]);
+                for (std::size_t at = m_next++; at < m_batches.size(); at = m_next++) {
+                    const auto [from, to] = m_batches[at];
+                    const std::vector<std::string> batch{m_sources.begin() + static_cast<std::ptrdiff_t>(from),
+                                                         m_sources.begin() + static_cast<std::ptrdiff_t>(to)};
+                    std::vector<MediaSummary> found = probe.summaries(batch);
                     const std::lock_guard lock{m_mutex};
-                    m_answers[at] = std::move(summary);
+                    for (std::size_t i = from; i < to; ++i)
+                        m_answers[i] = std::move(found[i - from]);
                     m_arrived.notify_all();
                 }
             });
@@ -60,8 +75,11 @@ class ConversionRun::Summaries {
     }
 
   private:
+    static constexpr std::size_t kBatch = 8;
+
     std::vector<std::string> m_sources;
     std::vector<std::optional<MediaSummary>> m_answers;
+    std::vector<std::pair<std::size_t, std::size_t>> m_batches;
     std::atomic<std::size_t> m_next{0};
     std::mutex m_mutex;
     std::condition_variable m_arrived;
@@ -79,9 +97,9 @@ std::string ConversionRun::workFolderOf(const std::string& jobFolder, int listIn
 }
 
 ConversionRun::ConversionRun(const RunRequest& request, const FormatFamily& family, std::string jobFolder,
-                             ChildControl* probeControl)
+                             ChildControl* probeControl, int simultaneous)
     : m_request(request), m_family(family), m_jobFolder(std::move(jobFolder)), m_probeControl(probeControl),
-      m_probe(request.resourcesFolder)
+      m_simultaneous(simultaneous), m_probe(request.resourcesFolder)
 {
     m_probe.setControl(probeControl);
 }
@@ -99,7 +117,7 @@ bool ConversionRun::plan(const std::function<void(PlannedFile)>& planned, std::s
     std::vector<std::string> sources;
     for (const RunItem& item : items)
         if (!item.passOver && !sourceRefusal(item.path)) sources.push_back(item.path);
-    Summaries summaries{m_probe, std::move(sources)};
+    Summaries summaries{m_probe, std::move(sources), probesAtOnce(m_simultaneous)};
 
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (m_probeControl && m_probeControl->stopRequested()) return false;

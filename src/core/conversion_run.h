@@ -19,9 +19,10 @@ class ConversionRun {
   public:
     // Plans into jobFolder: each file works in a folder of its own inside it,
     // and a preview is made there. The probes run under probeControl, so a
-    // Stop ends planning too.
+    // Stop ends planning too; simultaneous is how many files will convert at
+    // once, and so how many sources are worth probing at once.
     ConversionRun(const RunRequest& request, const FormatFamily& family, std::string jobFolder,
-                  ChildControl* probeControl = nullptr);
+                  ChildControl* probeControl = nullptr, int simultaneous = 1);
 
     // Hands each file on as soon as it has its plan; files before firstToHand
     // are planned again only for what they carry to the next (a resumed
@@ -41,6 +42,7 @@ class ConversionRun {
     const FormatFamily& m_family;
     std::string m_jobFolder;
     ChildControl* m_probeControl;
+    int m_simultaneous;
     MediaProbe m_probe;
 };
 

@@ -1,7 +1,7 @@
 #include "core/file_execution.h"
 
 #include "core/conversion_run.h"
-#include "core/output_check.h"
+#include "core/output_checks.h"
 #include "core/output_naming.h"
 #include "core/output_reservation.h"
 #include "external/private_files.h"
@@ -36,7 +36,7 @@ std::optional<std::string> outputFault(JobKind kind, const RunRequest& request, 
 {
     if (!outputIsOurs(file)) return "The engine left no output.";
     // An engine can exit 0 having written an empty file, one of the wrong kind or one cut short.
-    if (kind != JobKind::Join) return checkOutput(file.promise, MediaProbe{request.resourcesFolder}, file.output);
+    if (kind != JobKind::Join) return OutputChecks::check(file.promise, request.resourcesFolder, file.output);
     struct stat info {};
     if (stat(file.output.c_str(), &info) != 0 || info.st_size == 0) return "The output is empty.";
     return std::nullopt;
@@ -119,6 +119,7 @@ PlannedFile executePlannedFile(JobKind kind, const RunRequest& request, PlannedF
     run.failWhenStalled = stall.fail;
     PassRelay relay{file, listener};
     const ExecutionOutcome outcome = executor.run(run, control, relay);
+    listener.commandsEnded();
     file.exitStatus = outcome.exitStatus;
     file.engineErrors = outcome.engineErrors;
 

@@ -22,6 +22,9 @@ class FileExecutionListener {
     // After every engine command, while the work folder still holds its OD.log.
     virtual void commandFinished(const std::string& /*workFolder*/) {}
     virtual void stalled(bool /*stalledNow*/) {}
+    // The engine is done with the file; what follows (the output check, a
+    // DVD folder, the source's dates) needs no engine.
+    virtual void commandsEnded() {}
 };
 
 struct StallSettings {

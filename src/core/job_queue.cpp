@@ -157,7 +157,8 @@ struct JobQueue::Running {
     std::size_t index = 0;
     std::shared_ptr<ChildControl> control = std::make_shared<ChildControl>();
     std::size_t pass = 0;
-    bool inPass = false; // between a pass's start and its end
+    bool inPass = false;     // between a pass's start and its end
+    bool engineDone = false; // only the checks after the commands are left
     std::size_t passesEnded = 0;
     int valueAfter = 0; // the row's value once the last pass that ended had ended
     Clock::time_point passStarted = Clock::now();
@@ -169,10 +170,15 @@ class FileRelay final : public FileExecutionListener {
   public:
     using Post = std::function<void(std::function<void()>)>;
     FileRelay(Post post, std::function<void(std::size_t)> starting, std::function<void(std::size_t, int)> ended,
-              std::function<void(bool)> stalled, std::function<void(const std::string&)> finished)
+              std::function<void(bool)> stalled, std::function<void(const std::string&)> finished,
+              std::function<void()> engineDone)
         : m_post(std::move(post)), m_starting(std::move(starting)), m_ended(std::move(ended)),
-          m_stalled(std::move(stalled)), m_finished(std::move(finished))
+          m_stalled(std::move(stalled)), m_finished(std::move(finished)), m_engineDone(std::move(engineDone))
     {
+    }
+    void commandsEnded() override
+    {
+        m_post([engineDone = m_engineDone] { engineDone(); });
     }
     void passStarting(std::size_t pass) override
     {
@@ -197,6 +203,7 @@ class FileRelay final : public FileExecutionListener {
     std::function<void(std::size_t, int)> m_ended;
     std::function<void(bool)> m_stalled;
     std::function<void(const std::string&)> m_finished;
+    std::function<void()> m_engineDone;
 };
 
 JobQueue::JobQueue(Poster post, JobListener& listener, std::shared_ptr<Executor> executor)
@@ -443,7 +450,7 @@ int JobQueue::runningConversions() const
     int count = 0;
     for (const auto& running : m_running) {
         const Entry* entry = entryOf(running->jobId);
-        if (entry && entry->job.kind != JobKind::Preview) ++count;
+        if (entry && entry->job.kind != JobKind::Preview && !running->engineDone) ++count;
     }
     return count;
 }
@@ -501,7 +508,10 @@ void JobQueue::startFile(Entry& entry, std::size_t index)
                         hook ? std::function<void(const std::string&)>{[hook, twoPass](const std::string& folder) {
                             hook(folder, twoPass);
                         }}
-                             : std::function<void(const std::string&)>{}};
+                             : std::function<void(const std::string&)>{},
+                        [box, this, id, index] {
+                            if (box->isOpen()) engineDone(id, index);
+                        }};
         PlannedFile result = executePlannedFile(kind, request, file, *executor, *control, relay, stall);
         box->post([box, this, id, index, result = std::move(result)]() mutable {
             if (box->isOpen()) fileFinished(id, index, std::move(result));
@@ -531,6 +541,14 @@ void JobQueue::passEnded(const std::string& id, std::size_t index, std::size_t p
         running->valueAfter = progressAfter;
     }
     if (Entry* entry = entryOf(id)) m_listener.passEnded(entry->job, entry->job.files[index], pass, progressAfter);
+}
+
+void JobQueue::engineDone(const std::string& id, std::size_t index)
+{
+    // The next file's engine starts while this one's output is checked.
+    for (auto& running : m_running)
+        if (running->jobId == id && running->index == index) running->engineDone = true;
+    schedule();
 }
 
 void JobQueue::stalled(const std::string& id, std::size_t index, bool stalledNow)

@@ -62,7 +62,8 @@ class JobQueue {
     JobQueue& operator=(const JobQueue&) = delete;
 
     void setJournal(JobJournal* journal) { m_journal = journal; }
-    // How many files of conversions run at once; a preview never waits.
+    // How many files of conversions the engine converts at once; a preview
+    // never waits, and a file whose output is being checked takes no place.
     void setSimultaneous(int files);
     int simultaneous() const { return m_simultaneous; }
     void setStall(StallSettings stall) { m_stall = stall; }
@@ -112,6 +113,7 @@ class JobQueue {
     void passStarting(const std::string& id, std::size_t index, std::size_t pass);
     void passEnded(const std::string& id, std::size_t index, std::size_t pass, int progressAfter);
     void stalled(const std::string& id, std::size_t index, bool stalledNow);
+    void engineDone(const std::string& id, std::size_t index);
     void fileFinished(const std::string& id, std::size_t index, PlannedFile result);
     void finishIfDone(const std::string& id);
     void save(const Job& job);

@@ -18,6 +18,10 @@ const std::string kSummaryInform = "General;G|%Format%|%Duration%|%VideoCount%|%
                                    "%Format_Version%|%CodecID%\\n\n"
                                    "Audio;A|%Format%\\n";
 
+// Before each file's lines in a run over several files, whether or not the
+// probe could read the file.
+const std::string kFileMark = "F|";
+
 std::vector<std::string> barFields(std::string_view line)
 {
     std::vector<std::string> fields;
@@ -116,6 +120,64 @@ MediaSummary MediaProbe::parseSummary(const std::string& answer)
         }
     }
     return summary;
+}
+
+std::vector<MediaSummary> MediaProbe::summaries(const std::vector<std::string>& paths) const
+{
+    std::vector<MediaSummary> found(paths.size());
+    std::vector<std::size_t> together;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        // A name that is not UTF-8 reaches the probe only as its standard input.
+        if (isValidUtf8(paths[i]))
+            together.push_back(i);
+        else
+            found[i] = summary(paths[i]);
+    }
+    if (together.size() == 1) found[together.front()] = summary(paths[together.front()]);
+    if (together.size() < 2) return found;
+
+    std::string inform = "File_Begin;" + kFileMark + "\\n\n" + kSummaryInform;
+    std::string escaped;
+    for (char c : inform) {
+        escaped += c;
+        if (c == '%') escaped += '%';
+    }
+    std::string command = fillTemplate("'%@'/mediainfo --Inform='" + escaped + "'", {shellQuoted(m_resources)});
+    for (const std::size_t i : together)
+        command += " '" + shellQuoted(paths[i]) + "'";
+    ShellOptions options;
+    options.control = m_control;
+    const auto output = ShellRunner::probe(command, options);
+    if (!output) {
+        // One file the probe chokes on costs the others nothing.
+        for (const std::size_t i : together)
+            found[i] = summary(paths[i]);
+        return found;
+    }
+    // Each file's lines follow its mark, in the order the files were named.
+    std::size_t file = 0;
+    std::string lines;
+    const auto flush = [&] {
+        if (file > 0 && file <= together.size()) found[together[file - 1]] = parseSummary(lines);
+        lines.clear();
+    };
+    std::string_view rest{*output};
+    while (!rest.empty()) {
+        const auto end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        if (line == kFileMark) {
+            flush();
+            ++file;
+            continue;
+        }
+        lines.append(line).append("\n");
+    }
+    flush();
+    if (file != together.size())
+        for (const std::size_t i : together)
+            found[i] = summary(paths[i]);
+    return found;
 }
 
 MediaSummary MediaProbe::summary(const std::string& path) const

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ondrel {
 
@@ -40,6 +41,9 @@ class MediaProbe {
     // One probe run for every value of the summary; an empty summary when the
     // probe could not be run or read nothing.
     MediaSummary summary(const std::string& path) const;
+    // The summaries of several files from one probe run, in their order; the
+    // probe's start-up is most of what a summary costs.
+    std::vector<MediaSummary> summaries(const std::vector<std::string>& paths) const;
 
     // The command line for one query, with its %% written as the template has them.
     std::string commandFor(const std::string& inform, const std::string& sourcePath) const;
