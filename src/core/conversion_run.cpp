@@ -17,11 +17,11 @@
 namespace ondrel {
 namespace {
 
-// Batches of sources asked at once: enough to keep up with the files that
-// convert at once.
+// Batches of sources asked at once: enough for the files that convert at
+// once to start about together.
 int probesAtOnce(int simultaneous)
 {
-    return std::clamp(simultaneous / 4, 1, 4);
+    return std::clamp(simultaneous / 2, 1, 8);
 }
 
 } // namespace
