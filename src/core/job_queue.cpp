@@ -334,8 +334,9 @@ std::string JobQueue::addPlanned(JobKind kind, RunRequest request, std::vector<P
 
 std::string JobQueue::resume(Job job, std::string& failure)
 {
-    if (entryOf(job.id)) {
-        failure = "That job is running already.";
+    // Held here from now on, so that no other Ondrel takes it up as well.
+    if (entryOf(job.id) || (m_journal && !m_journal->claim(job.id))) {
+        failure = "That conversion is running already.";
         return {};
     }
     const std::string folder = jobFolderIn(job.request.tempDirectory, job.id, job.kind);
@@ -377,13 +378,13 @@ std::string JobQueue::resume(Job job, std::string& failure)
     auto folderHeld = HeldFolder::make(job.folder);
     if (!folderHeld) {
         failure = "Ondrel cannot create a working folder in " + job.request.tempDirectory + ".";
+        if (m_journal) m_journal->release(job.id);
         return {};
     }
     auto entry = std::make_unique<Entry>();
     entry->job = std::move(job);
     entry->folder = std::move(folderHeld);
     entry->journaled = m_journal != nullptr;
-    if (entry->journaled) m_journal->claim(id);
     m_entries.push_back(std::move(entry));
     Entry& added = *entryOf(id);
     save(added.job);
