@@ -91,10 +91,10 @@ class OndrelAppDelegate::Listener final : public JobListener {
 
     void passEnded(const Job& job, const PlannedFile& file, std::size_t pass, int progressAfter) override
     {
-        // A preview's row shows no running progress, only 100 once it is made.
-        const int shown = job.kind == JobKind::Preview ? 100 : progressAfter;
-        if (job.kind != JobKind::Join && rowExists(file.item.row))
-            m_owner.m_sources.at(static_cast<std::size_t>(file.item.row)).progress.testActionRules2(shown);
+        // A preview converts nothing of the list, so its row keeps what it showed:
+        // a full circle after a preview would pass for a converted file.
+        if (job.kind == JobKind::Conversion && rowExists(file.item.row))
+            m_owner.m_sources.at(static_cast<std::size_t>(file.item.row)).progress.testActionRules2(progressAfter);
         m_owner.m_platform.windowChanged();
         if (m_owner.m_listener) m_owner.m_listener->passEnded(job, file, pass, progressAfter);
     }

@@ -1,4 +1,4 @@
-// A preview through the controller: it leaves its row at 100, and while its
+// A preview through the controller: it leaves its row as it was, and while its
 // file is there Convert does not take that row as already converted.
 #include "app/ondrel_app_delegate.h"
 #include "platform/memory_defaults.h"
@@ -70,7 +70,7 @@ class PreviewConvertTest : public ::testing::Test {
     bool m_ended = false;
 };
 
-TEST_F(PreviewConvertTest, PreviewLeavesItsRowAtHundredInThePrivateFolder)
+TEST_F(PreviewConvertTest, PreviewLeavesItsRowAsItWasAndWritesInThePrivateFolder)
 {
     press(ConvertSender::PreviewButton, 0);
     ASSERT_TRUE(m_app.lastReport());
@@ -79,7 +79,8 @@ TEST_F(PreviewConvertTest, PreviewLeavesItsRowAtHundredInThePrivateFolder)
     EXPECT_TRUE(preview.ends_with("/ODPreview.avi")) << preview;
     EXPECT_TRUE(test::exists(preview));
     EXPECT_EQ(m_app.previewFile(), preview);
-    EXPECT_EQ(m_app.sources().at(0).progress.checkDoubleValue(), 100);
+    EXPECT_EQ(m_app.sources().at(0).progress.checkDoubleValue(), 0)
+        << "a never-converted row is not shown as converted";
     EXPECT_TRUE(test::filesIn(m_home.videos()).empty());
     EXPECT_TRUE(m_platform.titles.empty());
 }
