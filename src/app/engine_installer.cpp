@@ -11,10 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#ifndef ONDREL_WEBSITE
-#define ONDREL_WEBSITE "https://ondrel.example.org"
-#endif
-
 namespace ondrel {
 namespace {
 

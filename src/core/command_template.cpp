@@ -2,16 +2,49 @@
 
 namespace ondrel {
 
+namespace {
+
+// The slot a template holds at `rest` (the text after a '%'), and how many
+// characters of `rest` it spans; no slot for "%%" or a lone '%'.
+std::size_t slotLength(std::string_view rest)
+{
+    if (rest.starts_with('@') || rest.starts_with('d') || rest.starts_with('i')) return 1;
+    if (rest.starts_with("lu")) return 2;
+    return 0;
+}
+
+std::string text(const TemplateValue& value)
+{
+    if (const auto* s = std::get_if<std::string>(&value)) return *s;
+    return std::to_string(std::get<long long>(value));
+}
+
+} // namespace
+
+std::size_t templateSlotCount(std::string_view tmpl)
+{
+    std::size_t slots = 0;
+    for (std::size_t i = 0; i + 1 < tmpl.size(); ++i) {
+        if (tmpl[i] != '%') continue;
+        const std::string_view rest = tmpl.substr(i + 1);
+        if (rest.starts_with('%')) {
+            i += 1;
+        } else if (const std::size_t length = slotLength(rest)) {
+            ++slots;
+            i += length;
+        }
+    }
+    return slots;
+}
+
 std::string fillTemplate(std::string_view tmpl, const std::vector<TemplateValue>& values)
 {
+    if (const std::size_t slots = templateSlotCount(tmpl); slots != values.size())
+        throw TemplateSlotMismatch("the template \"" + std::string{tmpl} + "\" has " + std::to_string(slots) +
+                                   " slots but was given " + std::to_string(values.size()) + " values");
     std::string out;
     out.reserve(tmpl.size() + 64);
     std::size_t next = 0;
-    auto take = [&]() -> TemplateValue { return next < values.size() ? values[next++] : TemplateValue{std::string{}}; };
-    auto text = [](const TemplateValue& v) {
-        if (const auto* s = std::get_if<std::string>(&v)) return *s;
-        return std::to_string(std::get<long long>(v));
-    };
     for (std::size_t i = 0; i < tmpl.size(); ++i) {
         if (tmpl[i] != '%' || i + 1 >= tmpl.size()) {
             out += tmpl[i];
@@ -21,12 +54,9 @@ std::string fillTemplate(std::string_view tmpl, const std::vector<TemplateValue>
         if (rest.starts_with('%')) {
             out += '%';
             i += 1;
-        } else if (rest.starts_with('@') || rest.starts_with('d') || rest.starts_with('i')) {
-            out += text(take());
-            i += 1;
-        } else if (rest.starts_with("lu")) {
-            out += text(take());
-            i += 2;
+        } else if (const std::size_t length = slotLength(rest)) {
+            out += text(values[next++]);
+            i += length;
         } else {
             out += '%';
         }

@@ -3,6 +3,8 @@
 // done on them before they are handed over.
 #pragma once
 
+#include <cstddef>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -12,6 +14,17 @@ namespace ondrel {
 
 using TemplateValue = std::variant<std::string, long long>;
 
+// Thrown when a template is filled with fewer or more values than it has
+// slots: the builder that filled it is wrong, whatever the user chose, and a
+// command with a shifted or missing value must never run.
+class TemplateSlotMismatch : public std::logic_error {
+  public:
+    using std::logic_error::logic_error;
+};
+
+std::size_t templateSlotCount(std::string_view tmpl);
+
+// Throws TemplateSlotMismatch unless `values` has exactly one value per slot.
 std::string fillTemplate(std::string_view tmpl, const std::vector<TemplateValue>& values);
 
 // The plain shell rule: every ' becomes '\'' so that the value can sit between

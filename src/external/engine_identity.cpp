@@ -344,10 +344,4 @@ std::optional<EngineIdentity> EngineIdentityCache::of(const std::string& engineP
     return identity;
 }
 
-void EngineIdentityCache::forget()
-{
-    std::lock_guard lock{cacheLock()};
-    cache().clear();
-}
-
 } // namespace ondrel

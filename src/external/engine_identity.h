@@ -57,9 +57,6 @@ class EngineIdentityCache {
     // again. Nothing when the file is missing or does not answer like an
     // engine. Safe from any thread.
     static std::optional<EngineIdentity> of(const std::string& enginePath);
-    // Forgets what this process knows, so the next question reads the stored
-    // answer or the engine again.
-    static void forget();
 };
 
 } // namespace ondrel

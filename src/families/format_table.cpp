@@ -53,19 +53,4 @@ std::optional<FamilyKind> familyOf(std::string_view formatName)
     return std::nullopt;
 }
 
-std::string_view routineName(FamilyKind family)
-{
-    switch (family) {
-    case F::Device:
-        return "convertRuniTunes";
-    case F::Mpeg:
-        return "convertRunMPEG";
-    case F::Audio:
-        return "convertRunAudioOnly";
-    case F::Avi:
-        return "convertRunAVI";
-    }
-    return {};
-}
-
 } // namespace ondrel

@@ -16,6 +16,5 @@ struct FormatEntry {
 
 std::span<const FormatEntry> allFormats();
 std::optional<FamilyKind> familyOf(std::string_view formatName);
-std::string_view routineName(FamilyKind family);
 
 } // namespace ondrel

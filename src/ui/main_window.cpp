@@ -48,13 +48,6 @@
 #include <filesystem>
 #include <map>
 
-#ifndef ONDREL_WEBSITE
-#define ONDREL_WEBSITE "https://ondrel.example.org"
-#endif
-#ifndef ONDREL_SUPPORT_EMAIL
-#define ONDREL_SUPPORT_EMAIL "support@ondrel.example.org"
-#endif
-
 // The icon's resource lives in the static ui library, whose resources are
 // only linked in when something names them.
 static void initWindowResources()

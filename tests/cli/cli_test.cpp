@@ -40,6 +40,9 @@ TEST(CliTest, WithoutAnEngineExplainsHowToInstallOne)
     EXPECT_EQ(result.status, 3);
     EXPECT_NE(result.err.find("Installation almost complete..."), std::string::npos);
     EXPECT_NE(result.err.find("--install-engine /usr/bin/ffmpeg"), std::string::npos);
+    // The installer names the same site as the window's links, set once for the build.
+    EXPECT_NE(result.err.find("Installation instructions: " ONDREL_WEBSITE "/ondrelinstall"), std::string::npos)
+        << result.err;
 }
 
 TEST(CliTest, MissingFormatIsSomethingMissing)

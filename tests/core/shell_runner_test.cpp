@@ -22,6 +22,34 @@ TEST(FillTemplateTest, FillsSlotsInOrderAndKeepsPercentSigns)
     EXPECT_EQ(fillTemplate("a %@ b", {"%@ %d"}), "a %@ %d b");
 }
 
+struct SlotMismatchCase {
+    const char* tmpl;
+    std::vector<TemplateValue> values;
+};
+
+class FillTemplateMismatchTest : public ::testing::TestWithParam<SlotMismatchCase> {};
+
+// A value too few would leave a slot blank and one too many would shift
+// nothing visibly; either way the command is not the one the builder meant.
+TEST_P(FillTemplateMismatchTest, IsRefused)
+{
+    const auto& [tmpl, values] = GetParam();
+    EXPECT_THROW(fillTemplate(tmpl, values), TemplateSlotMismatch);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FillTemplateMismatchTest,
+                         ::testing::Values(SlotMismatchCase{"'%@' -i '%@'", {"/e"}},
+                                           SlotMismatchCase{"'%@' -i '%@'", {"/e", "/s", "/extra"}},
+                                           SlotMismatchCase{"scale=%i:%d", {}}, SlotMismatchCase{"%lu%%", {1LL, 2LL}},
+                                           SlotMismatchCase{"100%% done", {"x"}}));
+
+TEST(TemplateSlotCountTest, CountsEverySlotKindAndNoPercentSign)
+{
+    EXPECT_EQ(templateSlotCount("'%@' %d %i %lu"), 4u);
+    EXPECT_EQ(templateSlotCount("%%@ %% 50% %"), 0u);
+    EXPECT_EQ(templateSlotCount(""), 0u);
+}
+
 class ShellQuotingTest : public ::testing::TestWithParam<std::string> {};
 
 // Every awkward name reaches the program exactly as it was, and nothing in it runs.
