@@ -255,11 +255,6 @@ const Job* JobQueue::find(const std::string& id) const
     return entry ? &entry->job : nullptr;
 }
 
-bool JobQueue::hasUnfinished(JobKind kind) const
-{
-    return std::any_of(m_entries.begin(), m_entries.end(), [&](const auto& e) { return e->job.kind == kind; });
-}
-
 void JobQueue::save(const Job& job)
 {
     if (m_journal) m_journal->save(job);

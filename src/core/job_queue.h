@@ -93,7 +93,6 @@ class JobQueue {
 
     const Job* find(const std::string& id) const;
     bool isIdle() const { return m_entries.empty(); }
-    bool hasUnfinished(JobKind kind) const;
 
     // Reads each running file's log: the rows' values and the estimate.
     QueueProgress readProgress() const;

@@ -290,11 +290,6 @@ std::string CliProcess::errSoFar() const
     return readText(m_err);
 }
 
-std::string CliProcess::outSoFar() const
-{
-    return readText(m_out);
-}
-
 bool waitFor(const std::function<bool()>& condition, double seconds)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

@@ -94,7 +94,6 @@ class CliProcess {
     // Waits for the end; status as runCli gives it.
     CliResult finish();
     std::string errSoFar() const;
-    std::string outSoFar() const;
 
   private:
     pid_t m_pid = -1;
