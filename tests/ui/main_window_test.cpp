@@ -49,14 +49,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QStringList qpaths(const std::vector<std::string>& paths)
-{
-    QStringList list;
-    for (const auto& path : paths)
-        list << QString::fromStdString(path);
-    return list;
-}
-
 // What the file manager's drag would deliver, sent to the list as events.
 void sendDrop(ui::SourceTableView& view, QMimeData& mime, const QPoint& pos)
 {
@@ -77,13 +69,6 @@ void dropFiles(ui::MainWindow& window, const std::vector<std::string>& paths)
         urls << QUrl::fromLocalFile(QString::fromStdString(path));
     mime.setUrls(urls);
     sendDrop(window.tableView(), mime, window.tableView().viewport()->rect().center());
-}
-
-void triggerMenuItem(QMenu& menu, const QString& title)
-{
-    QAction* item = menuItem(menu, title);
-    if (!item) QFAIL(qPrintable("no menu item " + title));
-    item->trigger();
 }
 
 std::string touch(const std::string& path)

@@ -19,21 +19,6 @@ using namespace ondrel::test;
 
 namespace {
 
-QStringList qpaths(const std::vector<std::string>& paths)
-{
-    QStringList list;
-    for (const auto& path : paths)
-        list << QString::fromStdString(path);
-    return list;
-}
-
-void choose(QMenu& menu, const QString& title)
-{
-    QAction* item = menuItem(menu, title);
-    if (!item) QFAIL(qPrintable("no menu item " + title));
-    item->trigger();
-}
-
 bool backendHidden()
 {
     return qEnvironmentVariableIsSet("GST_PLUGIN_SYSTEM_PATH_1_0") &&
@@ -96,8 +81,8 @@ void PreviewPanelTest::windowConvertsAndPreviews()
     const std::string source = f.clip("holiday.mov", {.seconds = 2.0});
     f.window().openFiles(qpaths({source}));
     QCOMPARE(f.rows().size(), std::size_t{1});
-    choose(f.window().formatMenu(), format);
-    choose(f.window().qualityMenu(), QStringLiteral("Normal"));
+    triggerMenuItem(f.window().formatMenu(), format);
+    triggerMenuItem(f.window().qualityMenu(), QStringLiteral("Normal"));
     f.window().convertToolbar();
     QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 120000);
     QCOMPARE(f.window().statusLabel().text(), QString("All files finished!"));

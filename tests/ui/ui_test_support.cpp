@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTest>
 #include <QTextDocument>
 #include <filesystem>
 
@@ -72,6 +73,21 @@ QAction* menuItem(const QMenu& menu, const QString& title)
     for (QAction* action : menuItems(menu))
         if (action->text() == title) return action;
     return nullptr;
+}
+
+void triggerMenuItem(QMenu& menu, const QString& title)
+{
+    QAction* item = menuItem(menu, title);
+    if (!item) QFAIL(qPrintable("no menu item " + title));
+    item->trigger();
+}
+
+QStringList qpaths(const std::vector<std::string>& paths)
+{
+    QStringList list;
+    for (const auto& path : paths)
+        list << QString::fromStdString(path);
+    return list;
 }
 
 int ScriptedAlerts::present(const Alert& alert, QWidget*, int dismissButton)

@@ -46,6 +46,10 @@ QPalette darkPalette();
 QList<QAction*> menuItems(const QMenu& menu);
 // The item titled so in the menu or one of its submenus; null when none is.
 QAction* menuItem(const QMenu& menu, const QString& title);
+// Chooses that item, as a click would; fails the running test when there is none.
+void triggerMenuItem(QMenu& menu, const QString& title);
+
+QStringList qpaths(const std::vector<std::string>& paths);
 
 class ScriptedAlerts final : public ui::AlertPresenter {
   public:

@@ -25,21 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QStringList qpaths(const std::vector<std::string>& paths)
-{
-    QStringList list;
-    for (const auto& path : paths)
-        list << QString::fromStdString(path);
-    return list;
-}
-
-void choose(QMenu& menu, const QString& title)
-{
-    QAction* item = menuItem(menu, title);
-    if (!item) QFAIL(qPrintable("no menu item " + title));
-    item->trigger();
-}
-
 long long sizeOf(const std::string& path)
 {
     struct stat info {};
@@ -88,8 +73,8 @@ void WindowJobsTest::previewDuringConversionKeepsTheRunsErrors()
     writeText(broken, "this is not a video");
     f.window().openFiles(
         qpaths({f.clip("one.mov", {.seconds = 20, .width = 640, .height = 480}), broken, f.clip("three.mov")}));
-    choose(f.window().formatMenu(), "iPad");
-    choose(f.window().qualityMenu(), "High");
+    triggerMenuItem(f.window().formatMenu(), "iPad");
+    triggerMenuItem(f.window().qualityMenu(), "High");
     f.window().convertToolbar();
     f.window().selectRow(2);
     f.window().previewRequest();
@@ -111,8 +96,8 @@ void WindowJobsTest::convertDuringPreviewLeavesBothResultsAndNeverStalls()
     WindowFixture f;
     f.launch();
     f.window().openFiles(qpaths({f.clip("long.mov", kSlow), f.clip("short.mov")}));
-    choose(f.window().formatMenu(), "MPEG-4");
-    choose(f.window().qualityMenu(), "Normal");
+    triggerMenuItem(f.window().formatMenu(), "MPEG-4");
+    triggerMenuItem(f.window().qualityMenu(), "Normal");
     // Icons first, so their arrival does not count as the loop's own time.
     QTRY_VERIFY_WITH_TIMEOUT(!f.window().statusLabel().isVisible(), 30000);
     StallMeter meter;
@@ -152,8 +137,8 @@ void WindowJobsTest::simultaneousConversionsFillEveryRow()
     for (int i = 1; i <= 8; ++i)
         sources.push_back(f.clip("clip" + std::to_string(i) + ".mov", {.seconds = 6, .width = 640, .height = 480}));
     f.window().openFiles(qpaths(sources));
-    choose(f.window().formatMenu(), "MPEG-4");
-    choose(f.window().qualityMenu(), "Normal");
+    triggerMenuItem(f.window().formatMenu(), "MPEG-4");
+    triggerMenuItem(f.window().qualityMenu(), "Normal");
     f.window().convertToolbar();
     bool sawStatus = false;
     QTRY_VERIFY_WITH_TIMEOUT((sawStatus = sawStatus || f.window().statusLabel().text().contains(" running \u2014 "),
@@ -175,8 +160,8 @@ void WindowJobsTest::pauseHoldsTheEngineAndResumeFinishes()
     f.launch();
     QVERIFY(!f.window().action("pause")->isEnabled());
     f.window().openFiles(qpaths({f.clip("long.mov", kSlow)}));
-    choose(f.window().formatMenu(), "Matroska");
-    choose(f.window().qualityMenu(), "High");
+    triggerMenuItem(f.window().formatMenu(), "Matroska");
+    triggerMenuItem(f.window().qualityMenu(), "High");
     f.window().convertToolbar();
     const std::string output = f.home().videos() + "/long.mkv";
     QTRY_VERIFY_WITH_TIMEOUT(sizeOf(output) > 0, 60000);
@@ -210,8 +195,8 @@ void WindowJobsTest::stalledEngineIsShownOnItsRowUntilStopped()
     QCOMPARE(f.window().preferencesWindow().stallBox().value(), 180);
     f.window().controller().setStall({std::chrono::seconds{1}, false});
     f.window().openFiles(qpaths({f.clip("clip.mov")}));
-    choose(f.window().formatMenu(), "MP3");
-    choose(f.window().qualityMenu(), "Normal");
+    triggerMenuItem(f.window().formatMenu(), "MP3");
+    triggerMenuItem(f.window().qualityMenu(), "Normal");
     f.window().convertToolbar();
     const QModelIndex row = f.window().sourceModel().index(0);
     QTRY_VERIFY_WITH_TIMEOUT(row.data(ui::SourceTableModel::StalledRole).toBool(), 20000);
