@@ -285,13 +285,16 @@ int convertFiles(const cli::CliOptions& options, const SettingsModel& panel)
     // about itself first, and the conversion that follows must still stop.
     takeSignalsAsStop();
     // A Format whose encoder the engine lacks would only fail file by file.
-    if (const auto engine = EngineIdentityCache::of(AppPaths::enginePath())) {
+    const auto engine = EngineIdentityCache::of(AppPaths::enginePath());
+    // An interrupted query leaves the engine's answer incomplete: that is a
+    // stop, not an engine without the Format's encoder.
+    if (g_interrupted) return kFailed;
+    if (engine) {
         if (const auto refusal = missingEncoderAlert(panel.values(), *engine)) {
             fmt::print(stderr, "{}\n{}\n", refusal->title, refusal->message);
             return kUsage;
         }
     }
-    if (g_interrupted) return kFailed;
 
     TerminalRun run{options};
     OndrelAppDelegate& delegate = run.delegate();
