@@ -41,19 +41,10 @@ Words shellWords(std::string_view line)
         const char c = line[i];
         if (c == ' ' || c == '\t') {
             endWord();
-        } else if (c == '\'') {
-            const auto close = line.find('\'', i + 1);
-            if (close == std::string_view::npos) {
-                out.fault = "a quote that is never closed";
-                return out;
-            }
-            word.append(line.substr(i + 1, close - i - 1));
-            inWord = true;
-            i = close;
-        } else if (c == '"') {
+        } else if (c == '\'' || c == '"') {
             // Only the date of the creation time stands in double quotes; its
-            // substitution stays one word.
-            const auto close = line.find('"', i + 1);
+            // substitution stays one word, as a single-quoted text does.
+            const auto close = line.find(c, i + 1);
             if (close == std::string_view::npos) {
                 out.fault = "a quote that is never closed";
                 return out;

@@ -5,22 +5,12 @@
 namespace ondrel {
 namespace {
 
+using test::lines;
 using test::TempHome;
 
 std::string enginePath(const TempHome& home)
 {
     return home.path() + "/.local/share/Ondrel/ffmpeg";
-}
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (auto end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
-        out.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return out;
 }
 
 // The probe reads no bits per pixel from a NUT file, so the preset bit rate stays.

@@ -9,18 +9,8 @@ namespace ondrel {
 namespace {
 
 using test::ClipSpec;
+using test::lines;
 using test::TempHome;
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (auto end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
-        out.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return out;
-}
 
 struct FilterCase {
     std::string name;

@@ -55,6 +55,17 @@ std::string readFd(int fd)
 
 } // namespace
 
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (auto end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+        out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
 std::string TempHome::defaultEngine()
 {
     if (const char* engine = std::getenv("ONDREL_TEST_ENGINE"); engine && *engine) return engine;

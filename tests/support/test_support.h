@@ -69,6 +69,9 @@ struct CliResult {
     std::string err;
 };
 
+// The lines of a text, each without its line end; a last line without one is dropped.
+std::vector<std::string> lines(const std::string& text);
+
 // Runs ondrel-cli with the arguments as given (no shell in between). In a dry
 // run's output every job folder's id reads "ID", so commands can be compared.
 CliResult runCli(const std::vector<std::string>& args);
