@@ -43,6 +43,7 @@ std::string jsonLine(const std::string& job, const std::string& file, std::strin
 void TerminalProgress::filePlanned(const Job& job, const PlannedFile& file)
 {
     if (m_dryRun) {
+        if (!file.loudnessMeasure.empty()) fmt::print("{}\n", file.loudnessMeasure);
         for (const PlannedPass& pass : file.passes)
             fmt::print("{}\n", pass.commandLine);
         std::fflush(stdout);

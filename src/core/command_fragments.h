@@ -34,6 +34,9 @@ struct CommandFragments {
     std::string targetType;
     std::string dvdCodecs;
     std::string aiffCodec;
+    // The loudness filter the conversion applies (options/loudness), or
+    // empty; adaptToEngine folds it into the one audio filter chain.
+    std::string loudness;
 };
 
 // What the picture steps measure and settle for the current file.

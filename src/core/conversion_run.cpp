@@ -1,11 +1,13 @@
 #include "core/conversion_run.h"
 
 #include "core/command_check.h"
+#include "core/command_template.h"
 #include "core/engine_rewrites.h"
 #include "core/output_naming.h"
 #include "core/output_reservation.h"
 #include "media/preview.h"
 #include "media/source_check.h"
+#include "options/loudness.h"
 
 #include <algorithm>
 #include <atomic>
@@ -22,6 +24,22 @@ namespace {
 int probesAtOnce(int simultaneous)
 {
     return std::clamp(simultaneous / 2, 1, 8);
+}
+
+// The loudness is measured over what the conversion takes of the source: the
+// same trims and the same sound (the engine's own choice of stream), through
+// the same filters up to the loudness filter.
+constexpr std::string_view kLoudnessMeasureTemplate = "'%@' -i '%@' -vn %@%@-af %@ -f null /dev/null 2>> '%@'/OD.log";
+
+std::string loudnessMeasureCommand(const FileContext& ctx)
+{
+    const CommandFragments& f = ctx.fragments;
+    std::string_view chain = f.volume;
+    chain.remove_prefix(std::min(chain.size(), std::string_view{"-af "}.size()));
+    chain = chain.substr(0, chain.find(' '));
+    const CommandPaths p = CommandPaths::of(ctx);
+    return fillTemplate(kLoudnessMeasureTemplate,
+                        {p.engine, p.source, f.trimStart, f.trimEnd, loudnessMeasureChain(chain), p.temp});
 }
 
 } // namespace
@@ -108,7 +126,12 @@ bool ConversionRun::plan(const std::function<void(PlannedFile)>& planned, std::s
 {
     CommandFragments fragments;
     m_family.presetAndOptions(m_request, fragments);
+    // A join's parts are evened out together, once they are one file.
+    if (m_request.joinStepOne) fragments.loudness.clear();
     adaptToEngine(fragments, m_request.engineOptions);
+    // The loudness filter works at 192 kHz when it cannot keep to linear
+    // gain; a Format that keeps the source's rate then names that rate.
+    m_rateFromSource = normalizesLoudness(fragments) && fragments.aSampleRate.empty();
     const std::vector<RunItem> items = m_family.itemsToWalk(m_request);
     if (m_request.preview) fragments.trimEnd = "-t 30 ";
 
@@ -191,6 +214,9 @@ PlannedFile ConversionRun::planOne(const RunItem& item, int listIndex, int listS
     FileContext ctx{m_request, media, f, item.path, output};
     ctx.workFolder = file.workFolder;
     m_family.perFile(ctx);
+    if (m_rateFromSource)
+        f.aSampleRate = fmt::format("-ar {} ", media.audioSampleRate > 0 ? media.audioSampleRate : 48000);
+    if (normalizesLoudness(f)) file.loudnessMeasure = loudnessMeasureCommand(ctx);
 
     // A join's intermediates are made in one pass whatever the two-pass choice.
     file.twoPass = m_request.settings.twoPass && m_family.allowsTwoPass() && !m_request.joinStepOne;
@@ -205,9 +231,14 @@ PlannedFile ConversionRun::planOne(const RunItem& item, int listIndex, int listS
     file.output = ctx.output;
 
     // Every command names its one output and no stray word, or none of the file's runs.
+    std::vector<std::pair<const std::string*, std::string>> toCheck;
+    if (!file.loudnessMeasure.empty()) toCheck.emplace_back(&file.loudnessMeasure, "/dev/null");
     for (std::size_t i = 0; i < file.passes.size(); ++i) {
         const bool statisticsOnly = file.twoPass && i == 0;
-        const auto fault = plannedCommandFault(file.passes[i].commandLine, statisticsOnly ? "/dev/null" : output);
+        toCheck.emplace_back(&file.passes[i].commandLine, statisticsOnly ? "/dev/null" : output);
+    }
+    for (const auto& [line, expectedOutput] : toCheck) {
+        const auto fault = plannedCommandFault(*line, expectedOutput);
         if (!fault) continue;
         file.state = FileState::Failed;
         file.exitStatus = -1;

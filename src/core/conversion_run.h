@@ -44,6 +44,7 @@ class ConversionRun {
     ChildControl* m_probeControl;
     int m_simultaneous;
     MediaProbe m_probe;
+    bool m_rateFromSource = false; // each file's sample rate is its source's
 };
 
 // The output name of a source: its base name with the Format's extension.

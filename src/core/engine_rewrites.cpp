@@ -1,6 +1,7 @@
 #include "core/engine_rewrites.h"
 
 #include "external/engine_identity.h"
+#include "options/loudness.h"
 
 #include <charconv>
 #include <fmt/format.h>
@@ -28,20 +29,35 @@ std::optional<int> optionValue(std::string_view fragment, std::string_view optio
 
 EngineOptionSupport EngineOptionSupport::of(const EngineIdentity& engine)
 {
-    return {engine.hasVolumeOption, engine.hasAudioSyncOption};
+    return {engine.hasVolumeOption, engine.hasAudioSyncOption, engine.hasEncoder("libopus")};
 }
 
 void adaptToEngine(CommandFragments& f, const EngineOptionSupport& engine)
 {
+    // The engine's own Opus encoder is marked experimental and takes only
+    // 48 kHz (the Opus Formats always ask for it) and at most two channels.
+    if (!engine.libopus && f.aCodec == "libopus") {
+        f.aCodec = "opus -strict -2";
+        if (f.channels.empty()) f.channels = "-ac 2 ";
+    }
+
+    // "-vol" and "-async" act before any "-af" filter, so with a loudness
+    // filter they are said in the chain, where their order is the chain's.
+    const bool normalizing = !f.loudness.empty();
     std::string chain;
-    if (!engine.audioSync) {
+    if (!engine.audioSync || normalizing) {
         if (const auto method = optionValue(f.audioSync, "-async")) {
             // What "-async" asked the resampler for on the engines that had it.
             chain = fmt::format("aresample=async={}:min_hard_comp=0.100000:first_pts=0", *method);
             f.audioSync.clear();
         }
     }
-    if (!engine.volume) {
+    if (normalizing) {
+        if (!chain.empty()) chain += ",";
+        chain += f.loudness;
+        f.loudness.clear();
+    }
+    if (!engine.volume || normalizing) {
         if (const auto level = optionValue(f.volume, "-vol")) {
             // "-vol" counted 256 as the unchanged level.
             if (!chain.empty()) chain += ",";
@@ -50,6 +66,11 @@ void adaptToEngine(CommandFragments& f, const EngineOptionSupport& engine)
         }
     }
     if (!chain.empty()) f.volume = "-af " + chain + " " + f.volume;
+}
+
+bool normalizesLoudness(const CommandFragments& f)
+{
+    return f.volume.find(kLoudnessApplyFilter) != std::string::npos;
 }
 
 } // namespace ondrel

@@ -2,6 +2,7 @@
 // were written with. Newer engines no longer know "-vol" (the command fails)
 // nor "-async" (it is handed to the resampler, which often ignores it); both
 // are then said with the audio filters that do the same on every engine.
+// An engine built without libopus writes Opus with its own encoder instead.
 #pragma once
 
 #include "core/command_fragments.h"
@@ -17,6 +18,7 @@ struct EngineIdentity;
 struct EngineOptionSupport {
     bool volume = true;    // "-vol"
     bool audioSync = true; // "-async"
+    bool libopus = true;   // the encoder libopus, rather than only the engine's own "opus"
 
     static EngineOptionSupport of(const EngineIdentity& engine);
     bool operator==(const EngineOptionSupport&) const = default;
@@ -24,8 +26,14 @@ struct EngineOptionSupport {
 
 // Rewrites the audio sync and volume fragments the engine lacks into one
 // "-af" chain (resampling first, then the volume), in the volume's place;
-// the two fragments stand side by side in every template. Fragments the
-// engine understands, and fragments already rewritten, stay as they are.
+// the two fragments stand side by side in every template. With a loudness
+// filter both always go into the chain, around it: the sync before the
+// measured filter, the volume step after it, so the step moves the evened
+// level. Fragments the engine understands, and fragments already rewritten,
+// stay as they are.
 void adaptToEngine(CommandFragments& fragments, const EngineOptionSupport& engine);
+
+// Whether the run's fragments apply a loudness filter that is measured first.
+bool normalizesLoudness(const CommandFragments& fragments);
 
 } // namespace ondrel

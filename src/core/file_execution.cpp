@@ -6,12 +6,15 @@
 #include "core/output_reservation.h"
 #include "external/private_files.h"
 #include "families/format_family.h"
+#include "options/loudness.h"
 #include "output/file_dates.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <sys/stat.h>
 
 namespace ondrel {
@@ -57,6 +60,61 @@ class PassRelay final : public ExecutionListener {
     const PlannedFile& m_file;
     FileExecutionListener& m_listener;
 };
+
+// Keeps the measuring run's log, which the executor removes once the run has
+// ended; its stalls are the file's.
+class MeasureRelay final : public ExecutionListener {
+  public:
+    MeasureRelay(const std::string& workFolder, FileExecutionListener& listener)
+        : m_log(workFolder + "/OD.log"), m_listener(listener)
+    {
+    }
+    void commandEnded(std::size_t, bool) override
+    {
+        std::ifstream in{m_log, std::ios::binary};
+        std::ostringstream text;
+        text << in.rdbuf();
+        m_text = text.str();
+    }
+    void stalled(bool stalledNow) override { m_listener.stalled(stalledNow); }
+    const std::string& logText() const { return m_text; }
+
+  private:
+    std::string m_log;
+    FileExecutionListener& m_listener;
+    std::string m_text;
+};
+
+// Measures the source's loudness and puts what was measured into the
+// passes' loudness filter; false, with the reason in the file, when the
+// measurement failed or was stopped.
+bool measureLoudness(PlannedFile& file, Executor& executor, ChildControl& control, FileExecutionListener& listener,
+                     const StallSettings& stall)
+{
+    ExecutionRequest run;
+    run.commandLines = {file.loudnessMeasure};
+    run.workFolder = file.workFolder;
+    run.stallLimit = stall.limit;
+    run.failWhenStalled = stall.fail;
+    MeasureRelay relay{file.workFolder, listener};
+    const ExecutionOutcome outcome = executor.run(run, control, relay);
+    if (!outcome.ok || control.stopRequested()) {
+        file.exitStatus = outcome.exitStatus;
+        file.engineErrors = outcome.engineErrors;
+        if (!outcome.stopped && !control.stopRequested())
+            file.engineErrors.insert(file.engineErrors.begin(), "The engine could not measure the loudness of this file.");
+        return false;
+    }
+    const auto measured = parseLoudnessMeasurement(relay.logText());
+    if (!measured) {
+        file.exitStatus = -1;
+        file.engineErrors = {"The engine measured the loudness of this file but gave no result Ondrel can read."};
+        return false;
+    }
+    for (PlannedPass& pass : file.passes)
+        pass.commandLine = withMeasuredLoudness(pass.commandLine, *measured);
+    return true;
+}
 
 // The family's work on a converted output; false with the reason when it failed.
 bool followUp(const RunRequest& request, PlannedFile& file)
@@ -111,8 +169,22 @@ PlannedFile executePlannedFile(JobKind kind, const RunRequest& request, PlannedF
         return file;
     }
 
+    // The measured values fill only this run's copy: the plan, as the journal
+    // keeps it, measures again when the file is converted again.
+    PlannedFile measured = file;
+    if (!file.loudnessMeasure.empty() && !measureLoudness(measured, executor, control, listener, stall)) {
+        listener.commandsEnded();
+        file.exitStatus = measured.exitStatus;
+        file.engineErrors = measured.engineErrors;
+        file.state = control.stopRequested() ? FileState::Stopped : FileState::Failed;
+        removeOutput(kind, file);
+        std::error_code ignored;
+        std::filesystem::remove_all(file.workFolder, ignored);
+        return file;
+    }
+
     ExecutionRequest run;
-    for (const PlannedPass& pass : file.passes)
+    for (const PlannedPass& pass : measured.passes)
         run.commandLines.push_back(pass.commandLine);
     run.workFolder = file.workFolder;
     run.stallLimit = stall.limit;

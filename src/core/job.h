@@ -60,6 +60,10 @@ struct PlannedFile {
     FileIdentity reserved;  // what the reservation made there
     std::string workFolder; // the commands' log and pass statistics
     bool twoPass = false;
+    // The engine run that measures the source's loudness before the passes,
+    // whose loudness filter it fills in (options/loudness); empty when the
+    // file is not evened out.
+    std::string loudnessMeasure;
     std::vector<PlannedPass> passes;
     double frameCount = 0;
     double durationSeconds = 0;

@@ -118,6 +118,7 @@ json requestDocument(const RunRequest& r)
             {"enginePath", bytes(r.enginePath)},
             {"engineVolume", r.engineOptions.volume},
             {"engineAudioSync", r.engineOptions.audioSync},
+            {"engineLibopus", r.engineOptions.libopus},
             {"resourcesFolder", bytes(r.resourcesFolder)},
             {"tempDirectory", bytes(r.tempDirectory)},
             {"outputFolder", bytes(r.outputFolder)},
@@ -143,6 +144,7 @@ RunRequest requestFrom(const json& d)
     r.enginePath = textAt(d, "enginePath");
     r.engineOptions.volume = valueAt(d, "engineVolume", true);
     r.engineOptions.audioSync = valueAt(d, "engineAudioSync", true);
+    r.engineOptions.libopus = valueAt(d, "engineLibopus", true);
     r.resourcesFolder = textAt(d, "resourcesFolder");
     r.tempDirectory = textAt(d, "tempDirectory");
     r.outputFolder = textAt(d, "outputFolder");
@@ -210,6 +212,7 @@ json fileDocument(const PlannedFile& f)
             {"generation", f.reserved.generation},
             {"workFolder", bytes(f.workFolder)},
             {"twoPass", f.twoPass},
+            {"loudnessMeasure", bytes(f.loudnessMeasure)},
             {"passes", passes},
             {"frameCount", f.frameCount},
             {"duration", f.durationSeconds},
@@ -232,6 +235,7 @@ std::optional<PlannedFile> fileFrom(const json& d)
     f.reserved.generation = valueAt<unsigned>(d, "generation", 0U);
     f.workFolder = textAt(d, "workFolder");
     f.twoPass = valueAt(d, "twoPass", false);
+    f.loudnessMeasure = textAt(d, "loudnessMeasure");
     if (d.contains("passes") && d["passes"].is_array())
         for (const json& pass : d["passes"])
             f.passes.push_back({textAt(pass, "command"), valueAt(pass, "progressAfter", 100)});

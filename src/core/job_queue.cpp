@@ -63,11 +63,13 @@ void retarget(Job& job, const std::string& folder)
     for (PlannedFile& file : job.files) {
         if (file.workFolder.starts_with(job.folder + "/"))
             file.workFolder = folder + file.workFolder.substr(job.folder.size());
-        for (PlannedPass& pass : file.passes) {
-            for (auto at = pass.commandLine.find(from); at != std::string::npos;
-                 at = pass.commandLine.find(from, at + to.size()))
-                pass.commandLine.replace(at, from.size(), to);
-        }
+        auto moveFolder = [&](std::string& commandLine) {
+            for (auto at = commandLine.find(from); at != std::string::npos; at = commandLine.find(from, at + to.size()))
+                commandLine.replace(at, from.size(), to);
+        };
+        moveFolder(file.loudnessMeasure);
+        for (PlannedPass& pass : file.passes)
+            moveFolder(pass.commandLine);
     }
     job.folder = folder;
 }

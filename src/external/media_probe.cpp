@@ -16,7 +16,7 @@ namespace {
 const std::string kSummaryInform = "General;G|%Format%|%Duration%|%VideoCount%|%AudioCount%\\n\n"
                                    "Video;V|%Width%|%Height%|%FrameCount%|%Bits-(Pixel*Frame)%|%Format%|"
                                    "%Format_Version%|%CodecID%\\n\n"
-                                   "Audio;A|%Format%\\n";
+                                   "Audio;A|%Format%|%SamplingRate%\\n";
 
 // Before each file's lines in a run over several files, whether or not the
 // probe could read the file.
@@ -117,6 +117,8 @@ MediaSummary MediaProbe::parseSummary(const std::string& answer)
         } else if (line[0] == 'A' && !audio) {
             audio = true;
             summary.audioCount = std::max(summary.audioCount, 1);
+            summary.audioFormat = field(f, 0);
+            summary.audioSampleRate = numberIn(field(f, 1));
         }
     }
     return summary;

@@ -27,6 +27,8 @@ struct MediaSummary {
     std::string videoFormat;                 // "AVC", "MPEG Video", "MPEG-4 Visual", ...
     std::string videoFormatVersion;          // "Version 2" for MPEG-2 video
     std::string videoCodecId;                // the container's name for it: "avc1", "mp4v", "V_MPEG4/ISO/AVC"
+    std::string audioFormat;                 // "AAC", "Opus", "FLAC", ...
+    long long audioSampleRate = 0;           // Hz
 
     bool hasVideo() const { return videoCount > 0; }
     bool hasAudio() const { return audioCount > 0; }
