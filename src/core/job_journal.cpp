@@ -170,6 +170,8 @@ json promiseDocument(const OutputPromise& p)
             {"videoNames", names},
             {"videoVersion", bytes(p.videoVersion)},
             {"videoShown", bytes(p.videoShown)},
+            {"videoTag", bytes(p.videoTag)},
+            {"audioName", bytes(p.audioName)},
             {"needsAudio", p.needsAudio},
             {"seconds", p.seconds},
             {"lengthAsked", p.lengthAsked}};
@@ -187,6 +189,8 @@ OutputPromise promiseFrom(const json& d)
             p.videoNames.push_back(text(name));
     p.videoVersion = textAt(d, "videoVersion");
     p.videoShown = textAt(d, "videoShown");
+    p.videoTag = textAt(d, "videoTag");
+    p.audioName = textAt(d, "audioName");
     p.needsAudio = valueAt(d, "needsAudio", false);
     p.seconds = valueAt(d, "seconds", 0.0);
     p.lengthAsked = valueAt(d, "lengthAsked", false);

@@ -22,7 +22,7 @@ struct ContainerName {
 };
 
 // The probe's name for what the engine writes at each Format's extension.
-constexpr std::array<ContainerName, 17> kContainers{{
+constexpr std::array<ContainerName, 19> kContainers{{
     {".m4v", "MPEG-4"},
     {".mov", "MPEG-4"},
     {".mp4", "MPEG-4"},
@@ -40,6 +40,8 @@ constexpr std::array<ContainerName, 17> kContainers{{
     {".wav", "Wave"},
     {".aiff", "AIFF"},
     {".ac3", "AC-3"},
+    {".opus", "Ogg"},
+    {".flac", "FLAC"},
 }};
 
 struct VideoName {
@@ -49,7 +51,7 @@ struct VideoName {
 };
 
 // The probe's name for the picture each encoder writes.
-constexpr std::array<VideoName, 11> kVideoNames{{
+constexpr std::array<VideoName, 12> kVideoNames{{
     {"mpeg4", "MPEG-4 Visual", ""},
     {"libx264", "AVC", ""},
     {"libx265", "HEVC", ""},
@@ -61,6 +63,20 @@ constexpr std::array<VideoName, 11> kVideoNames{{
     {"libvpx", "VP8", ""},
     {"libvpx-vp9", "VP9", ""},
     {"mjpeg", "JPEG", ""},
+    {"libsvtav1", "AV1", ""},
+}};
+
+struct AudioName {
+    std::string_view encoder;
+    std::string_view format;
+};
+
+// The probe's name for the sound of the encoders whose Formats promise it.
+constexpr std::array<AudioName, 4> kAudioNames{{
+    {"aac", "AAC"},
+    {"libopus", "Opus"},
+    {"opus", "Opus"},
+    {"flac", "FLAC"},
 }};
 
 std::string_view containerFor(std::string_view extension)
@@ -75,6 +91,15 @@ long long fragmentSeconds(const std::string& fragment)
 {
     const auto blank = fragment.find(' ');
     return blank == std::string::npos ? 0 : leadingInteger(std::string_view{fragment}.substr(blank + 1));
+}
+
+// "hvc1" of "-tag:v hvc1 " or "-vtag XVID ": the sample entry the video is given.
+std::string tagOf(std::string_view fragment)
+{
+    const auto blank = fragment.find(' ');
+    if (blank == std::string_view::npos) return {};
+    fragment.remove_prefix(blank + 1);
+    return std::string{fragment.substr(0, fragment.find(' '))};
 }
 
 std::string lowered(std::string text)
@@ -117,7 +142,13 @@ OutputPromise promiseFor(const CommandFragments& f, bool audioOnly, const MediaS
                 promise.videoShown =
                     row.version.empty() ? std::string{row.format} : fmt::format("{} {}", row.format, row.version);
             }
+            promise.videoTag = tagOf(f.fourcc);
         }
+    }
+    if (promise.needsAudio) {
+        const std::string encoder = encodersNamedBy(f, audioOnly).audio;
+        for (const auto& row : kAudioNames)
+            if (row.encoder == encoder) promise.audioName = row.format;
     }
     if (source.durationMs > 0) {
         double seconds = static_cast<double>(source.durationMs) / 1000.0 - fragmentSeconds(f.trimStart);
@@ -153,7 +184,13 @@ std::optional<std::string> outputFault(const OutputPromise& promise, const Media
         return fmt::format("The output's video is {}, not {}.", got.empty() ? "of no known kind" : got,
                            promise.videoShown);
     }
+    if (promise.needsVideo && !promise.videoTag.empty() && lowered(output.videoCodecId) != lowered(promise.videoTag))
+        return fmt::format("The output's video is tagged {}, not {}.",
+                           output.videoCodecId.empty() ? "with nothing" : output.videoCodecId, promise.videoTag);
     if (promise.needsAudio && !output.hasAudio()) return "The output has no sound, though the source has.";
+    if (promise.needsAudio && !promise.audioName.empty() && lowered(output.audioFormat) != lowered(promise.audioName))
+        return fmt::format("The output's sound is {}, not {}.",
+                           output.audioFormat.empty() ? "of no known kind" : output.audioFormat, promise.audioName);
 
     if (promise.seconds > 0) {
         const double seconds = static_cast<double>(output.durationMs) / 1000.0;

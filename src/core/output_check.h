@@ -23,7 +23,9 @@ struct OutputPromise {
     std::vector<std::string> videoNames;
     std::string videoVersion; // "Version 1" or "Version 2" for MPEG video
     std::string videoShown;   // the promised picture in messages: "AVC", "the source's MPEG-4 Visual"
+    std::string videoTag;     // the container's codec id the picture is given ("hvc1"); empty: any
     bool needsAudio = false;
+    std::string audioName;    // the probe's name for the promised sound ("Opus"); empty: any
     double seconds = 0;       // the length the source and the trims ask for; 0 when unknown
     bool lengthAsked = false; // the command sets that length itself
 };

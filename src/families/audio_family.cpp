@@ -18,9 +18,10 @@ struct AudioPreset {
     std::string_view normalSampleRate, highSampleRate;
     std::string_view channels;
     std::string_view normalBitRate, highBitRate;
+    std::string_view highCodec{}; // when High codes otherwise
 };
 
-constexpr std::array<AudioPreset, 7> kPresets{{
+constexpr std::array<AudioPreset, 9> kPresets{{
     {"AAC", "aac -strict experimental", ".m4a", "-ar 48000 ", "-ar 48000 ", "", "-ab 192k ", "-ab 320k "},
     {"ALAC", "alac", ".m4a", "", "-ar 48000 ", "", "", ""},
     {"MP3", "libmp3lame", ".mp3", "-ar 48000 ", "-ar 48000 ", "-ac 2 ", "-ab 192k ", "-ab 320k "},
@@ -30,6 +31,11 @@ constexpr std::array<AudioPreset, 7> kPresets{{
     {"WMA", "wmav1", ".wma", "-ar 48000 ", "-ar 48000 ", "-ac 2 ", "-ab 192k ", "-ab 320k "},
     // High leaves rate and bit rate to the source and the engine.
     {"AC3", "ac3", ".ac3", "-ar 48000 ", "", "", "-ab 192k ", ""},
+    // Opus codes at 48 kHz whatever it is given; 96 kbit/s stereo is already
+    // hard to tell from the source, 128 kbit/s leaves room for hard material.
+    {"Opus", "libopus", ".opus", "-ar 48000 ", "-ar 48000 ", "", "-ab 96k ", "-ab 128k "},
+    // Lossless: High only packs harder, which takes longer to write but not to play.
+    {"FLAC", "flac -compression_level 5", ".flac", "", "", "", "", "", "flac -compression_level 8"},
 }};
 
 const AudioPreset* presetFor(std::string_view format)
@@ -53,7 +59,7 @@ void AudioFamily::presetAndOptions(const RunRequest& request, CommandFragments& 
     const ConversionSettings& s = request.settings;
     const bool high = s.isHigh();
     if (const AudioPreset* p = presetFor(s.format)) {
-        f.aCodec = p->aCodec;
+        f.aCodec = high && !p->highCodec.empty() ? p->highCodec : p->aCodec;
         f.fileExtension = p->extension;
         f.aSampleRate = high ? p->highSampleRate : p->normalSampleRate;
         f.channels = p->channels;
@@ -72,6 +78,7 @@ void AudioFamily::presetAndOptions(const RunRequest& request, CommandFragments& 
     trimSetup(s, f);
     if (s.fixAudioSync) f.audioSync = "-async 1 ";
     if (s.volume != kAuto) setVolumeAdjustment(s, f);
+    readLoudness(s, f);
     if (s.allStreams) f.mapString = s.copySubtitles ? "-map 0:v:0 -map 0:a -map 0:s:0 " : "-map 0:v:0 -map 0:a ";
 }
 

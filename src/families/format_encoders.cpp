@@ -64,7 +64,8 @@ NamedEncoders encodersNamedBy(const CommandFragments& f, bool audioOnly)
     return named;
 }
 
-std::optional<std::vector<std::string>> requiredEncoders(const ConversionSettings& settings)
+std::optional<std::vector<std::string>> requiredEncoders(const ConversionSettings& settings,
+                                                         const EngineOptionSupport& engine)
 {
     const auto kind = familyOf(settings.format);
     if (!kind) return std::nullopt;
@@ -76,6 +77,7 @@ std::optional<std::vector<std::string>> requiredEncoders(const ConversionSetting
     request.routingFormat = settings.format;
     CommandFragments f;
     family->presetAndOptions(request, f);
+    adaptToEngine(f, engine);
 
     std::vector<std::string> encoders;
     const NamedEncoders named = encodersNamedBy(f, family->isAudioOnly());
@@ -87,7 +89,7 @@ std::optional<std::vector<std::string>> requiredEncoders(const ConversionSetting
 std::vector<std::string> missingEncoders(const ConversionSettings& settings, const EngineIdentity& engine)
 {
     std::vector<std::string> missing;
-    if (const auto required = requiredEncoders(settings))
+    if (const auto required = requiredEncoders(settings, EngineOptionSupport::of(engine)))
         for (const auto& name : *required)
             if (!engine.hasEncoder(name)) missing.push_back(name);
     return missing;

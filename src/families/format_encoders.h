@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/command_fragments.h"
+#include "core/engine_rewrites.h"
 #include "external/engine_identity.h"
 #include "settings/conversion_settings.h"
 
@@ -25,9 +26,11 @@ struct NamedEncoders {
 };
 NamedEncoders encodersNamedBy(const CommandFragments& f, bool audioOnly);
 
-// The encoders a run with these settings uses, in command order; nothing when
-// no family converts the Format in this build.
-std::optional<std::vector<std::string>> requiredEncoders(const ConversionSettings& settings);
+// The encoders a run with these settings uses on an engine with these
+// options, in command order; nothing when no family converts the Format in
+// this build.
+std::optional<std::vector<std::string>> requiredEncoders(const ConversionSettings& settings,
+                                                         const EngineOptionSupport& engine = {});
 
 // The required encoders the engine does not list. Empty when all are there or
 // when the Format has no family in this build.

@@ -4,6 +4,7 @@
 #include "families/audio_family.h"
 #include "families/avi_family.h"
 #include "families/device_family.h"
+#include "families/modern_family.h"
 #include "families/mpeg_family.h"
 #include "options/bit_rate.h"
 
@@ -31,6 +32,8 @@ std::unique_ptr<FormatFamily> makeFamily(FamilyKind kind)
         return std::make_unique<AudioFamily>();
     case FamilyKind::Avi:
         return std::make_unique<AviFamily>();
+    case FamilyKind::Modern:
+        return std::make_unique<ModernFamily>();
     }
     return nullptr;
 }

@@ -6,7 +6,7 @@ namespace ondrel {
 namespace {
 
 using F = FamilyKind;
-constexpr std::array<FormatEntry, 30> kFormats{{
+constexpr std::array<FormatEntry, 35> kFormats{{
     {"All Devices", F::Device},
     {"iPhone/iPod", F::Device},
     {"Retina", F::Device},
@@ -37,6 +37,11 @@ constexpr std::array<FormatEntry, 30> kFormats{{
     {"Win Media", F::Avi},
     {"Theora", F::Avi},
     {"WebM", F::Avi},
+    {"AV1 (MP4)", F::Modern, true},
+    {"AV1 (WebM)", F::Modern, true},
+    {"HEVC (MP4)", F::Modern, true},
+    {"Opus", F::Audio, true},
+    {"FLAC", F::Audio, true},
 }};
 
 } // namespace

@@ -1,4 +1,4 @@
-// The thirty Formats in menu order and the family that converts each.
+// The Formats in menu order and the family that converts each.
 #pragma once
 
 #include <optional>
@@ -7,11 +7,14 @@
 
 namespace ondrel {
 
-enum class FamilyKind { Device, Mpeg, Audio, Avi };
+enum class FamilyKind { Device, Mpeg, Audio, Avi, Modern };
 
 struct FormatEntry {
     std::string_view name;
     FamilyKind family;
+    // Shown in the menu's "Modern" group, whatever its family: today's
+    // codecs, sound-only ones included.
+    bool modern = false;
 };
 
 std::span<const FormatEntry> allFormats();

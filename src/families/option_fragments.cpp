@@ -2,6 +2,7 @@
 
 #include "families/format_family.h"
 #include "options/bit_rate.h"
+#include "options/loudness.h"
 #include "options/picture_size.h"
 #include "options/trim_volume.h"
 #include "settings/field_formatters.h"
@@ -109,6 +110,12 @@ void readCommonOptions(const ConversionSettings& s, CommandFragments& f)
     if (s.copySubtitles) f.sCodec = " -scodec copy";
     if (s.allStreams) f.mapString = s.copySubtitles ? "-map 0:v:0 -map 0:a -map 0:s:0 " : "-map 0:v:0 -map 0:a ";
     if (s.volume != kAuto) setVolumeAdjustment(s, f);
+    readLoudness(s, f);
+}
+
+void readLoudness(const ConversionSettings& s, CommandFragments& f)
+{
+    if (s.normalizeLoudness && s.audioCodec != kPassthrough) f.loudness = kLoudnessApplyFilter;
 }
 
 void applyBitRateStep(FileContext& ctx)

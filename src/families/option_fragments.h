@@ -36,8 +36,12 @@ void readAudioPopUps(const ConversionSettings& s, CommandFragments& f);
 // The frame-rate pop-up, the typed video bit rate and the picture size.
 void readVideoRateAndSize(const ConversionSettings& s, CommandFragments& f);
 
-// Trim start and end, audio sync, subtitles, all streams and volume: the
-// options every family reads the same way.
+// Normalize Loudness: the measured loudness filter, unless the sound is copied
+// (a copied stream cannot be filtered).
+void readLoudness(const ConversionSettings& s, CommandFragments& f);
+
+// Trim start and end, audio sync, subtitles, all streams, volume and
+// loudness: the options every family reads the same way.
 void readCommonOptions(const ConversionSettings& s, CommandFragments& f);
 
 bool userGaveSize(const ConversionSettings& s);

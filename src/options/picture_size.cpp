@@ -105,7 +105,8 @@ void settleOutputSize(int w, int h, const std::string& formatName, bool joinStep
 
 void divisibleByTwo(const CommandFragments& f, PictureFilters& filters)
 {
-    if (f.vCodec != "libx264" || !filters.scale.empty()) return;
+    const bool needsEven = f.vCodec == "libx264" || f.vCodec == "libx265" || f.vCodec == "libsvtav1";
+    if (!needsEven || !filters.scale.empty()) return;
     // The quotes keep the parentheses and asterisks from the shell.
     filters.scale = "'scale=trunc(iw/2)*2:trunc(ih/2)*2'";
 }

@@ -18,7 +18,7 @@ void cropRun(const ConversionSettings& settings, PictureFilters& filters);
 void settleOutputSize(int sourceWidth, int sourceHeight, const std::string& formatName, bool joinStepOne,
                       const std::string& requestedScale, PictureFilters& filters, PictureMeasures& m);
 
-// H.264 needs even sizes: without a scale, add one that truncates to even.
+// H.264, HEVC and AV1 need even sizes: without a scale, add one that truncates to even.
 void divisibleByTwo(const CommandFragments& f, PictureFilters& filters);
 
 // "-aspect W:H " for the first step of a join, else empty.

@@ -45,6 +45,7 @@ struct ConversionSettings {
     bool allStreams = false;
     bool keepOriginalDate = false;
     bool createDVD = false;
+    bool normalizeLoudness = false;
 
     // Pop-ups back to "Auto", check boxes off, text fields empty; Format and
     // Quality stay.

@@ -21,6 +21,10 @@ PresetStep enableControl(std::string_view field)
 {
     return {std::nullopt, field, true, {}};
 }
+PresetStep disableControl(std::string_view field)
+{
+    return {std::nullopt, field, false, {}};
+}
 
 using R = PanelRule;
 
@@ -58,6 +62,18 @@ std::vector<FormatPreset> makePresets()
                                        enable("channels", {"4 (Surround)", "6 (5.1 Surround)"}),
                                        disable("audioSampleRate", {"96000 Hz", "192000 Hz"})};
     };
+
+    // One pass: the encoders gain nothing from a second at constant quality.
+    const std::vector<PresetStep> modernMp4{run(R::ITunesDisableButtons),
+                                            run(R::MpegDisableButtons),
+                                            enable("audioCodec", {"AAC"}),
+                                            enable("channels", {"4 (Surround)", "6 (5.1 Surround)"}),
+                                            disable("audioSampleRate", {"96000 Hz", "192000 Hz"}),
+                                            disableControl("twoPass")};
+    // Opus codes at 48 kHz only, and the engine's own encoder in stereo at most.
+    const std::vector<PresetStep> modernWebM{run(R::ITunesDisableButtons), run(R::MpegDisableButtons),
+                                             disable("audioSampleRate", {"32000 Hz", "44100 Hz", "96000 Hz", "192000 Hz"}),
+                                             disableControl("twoPass")};
 
     return {
         {"All Devices", device},
@@ -113,6 +129,18 @@ std::vector<FormatPreset> makePresets()
           disable("audioCodec", {"AAC", "MP3"}), enable("audioCodec", {"AC3"}),
           enable("channels", {"4 (Surround)", "6 (5.1 Surround)", "8 (7.1 Surround)"}),
           enable("audioSampleRate", {"96000 Hz", "192000 Hz"}), enable("audioBitRate", {"384 Kbps", "640 Kbps"})}},
+        {"AV1 (MP4)", modernMp4},
+        {"AV1 (WebM)", modernWebM},
+        {"HEVC (MP4)", modernMp4},
+        {"Opus",
+         {run(R::ITunesDisableButtons), run(R::FrameRateDisable), disable("audioCodec", {"AAC"}),
+          disable("audioSampleRate", {"32000 Hz", "44100 Hz"}),
+          disable("channels", {"4 (Surround)", "6 (5.1 Surround)"})}},
+        // Lossless sound has no bit rate to choose.
+        {"FLAC",
+         {run(R::ITunesDisableButtons), enable("audioSampleRate", {"96000 Hz", "192000 Hz"}),
+          enable("channels", {"8 (7.1 Surround)"}), disable("audioCodec", {"AAC"}), run(R::FrameRateDisable),
+          disableControl("audioBitRate")}},
     };
 }
 
@@ -122,6 +150,20 @@ std::span<const FormatPreset> formatPresets()
 {
     static const std::vector<FormatPreset> presets = makePresets();
     return presets;
+}
+
+std::span<const std::string_view> controlsTakenAway()
+{
+    static const std::vector<std::string_view> fields = [] {
+        std::vector<std::string_view> found;
+        for (const FormatPreset& preset : formatPresets())
+            for (const PresetStep& step : preset.steps)
+                if (!step.rule && step.titles.empty() && !step.enabled &&
+                    std::find(found.begin(), found.end(), step.field) == found.end())
+                    found.push_back(step.field);
+        return found;
+    }();
+    return fields;
 }
 
 const FormatPreset* formatPreset(std::string_view format)

@@ -26,6 +26,9 @@ struct FormatPreset {
 };
 
 std::span<const FormatPreset> formatPresets();
+// The controls some Format takes away whole. Choosing a Format gives them
+// back before its own steps, since no panel rule does.
+std::span<const std::string_view> controlsTakenAway();
 const FormatPreset* formatPreset(std::string_view format);
 
 } // namespace ondrel

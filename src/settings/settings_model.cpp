@@ -139,6 +139,8 @@ ChoiceOutcome SettingsModel::chooseFormat(std::string_view format)
     myOffState();
     m_checkedFormat = format;
     m_values.format = format;
+    for (std::string_view field : controlsTakenAway())
+        setControlEnabled(field, true);
     for (const PresetStep& step : preset->steps) {
         if (step.rule) {
             switch (*step.rule) {

@@ -29,6 +29,8 @@ std::string familyName(FamilyKind kind)
         return "audio";
     case FamilyKind::Avi:
         return "avi";
+    case FamilyKind::Modern:
+        return "modern";
     }
     return "unknown";
 }

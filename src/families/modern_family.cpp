@@ -1,0 +1,117 @@
+#include "families/modern_family.h"
+
+#include "core/command_template.h"
+#include "families/option_fragments.h"
+#include "options/bit_rate.h"
+#include "options/picture_size.h"
+#include "settings/field_formatters.h"
+
+#include <array>
+
+namespace ondrel {
+namespace {
+
+// The speed presets keep a conversion about as quick as the device Formats'
+// H.264 at High; the quality numbers were chosen on a 720p source for the
+// smallest file at that speed whose SSIM matches (Normal) or beats (High)
+// H.264's (bench/modern_formats.sh measures them).
+struct ModernPreset {
+    std::string_view format;
+    std::string_view extension;
+    std::string_view vCodec;
+    std::string_view normalSpeed, normalQuality;
+    std::string_view highSpeed, highQuality;
+    std::string_view aCodec;
+    std::string_view normalAudioBitRate, highAudioBitRate;
+    std::string_view sampleRate;
+    std::string_view tag; // the video's sample entry
+};
+
+constexpr std::array<ModernPreset, 3> kPresets{{
+    {"AV1 (MP4)", ".mp4", "libsvtav1", "-preset 10", "-crf 40", "-preset 8", "-crf 35", "aac", "-ab 128k ", "-ab 192k ",
+     "", ""},
+    // Opus takes 48 kHz whatever the source.
+    {"AV1 (WebM)", ".webm", "libsvtav1", "-preset 10", "-crf 40", "-preset 8", "-crf 35", "libopus", "-ab 96k ",
+     "-ab 128k ", "-ar 48000 ", ""},
+    // Apple's players open HEVC in MP4 only as "hvc1".
+    {"HEVC (MP4)", ".mp4", "libx265", "-preset veryfast", "-crf 28", "-preset veryfast", "-crf 25", "aac", "-ab 128k ",
+     "-ab 192k ", "", "-tag:v hvc1 "},
+}};
+
+const ModernPreset* presetFor(std::string_view format)
+{
+    return findPreset(kPresets, format);
+}
+
+const std::string kOnePass = std::string{"'%@' -i '%@' -vcodec %@ %@-acodec %@%@ %@-y "} +
+                             std::string{kVideoOptionSlots} + "%@'%@' 2>> '%@'/OD.log";
+
+// The encoder's speed and, unless a bit rate was asked for, its quality.
+std::string encoderTuning(const FileContext& ctx)
+{
+    const CommandFragments& f = ctx.fragments;
+    const ModernPreset* p = presetFor(ctx.request.settings.format);
+    if (!p || f.vCodec == "copy") return {};
+    const bool high = ctx.request.settings.isHigh();
+    std::string tuning{high ? p->highSpeed : p->normalSpeed};
+    if (f.aVidBitRate.empty()) tuning += " " + std::string{high ? p->highQuality : p->normalQuality};
+    // 8-bit 4:2:0 is what players decode in hardware.
+    return tuning + " -pix_fmt yuv420p ";
+}
+
+} // namespace
+
+void ModernFamily::presetAndOptions(const RunRequest& request, CommandFragments& f) const
+{
+    const ConversionSettings& s = request.settings;
+    const bool high = s.isHigh();
+    if (const ModernPreset* p = presetFor(s.format)) {
+        f.fileExtension = p->extension;
+        f.vCodec = p->vCodec;
+        f.aCodec = p->aCodec;
+        f.aBitRate = high ? p->highAudioBitRate : p->normalAudioBitRate;
+        f.aSampleRate = p->sampleRate;
+        f.fourcc = p->tag;
+    }
+    readAudioPopUps(s, f);
+    f.aVidCodec = s.videoCodec;
+    if (s.videoCodec == kPassthrough) {
+        // A copied stream keeps its own sample entry.
+        f.vCodec = "copy";
+        f.fourcc.clear();
+    }
+    if (s.audioCodec == kPassthrough) {
+        f.aCodec = "copy";
+        f.aBitRate.clear();
+        f.aSampleRate.clear();
+    }
+    readVideoRateAndSize(s, f);
+    readCommonOptions(s, f);
+}
+
+void ModernFamily::perFile(FileContext& ctx) const
+{
+    const ConversionSettings& s = ctx.request.settings;
+    measureAndSettleSize(ctx);
+    if (s.deinterlace) ctx.filters.deinterlace = "yadif";
+    // Constant quality needs no bit rate; only a file size asks for one.
+    if (!s.fileSize.empty())
+        if (const auto rate = fileSizeBitRate(leadingInteger(s.fileSize), ctx.media.durationMs))
+            ctx.fragments.aVidBitRate = "-b " + std::to_string(*rate) + "k ";
+    divisibleByTwo(ctx.fragments, ctx.filters);
+}
+
+std::string ModernFamily::command(const FileContext& ctx, EnginePass) const
+{
+    const CommandFragments& f = ctx.fragments;
+    const CommandPaths p = CommandPaths::of(ctx);
+    std::vector<TemplateValue> v{p.engine, p.source, f.vCodec, encoderTuning(ctx), f.aCodec, f.sCodec, f.mapString};
+    appendVideoOptions(v, ctx);
+    // Sample entry and index at the front, so a player can start before the whole file is there.
+    v.emplace_back(f.fourcc + (f.fileExtension == ".mp4" ? "-movflags +faststart " : ""));
+    v.emplace_back(p.output);
+    v.emplace_back(p.temp);
+    return fillTemplate(kOnePass, v);
+}
+
+} // namespace ondrel
