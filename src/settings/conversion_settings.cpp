@@ -46,6 +46,7 @@ const std::array<FieldInfo, kFieldCount>& settingsFields()
         {"allStreams", K::CheckBox, nullptr, &S::allStreams},
         {"keepOriginalDate", K::CheckBox, nullptr, &S::keepOriginalDate},
         {"createDVD", K::CheckBox, nullptr, &S::createDVD},
+        {"normalizeLoudness", K::CheckBox, nullptr, &S::normalizeLoudness},
     }};
     return fields;
 }

@@ -1,5 +1,5 @@
 // The record of the user's choices for the next conversion: Format, Quality and
-// the 27 advanced options, each held in the form the window shows it.
+// the 28 advanced options, each held in the form the window shows it.
 #pragma once
 
 #include <array>
@@ -58,7 +58,9 @@ struct ConversionSettings {
 
 enum class FieldKind { Segment, PopUp, CheckBox, TextField };
 
-// One row per field, in the order settings documents store them.
+// One row per field, in the order settings documents store them: the first
+// kDocumentLineCount as one line each, the later ones as "name=value" lines
+// after them (docs/settings-documents.md).
 struct FieldInfo {
     std::string_view name;
     FieldKind kind;
@@ -66,7 +68,9 @@ struct FieldInfo {
     bool ConversionSettings::*flag = nullptr;
 };
 
-inline constexpr std::size_t kFieldCount = 29;
+inline constexpr std::size_t kFieldCount = 30;
+// The lines every version of Ondrel reads; a document has at least these.
+inline constexpr std::size_t kDocumentLineCount = 29;
 const std::array<FieldInfo, kFieldCount>& settingsFields();
 const FieldInfo* findField(std::string_view name);
 

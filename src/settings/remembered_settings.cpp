@@ -12,7 +12,7 @@ constexpr std::array<std::string_view, kFieldCount> kKeys{
     "ODLastVideoBitRate",  "ODLastSizeWidth",       "ODLastSizeHeight",   "ODLastCropTop",        "ODLastCropBottom",
     "ODLastCropLeft",      "ODLastCropRight",       "ODLastTrimStartMin", "ODLastTrimEndMin",     "ODLastTrimStartSec",
     "ODLastTrimEndSec",    "ODLastFileSize",        "ODLastJoinVideos",   "ODLastVolume",         "ODLastFixAudioSync",
-    "ODLastCopySubtitles", "ODLastAllStreams",      "ODKeepOriginalDate", "ODCreateDVD"};
+    "ODLastCopySubtitles", "ODLastAllStreams",      "ODKeepOriginalDate", "ODCreateDVD",          "ODLastNormalizeLoudness"};
 
 constexpr std::string_view kAdvancedQuality = "Advanced";
 

@@ -54,7 +54,11 @@ Alert cannotLoad(std::string message)
 std::string saveSettingsString(const ConversionSettings& settings)
 {
     std::string text;
-    for (const FieldInfo& field : settingsFields()) {
+    const auto& fields = settingsFields();
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+        const FieldInfo& field = fields[i];
+        // Older versions read the first lines by position and stop there.
+        if (i >= kDocumentLineCount) text += std::string{field.name} + "=";
         if (field.flag)
             text += settings.*field.flag ? "1\n" : "0\n";
         else
@@ -96,21 +100,34 @@ LoadOutcome loadSettings(SettingsModel& model, std::string_view text)
         return outcome;
     }
     const auto lines = documentLines(text);
-    if (lines.size() < kFieldCount) {
-        outcome.alert = cannotLoad(fmt::format(
-            "This settings document has {} of its {} lines. No settings were changed.", lines.size(), kFieldCount));
+    if (lines.size() < kDocumentLineCount) {
+        outcome.alert = cannotLoad(fmt::format("This settings document has {} of its {} lines. No settings were changed.",
+                                               lines.size(), kDocumentLineCount));
         return outcome;
     }
 
     SettingsModel::ChangeBatch batch{model};
-    const auto& fields = settingsFields();
-    for (std::size_t i = 0; i < kFieldCount; ++i) {
-        const FieldInfo& field = fields[i];
+    auto apply = [&](const FieldInfo& field, std::string_view value) {
         if (field.flag) {
-            model.applyFlag(field.name, leadingInteger(lines[i]) != 0);
-        } else if (!model.applyValue(field.name, lines[i])) {
+            model.applyFlag(field.name, leadingInteger(value) != 0);
+        } else if (!model.applyValue(field.name, value)) {
             outcome.refused.emplace_back(field.name);
         }
+    };
+    const auto& fields = settingsFields();
+    for (std::size_t i = 0; i < kDocumentLineCount; ++i)
+        apply(fields[i], lines[i]);
+    // A field a document written before it existed does not name is off or
+    // empty; a name this version does not know came from a later one.
+    for (std::size_t i = kDocumentLineCount; i < kFieldCount; ++i) {
+        const FieldInfo& field = fields[i];
+        const std::string prefix = std::string{field.name} + "=";
+        const auto named = std::find_if(lines.begin() + kDocumentLineCount, lines.end(),
+                                        [&](std::string_view line) { return line.starts_with(prefix); });
+        if (named != lines.end())
+            apply(field, named->substr(prefix.size()));
+        else if (field.flag)
+            model.applyFlag(field.name, false);
     }
     outcome.applied = true;
     if (!outcome.refused.empty()) outcome.alert = refusedTitlesAlert(outcome.refused);

@@ -23,11 +23,12 @@ constexpr std::array<std::string_view, 16> kVideoControls{
     "joinVideos", "keepOriginalDate", "copySubtitles", "allStreams"};
 
 // Everything a running conversion freezes besides the menus and list buttons.
-constexpr std::array<std::string_view, 27> kAdvancedControls{
+constexpr std::array<std::string_view, 28> kAdvancedControls{
     "videoCodec",       "videoFrameRate", "audioSampleRate", "audioBitRate", "audioCodec", "channels",    "twoPass",
     "deinterlace",      "videoBitRate",   "sizeWidth",       "sizeHeight",   "cropTop",    "cropBottom",  "cropLeft",
     "cropRight",        "trimStartMin",   "trimEndMin",      "trimStartSec", "trimEndSec", "fileSize",    "joinVideos",
-    "keepOriginalDate", "createDVD",      "copySubtitles",   "allStreams",   "volume",     "fixAudioSync"};
+    "keepOriginalDate", "createDVD",      "copySubtitles",   "allStreams",   "volume",     "fixAudioSync",
+    "normalizeLoudness"};
 
 struct ItemSetting {
     std::string_view field;

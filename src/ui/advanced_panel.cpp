@@ -95,6 +95,7 @@ AdvancedPanel::AdvancedPanel(SettingsModel& model, QWidget* parent)
     ++row;
     labelled(tr("Volume:"), makePopUp("volume"));
     grid->addWidget(makeCheckBox("fixAudioSync", tr("Fix Audio Sync")), row++, 3);
+    grid->addWidget(makeCheckBox("normalizeLoudness", tr("Normalize Loudness")), row++, 3);
 
     m_reset = new QPushButton(tr("Reset"), this);
     m_reset->setObjectName("resetButton");

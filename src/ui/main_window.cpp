@@ -366,12 +366,13 @@ void MainWindow::buildCentre()
 void MainWindow::buildMenus()
 {
     m_formatMenu = new QMenu(tr("Format"), this);
-    // Thirty Formats in one list would not fit one column at twice the
-    // scale: one submenu per family.
-    const std::array<std::pair<FamilyKind, QString>, 4> groups{{{FamilyKind::Device, tr("Devices and Containers")},
+    // Thirty-five Formats in one list would not fit one column at twice the
+    // scale: one submenu per family, and today's codecs in one of their own.
+    const std::array<std::pair<FamilyKind, QString>, 5> groups{{{FamilyKind::Device, tr("Devices and Containers")},
                                                                 {FamilyKind::Mpeg, tr("MPEG and DVD")},
                                                                 {FamilyKind::Audio, tr("Audio")},
-                                                                {FamilyKind::Avi, tr("AVI and Web")}}};
+                                                                {FamilyKind::Avi, tr("AVI and Web")},
+                                                                {FamilyKind::Modern, tr("Modern")}}};
     std::map<FamilyKind, QMenu*> groupMenus;
     for (const auto& [family, title] : groups) {
         QMenu* group = m_formatMenu->addMenu(title);
@@ -381,7 +382,7 @@ void MainWindow::buildMenus()
     }
     for (const auto& entry : allFormats()) {
         const QString name = QString::fromLatin1(entry.name.data(), static_cast<int>(entry.name.size()));
-        QAction* action = groupMenus.at(entry.family)->addAction(name);
+        QAction* action = groupMenus.at(entry.modern ? FamilyKind::Modern : entry.family)->addAction(name);
         action->setCheckable(true);
         connect(action, &QAction::triggered, this, [this, name] {
             // The menus are disabled during a run, so a choice here always applies.
