@@ -5,6 +5,7 @@
 #include "support/test_support.h"
 
 #include <cstdlib>
+#include <fmt/format.h>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -62,6 +63,31 @@ std::optional<double> meanVolume(const std::string& path)
     const auto at = result.output.find("mean_volume:");
     if (at == std::string::npos) return std::nullopt;
     return std::strtod(result.output.c_str() + at + 12, nullptr);
+}
+
+std::string makeToneClip(const std::string& path, double amplitude, double seconds, bool withPicture)
+{
+    const std::string picture =
+        withPicture ? fmt::format("-f lavfi -i testsrc=size=320x240:rate=25:duration={} ", seconds) : "";
+    const std::string command =
+        "'" + shellQuoted(TempHome::defaultEngine()) + "' -hide_banner -loglevel error -y " + picture +
+        fmt::format("-f lavfi -i sine=frequency=440:sample_rate=44100:duration={},volume={} -ac 2 ", seconds,
+                    amplitude) +
+        (withPicture ? "-c:v mpeg4 -c:a aac '" : "-c:a pcm_s16le '") + shellQuoted(path) + "'";
+    if (!ShellRunner::run(command).succeeded()) throw std::runtime_error("could not make clip " + path);
+    return path;
+}
+
+std::optional<double> integratedLoudness(const std::string& path)
+{
+    const std::string command = "'" + shellQuoted(TempHome::defaultEngine()) + "' -hide_banner -nostats -i '" +
+                                shellQuoted(path) + "' -vn -af ebur128 -f null - 2>&1";
+    const ShellResult result = ShellRunner::run(command);
+    // The summary at the end, after the per-frame lines.
+    const auto summary = result.output.rfind("Integrated loudness:");
+    const auto at = summary == std::string::npos ? summary : result.output.find("I:", summary);
+    if (at == std::string::npos) return std::nullopt;
+    return std::strtod(result.output.c_str() + at + 2, nullptr);
 }
 
 } // namespace ondrel::test

@@ -32,4 +32,12 @@ std::string makeStereoClip(const std::string& path);
 // volumedetect filter; nothing when it could not be measured.
 std::optional<double> meanVolume(const std::string& path);
 
+// A clip of a 440 Hz stereo tone at this amplitude (1 is full scale), with a
+// small picture unless it is sound only.
+std::string makeToneClip(const std::string& path, double amplitude, double seconds, bool withPicture);
+
+// The file's integrated loudness in LUFS, measured by the engine's ebur128
+// filter; nothing when it could not be measured.
+std::optional<double> integratedLoudness(const std::string& path);
+
 } // namespace ondrel::test
