@@ -10,7 +10,7 @@
 #include "app/source_list.h"
 #include "app/window_model.h"
 #include "core/job_queue.h"
-#include "core/run_types.h"
+#include "families/run_types.h"
 #include "platform/platform.h"
 #include "settings/conversion_settings.h"
 #include "settings/settings_model.h"

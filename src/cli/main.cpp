@@ -7,7 +7,6 @@
 #include "cli/cli_options.h"
 #include "cli/terminal_progress.h"
 #include "core/job_journal.h"
-#include "core/output_naming.h"
 #include "external/app_paths.h"
 #include "external/engine_identity.h"
 #include "families/format_table.h"
@@ -15,6 +14,7 @@
 #include "platform/memory_defaults.h"
 #include "platform/qt_settings_defaults.h"
 #include "platform/terminal_platform.h"
+#include "process/output_naming.h"
 #include "settings/settings_document.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "cli/terminal_progress.h"
 
-#include "core/output_naming.h"
+#include "process/output_naming.h"
 
 #include <algorithm>
 #include <cstdio>

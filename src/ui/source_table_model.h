@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/source_list.h"
-#include "core/run_types.h"
+#include "families/run_types.h"
 
 #include <QAbstractListModel>
 #include <QHash>

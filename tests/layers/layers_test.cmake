@@ -1,0 +1,23 @@
+# Builds each include probe and checks that it builds or fails as its layer
+# allows; a failure counts only when the compiler could not find the header.
+string(REPLACE "," ";" cases "${CASES}")
+set(wrong "")
+foreach(case IN LISTS cases)
+  string(REPLACE ":" ";" fields "${case}")
+  list(GET fields 0 probe)
+  list(GET fields 1 expected)
+  list(GET fields 2 header)
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${probe}
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  string(FIND "${output}" "${header}: No such file or directory" missing)
+  if(expected STREQUAL "builds" AND NOT result EQUAL 0)
+    string(APPEND wrong "${probe}: should build, but:\n${output}\n")
+  elseif(expected STREQUAL "fails" AND (result EQUAL 0 OR missing EQUAL -1))
+    string(APPEND wrong "${probe}: ${header} should be out of reach, but:\n${output}\n")
+  else()
+    message(STATUS "${probe}: ${expected} as it should")
+  endif()
+endforeach()
+if(wrong)
+  message(FATAL_ERROR "${wrong}")
+endif()
