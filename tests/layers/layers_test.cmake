@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.25)
 # Builds each include probe and checks that it builds or fails as its layer
 # allows; a failure counts only when the compiler could not find the header.
 string(REPLACE "," ";" cases "${CASES}")
