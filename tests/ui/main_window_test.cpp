@@ -411,7 +411,8 @@ void MainWindowTest::convertFillsEveryCircleAndNotifies()
         const auto& progress = f.window().controller().sources().at(i).progress;
         QVERIFY(progress.checkDoubleValue() >= progress.maximum());
     }
-    QCOMPARE(f.window().statusLabel().text(), QString("All files finished!"));
+    // Thumbnails still on their way keep "Adding files..." in the status until they arrive.
+    QTRY_COMPARE_WITH_TIMEOUT(f.window().statusLabel().text(), QString("All files finished!"), 20000);
     QCOMPARE(f.window().action("convert")->text(), QString("Convert"));
     QVERIFY(f.alerts.shown.empty());
     for (const char* name : {"one.mp4", "two.mp4"})
