@@ -1,13 +1,13 @@
 #include "core/conversion_run.h"
 
-#include "core/command_check.h"
-#include "core/command_template.h"
-#include "core/engine_rewrites.h"
-#include "core/output_naming.h"
 #include "core/output_reservation.h"
+#include "families/engine_rewrites.h"
 #include "media/preview.h"
 #include "media/source_check.h"
 #include "options/loudness.h"
+#include "process/command_check.h"
+#include "process/command_template.h"
+#include "process/output_naming.h"
 
 #include <algorithm>
 #include <atomic>

@@ -5,9 +5,9 @@
 // ".aiff" containers without a codec option) are listed here.
 #pragma once
 
-#include "core/command_fragments.h"
-#include "core/engine_rewrites.h"
 #include "external/engine_identity.h"
+#include "families/engine_rewrites.h"
+#include "process/command_fragments.h"
 #include "settings/conversion_settings.h"
 
 #include <optional>

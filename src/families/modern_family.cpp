@@ -1,6 +1,6 @@
 #include "families/modern_family.h"
 
-#include "core/command_template.h"
+#include "process/command_template.h"
 #include "families/option_fragments.h"
 #include "options/bit_rate.h"
 #include "options/picture_size.h"

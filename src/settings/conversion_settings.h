@@ -59,8 +59,8 @@ struct ConversionSettings {
 enum class FieldKind { Segment, PopUp, CheckBox, TextField };
 
 // One row per field, in the order settings documents store them: the first
-// kDocumentLineCount as one line each, the later ones as "name=value" lines
-// after them (docs/settings-documents.md).
+// kDocumentLineCount as one line each; the later ones, check boxes all, as a
+// "name=1" line after them when they are on (docs/settings-documents.md).
 struct FieldInfo {
     std::string_view name;
     FieldKind kind;

@@ -55,15 +55,18 @@ std::string saveSettingsString(const ConversionSettings& settings)
 {
     std::string text;
     const auto& fields = settingsFields();
-    for (std::size_t i = 0; i < kFieldCount; ++i) {
+    for (std::size_t i = 0; i < kDocumentLineCount; ++i) {
         const FieldInfo& field = fields[i];
-        // Older versions read the first lines by position and stop there.
-        if (i >= kDocumentLineCount) text += std::string{field.name} + "=";
         if (field.flag)
             text += settings.*field.flag ? "1\n" : "0\n";
         else
             text += settings.*field.text + "\n";
     }
+    // Older versions read the first lines by position and stop there; an
+    // option added since is written only when it is on, so settings that do
+    // not use one give the document every version writes.
+    for (std::size_t i = kDocumentLineCount; i < kFieldCount; ++i)
+        if (settings.*fields[i].flag) text += std::string{fields[i].name} + "=1\n";
     return text;
 }
 

@@ -1,6 +1,6 @@
 // The ".ondr" settings document: 29 lines of ASCII, quality first, then format
-// and the advanced options in record order, then one "name=value" line for
-// each option added since, which older versions do not read (see
+// and the advanced options in record order, then a "name=1" line for each
+// option added since that is on, which older versions do not read (see
 // docs/settings-documents.md). Documents are shared between people, so what
 // one holds is checked line by line before it is applied.
 #pragma once

@@ -2,9 +2,11 @@
 // lacks, and the engine's own words about a file it could not convert.
 #include "app/engine_check.h"
 #include "families/format_encoders.h"
+#include "families/format_table.h"
 #include "support/test_engines.h"
 #include "support/test_support.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace ondrel {
@@ -24,9 +26,12 @@ TEST(EngineCheckTest, ReportsTheFormatsAnEngineCannotConvert)
             EXPECT_NE(line.find("the engine lacks the encoder libtheora"), std::string::npos) << line;
         }
     }
-    EXPECT_EQ(okRows, 58) << result.out;
+    // Every Format at both Qualities; the engine has every encoder but libtheora.
+    const int rows = 2 * static_cast<int>(allFormats().size());
+    EXPECT_EQ(okRows, rows - 2) << result.out;
     EXPECT_EQ(theoraRows, 2) << result.out;
-    EXPECT_NE(result.out.find("58 of 60 conversions passed."), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(fmt::format("{} of {} conversions passed.", rows - 2, rows)), std::string::npos)
+        << result.out;
 }
 
 TEST(EngineCheckTest, RefusesAFormatWhoseEncoderIsMissingByName)

@@ -1,6 +1,8 @@
 // Every Format at both Qualities, with a volume step and audio sync, on each
 // of the engines from 2018 to today: the conversion succeeds and the sound
 // comes out 25 % louder (1.9 dB) whichever way the engine is told so.
+#include "external/engine_identity.h"
+#include "families/format_encoders.h"
 #include "families/format_family.h"
 #include "families/format_table.h"
 #include "support/test_engines.h"
@@ -35,6 +37,14 @@ std::string familyName(FamilyKind kind)
     return "unknown";
 }
 
+bool offeredOn(const EngineIdentity& engine, std::string_view format, const char* quality)
+{
+    ConversionSettings settings;
+    settings.format = format;
+    settings.quality = quality;
+    return missingEncoders(settings, engine).empty();
+}
+
 using MatrixParam = std::tuple<test::TestEngine, FamilyKind>;
 
 class EngineMatrixTest : public ::testing::TestWithParam<MatrixParam> {};
@@ -50,11 +60,15 @@ TEST_P(EngineMatrixTest, EveryFormatConvertsLouderWithAudioSync)
     const auto sourceVolume = test::meanVolume(clip);
     ASSERT_TRUE(sourceVolume);
     const std::string out = home.dir("out");
+    const auto identity = EngineIdentityCache::of(engine.path);
+    ASSERT_TRUE(identity);
 
     for (const auto& format : allFormats()) {
         if (format.family != kind) continue;
         for (const char* quality : {"Normal", "High"}) {
             SCOPED_TRACE(std::string{format.name} + " " + quality + " on " + engine.name);
+            // tests/app/modern_formats_test.cpp shows such a Format refused with the reason.
+            if (!offeredOn(*identity, format.name, quality)) continue;
             const auto result = test::runCli({"--format", std::string{format.name}, "--quality", quality, "--volume",
                                               "+ 25%", "--fix-audio-sync", "--output", out, clip});
             EXPECT_EQ(result.status, 0) << result.err;
@@ -72,7 +86,8 @@ TEST_P(EngineMatrixTest, EveryFormatConvertsLouderWithAudioSync)
 INSTANTIATE_TEST_SUITE_P(
     Engines, EngineMatrixTest,
     ::testing::Combine(::testing::ValuesIn(test::testEngines()),
-                       ::testing::Values(FamilyKind::Device, FamilyKind::Mpeg, FamilyKind::Audio, FamilyKind::Avi)),
+                       ::testing::Values(FamilyKind::Device, FamilyKind::Mpeg, FamilyKind::Audio, FamilyKind::Avi,
+                                         FamilyKind::Modern)),
     [](const auto& info) { return std::get<0>(info.param).name + "_" + familyName(std::get<1>(info.param)); });
 
 // The engine-dependent rewrite is the only difference between the commands
@@ -91,6 +106,12 @@ TEST_P(EngineRewriteCommandsTest, DifferOnlyInTheAudioFilterChain)
     if (oldEngine == engines.end() || newEngine == engines.end()) GTEST_SKIP() << "needs an old and a new engine";
 
     test::TempHome oldHome{true, oldEngine->path};
+    const auto oldIdentity = EngineIdentityCache::of(oldEngine->path);
+    const auto newIdentity = EngineIdentityCache::of(newEngine->path);
+    ASSERT_TRUE(oldIdentity && newIdentity);
+    auto onBoth = [&](std::string_view format, const char* quality) {
+        return offeredOn(*oldIdentity, format, quality) && offeredOn(*newIdentity, format, quality);
+    };
     const std::string clip = test::makeClip(oldHome.dir("src") + "/clip.mov");
     // Two passes where the Format offers them, so that both pass commands are compared.
     auto dryRun = [&](const std::string& format, const char* quality) {
@@ -106,7 +127,7 @@ TEST_P(EngineRewriteCommandsTest, DifferOnlyInTheAudioFilterChain)
     std::map<std::string, std::string> oldCommands;
     for (const auto& format : allFormats())
         for (const char* quality : {"Normal", "High"})
-            if (format.family == kind)
+            if (format.family == kind && onBoth(format.name, quality))
                 oldCommands[std::string{format.name} + quality] = dryRun(std::string{format.name}, quality);
 
     // Same home folder layout, other engine: only the link changes.
@@ -116,8 +137,15 @@ TEST_P(EngineRewriteCommandsTest, DifferOnlyInTheAudioFilterChain)
         if (format.family != kind) continue;
         for (const char* quality : {"Normal", "High"}) {
             SCOPED_TRACE(std::string{format.name} + " " + quality);
+            if (!onBoth(format.name, quality)) continue;
             const std::string& before = oldCommands[std::string{format.name} + quality];
             std::string after = dryRun(std::string{format.name}, quality);
+            // Without libopus the engine's own Opus encoder is named, in stereo.
+            const std::string native = "-acodec opus -strict -2 ";
+            if (const auto at = after.find(native); at != std::string::npos && before.find("libopus") != std::string::npos) {
+                after.replace(at, native.size(), "-acodec libopus ");
+                if (const auto stereo = after.find("-ac 2 ", at); stereo != std::string::npos) after.erase(stereo, 6);
+            }
             EXPECT_NE(before.find("-async 1 -vol 320 "), std::string::npos) << before;
             EXPECT_EQ(after.find("-vol "), std::string::npos) << after;
             EXPECT_EQ(after.find("-async "), std::string::npos) << after;
@@ -130,7 +158,8 @@ TEST_P(EngineRewriteCommandsTest, DifferOnlyInTheAudioFilterChain)
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, EngineRewriteCommandsTest,
-                         ::testing::Values(FamilyKind::Device, FamilyKind::Mpeg, FamilyKind::Audio, FamilyKind::Avi),
+                         ::testing::Values(FamilyKind::Device, FamilyKind::Mpeg, FamilyKind::Audio, FamilyKind::Avi,
+                                         FamilyKind::Modern),
                          [](const auto& info) { return familyName(info.param); });
 
 } // namespace

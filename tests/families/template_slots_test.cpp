@@ -1,6 +1,7 @@
 // Every command template of every Format, in every pass and layout the
 // options lead to, is filled with exactly as many values as it has slots: a
 // builder that gave one too few or too many would fail the dry run.
+#include "families/format_family.h"
 #include "families/format_table.h"
 #include "support/test_support.h"
 
@@ -21,12 +22,17 @@ std::vector<TemplateCase> everyFormatAndPass()
     std::vector<TemplateCase> cases;
     for (const FormatEntry& entry : allFormats()) {
         const bool video = entry.family != FamilyKind::Audio;
+        const bool twoPass = makeFamily(entry.family)->allowsTwoPass();
         for (const char* quality : {"Normal", "High"}) {
             const std::string format{entry.name};
             cases.push_back({format, quality, {}});
+            // The measuring run and the filled loudness filter, with the options around it.
+            cases.push_back({format, quality, {"--normalize-loudness", "--fix-audio-sync", "--volume", "+ 25%"}});
             if (!video) continue;
-            cases.push_back({format, quality, {"--two-pass"}});
-            cases.push_back({format, quality, {"--two-pass", "--join-videos"}});
+            if (twoPass) {
+                cases.push_back({format, quality, {"--two-pass"}});
+                cases.push_back({format, quality, {"--two-pass", "--join-videos"}});
+            }
             // Picture options put values into the middle of every template.
             cases.push_back({format, quality, {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"}});
         }

@@ -53,6 +53,30 @@ TEST(SettingsDocumentTest, AutoSettingsWriteAutoZeroAndEmptyLines)
         EXPECT_EQ(lines[i], "") << "line " << i + 1;
 }
 
+// Normalize Loudness came after the 29 lines every version reads: a document
+// with it on carries one more line, which older versions never reach, and the
+// 29 stay what they were.
+TEST(SettingsDocumentTest, NormalizeLoudnessIsALineAfterTheTwentyNine)
+{
+    SettingsModel model = busyModel();
+    const std::string without = saveSettingsString(model.values());
+    model.setCheckBox("normalizeLoudness", true);
+    const std::string with = saveSettingsString(model.values());
+    EXPECT_EQ(with, without + "normalizeLoudness=1\n");
+
+    SettingsModel loaded;
+    ASSERT_TRUE(loadSettings(loaded, with).applied);
+    EXPECT_TRUE(loaded.values().normalizeLoudness);
+    EXPECT_EQ(saveSettingsString(loaded.values()), with);
+
+    // An older document leaves it off, whatever the model held before.
+    ASSERT_TRUE(loadSettings(loaded, without).applied);
+    EXPECT_FALSE(loaded.values().normalizeLoudness);
+    // A line a later version added is passed over.
+    ASSERT_TRUE(loadSettings(loaded, without + "someLaterOption=1\nnormalizeLoudness=1\n").applied);
+    EXPECT_TRUE(loaded.values().normalizeLoudness);
+}
+
 TEST(SettingsDocumentTest, SaveLoadSaveGivesTheSameBytes)
 {
     for (const SettingsModel& original : {SettingsModel{}, busyModel()}) {
@@ -233,6 +257,13 @@ TEST(RememberedSettingsTest, QuitThenStartPutsTheSettingsBack)
     EXPECT_TRUE(restored.isQualityChecked("High"));
     // No preset runs: the items keep the flags the window started with.
     EXPECT_TRUE(restored.isItemEnabled("channels", "8 (7.1 Surround)"));
+
+    ConversionSettings evened = busyModel().values();
+    evened.normalizeLoudness = true;
+    RememberedSettings::write(evened, defaults);
+    EXPECT_TRUE(defaults.boolean("ODLastNormalizeLoudness"));
+    RememberedSettings::restore(restored, defaults);
+    EXPECT_TRUE(restored.values().normalizeLoudness);
 }
 
 TEST(RememberedSettingsTest, AdvancedQualityAndMissingKeys)

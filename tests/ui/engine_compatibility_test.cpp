@@ -206,7 +206,7 @@ void EngineCompatibilityTest::checkEngineFillsTableRowByRow()
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->isRunning(), 300000);
 
     QTableWidget& table = dialog->table();
-    QCOMPARE(table.rowCount(), 60);
+    QCOMPARE(table.rowCount(), 70);
     QCOMPARE(table.horizontalHeaderItem(3)->text(), QString("Result"));
     int refused = 0;
     for (int row = 0; row < table.rowCount(); ++row) {
@@ -219,7 +219,7 @@ void EngineCompatibilityTest::checkEngineFillsTableRowByRow()
         }
     }
     QCOMPARE(refused, 2);
-    QCOMPARE(dialog->summaryLabel().text(), QString("58 of 60 conversions passed."));
+    QCOMPARE(dialog->summaryLabel().text(), QString("68 of 70 conversions passed."));
     QVERIFY(dialog->engineLabel().text().startsWith("Conversion Engine: "));
 }
 

@@ -1,4 +1,6 @@
-#include "core/engine_rewrites.h"
+#include "families/engine_rewrites.h"
+
+#include "options/loudness.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@ struct RewriteCase {
     EngineOptionSupport engine;
     std::string audioSync, volume;
     std::string expectedAudioSync, expectedVolume;
+    bool normalize = false;
 };
 
 class AdaptToEngineTest : public ::testing::TestWithParam<RewriteCase> {};
@@ -22,6 +25,7 @@ TEST_P(AdaptToEngineTest, SaysDroppedOptionsAsOneFilterChain)
     CommandFragments f;
     f.audioSync = c.audioSync;
     f.volume = c.volume;
+    if (c.normalize) f.loudness = kLoudnessApplyFilter;
     adaptToEngine(f, c.engine);
     EXPECT_EQ(f.audioSync, c.expectedAudioSync);
     EXPECT_EQ(f.volume, c.expectedVolume);
@@ -32,6 +36,7 @@ TEST_P(AdaptToEngineTest, SaysDroppedOptionsAsOneFilterChain)
 
 const EngineOptionSupport kOld{true, true};
 const EngineOptionSupport kNew{false, false};
+const std::string kLoudness{kLoudnessApplyFilter};
 
 INSTANTIATE_TEST_SUITE_P(
     Fragments, AdaptToEngineTest,
@@ -44,8 +49,32 @@ INSTANTIATE_TEST_SUITE_P(
                       RewriteCase{"SyncOnly", kNew, "-async 1 ", "", "", std::string{"-af "} + kResample + " "},
                       RewriteCase{"NothingChosen", kNew, "", "", "", ""},
                       RewriteCase{"OnlyVolumeDropped", EngineOptionSupport{false, true}, "-async 1 ", "-vol 384 ",
-                                  "-async 1 ", "-af volume=1.5 "}),
+                                  "-async 1 ", "-af volume=1.5 "},
+                      // Around the loudness filter on every engine: the sync before, the volume step after.
+                      RewriteCase{"LoudnessOnOldEngine", kOld, "-async 1 ", "-vol 320 ", "",
+                                  "-af " + std::string{kResample} + "," + kLoudness + ",volume=1.25 ", true},
+                      RewriteCase{"LoudnessOnNewEngine", kNew, "-async 1 ", "-vol 320 ", "",
+                                  "-af " + std::string{kResample} + "," + kLoudness + ",volume=1.25 ", true},
+                      RewriteCase{"LoudnessAlone", kOld, "", "", "", "-af " + kLoudness + " ", true}),
     [](const auto& info) { return info.param.name; });
+
+TEST(AdaptToEngineTest, WithoutLibopusTheEnginesOwnEncoderWritesStereo)
+{
+    for (const auto& [channels, expected] :
+         std::vector<std::pair<std::string, std::string>>{{"", "-ac 2 "}, {"-ac 1 ", "-ac 1 "}}) {
+        CommandFragments f;
+        f.aCodec = "libopus";
+        f.channels = channels;
+        adaptToEngine(f, EngineOptionSupport{true, true, false});
+        EXPECT_EQ(f.aCodec, "opus -strict -2");
+        EXPECT_EQ(f.channels, expected);
+    }
+    CommandFragments withLibopus;
+    withLibopus.aCodec = "libopus";
+    adaptToEngine(withLibopus, EngineOptionSupport{});
+    EXPECT_EQ(withLibopus.aCodec, "libopus");
+    EXPECT_EQ(withLibopus.channels, "");
+}
 
 } // namespace
 } // namespace ondrel

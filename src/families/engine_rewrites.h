@@ -5,7 +5,7 @@
 // An engine built without libopus writes Opus with its own encoder instead.
 #pragma once
 
-#include "core/command_fragments.h"
+#include "process/command_fragments.h"
 
 #include <string>
 
