@@ -1,3 +1,6 @@
+// The audio family on the real engine and probe: ondrel-cli prints the
+// commands planned in-process (audio_family_test), every Format converts, and
+// bad sources fail only themselves.
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -7,92 +10,17 @@ namespace {
 
 using test::TempHome;
 
-struct ExampleCase {
-    std::string name;
-    std::vector<std::string> args;
-    std::string sourceName;
-    std::string between; // what stands between the quoted source and the quoted output
-    std::string outputName;
-};
-
-class AudioFamilyDryRunTest : public ::testing::TestWithParam<ExampleCase> {};
-
-TEST_P(AudioFamilyDryRunTest, CommandIsTheTemplateFilledExactly)
+TEST(AudioFamilyDryRunTest, Mp3HighIsTheTemplateFilledExactly)
 {
-    const auto& c = GetParam();
     TempHome home;
-    const std::string source = test::makeClip(home.dir("src") + "/" + c.sourceName, {.seconds = 0.2});
-    std::vector<std::string> args = c.args;
-    args.insert(args.end(), {"--dry-run", "--output", home.videos(), source});
-    const auto result = test::runCli(args);
+    const std::string source = test::makeClip(home.dir("src") + "/clip.mov", {.seconds = 0.2});
+    const auto result =
+        test::runCli({"--format", "MP3", "--quality", "High", "--dry-run", "--output", home.videos(), source});
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "'" + home.path() + "/.local/share/Ondrel/ffmpeg' -i '" + source + "' " + c.between + "'" +
-                              home.videos() + "/" + c.outputName + "' 2>> '" + test::dryRunWorkFolder(home) +
-                              "'/OD.log\n");
+    EXPECT_EQ(result.out, "'" + home.path() + "/.local/share/Ondrel/ffmpeg' -i '" + source +
+                              "' -acodec libmp3lame -y -threads 8 -vn -ab 320k -ac 2 -ar 48000 '" + home.videos() +
+                              "/clip.mp3' 2>> '" + test::dryRunWorkFolder(home) + "'/OD.log\n");
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Examples, AudioFamilyDryRunTest,
-    ::testing::Values(
-        ExampleCase{"Mp3High",
-                    {"--format", "MP3", "--quality", "High"},
-                    "clip.mov",
-                    "-acodec libmp3lame -y -threads 8 -vn -ab 320k -ac 2 -ar 48000 ",
-                    "clip.mp3"},
-        ExampleCase{
-            "AiffNormal", {"--format", "AIFF", "--quality", "Normal"}, "clip.mov", "-y -threads 8 -vn ", "clip.aiff"},
-        ExampleCase{"Ac3High",
-                    {"--format", "AC3", "--quality", "High"},
-                    "clip.mov",
-                    "-acodec ac3 -y -threads 8 -vn ",
-                    "clip.ac3"},
-        ExampleCase{"AacNormal",
-                    {"--format", "AAC", "--quality", "Normal"},
-                    "clip.mov",
-                    "-acodec aac -strict experimental -y -threads 8 -vn -ab 192k -ar 48000 ",
-                    "clip.m4a"},
-        ExampleCase{"AlacNormalHasNoRates",
-                    {"--format", "ALAC", "--quality", "Normal"},
-                    "clip.mov",
-                    "-acodec alac -y -threads 8 -vn ",
-                    "clip.m4a"},
-        ExampleCase{"WavHighAddsTheSampleRate",
-                    {"--format", "WAV", "--quality", "High"},
-                    "clip.mov",
-                    "-acodec pcm_s16le -y -threads 8 -vn -ar 48000 ",
-                    "clip.wav"},
-        ExampleCase{"WmaNormal",
-                    {"--format", "WMA", "--quality", "Normal"},
-                    "clip.mov",
-                    "-acodec wmav1 -y -threads 8 -vn -ab 192k -ac 2 -ar 48000 ",
-                    "clip.wma"},
-        ExampleCase{"Ac3NormalWithSurround",
-                    {"--format", "AC3", "--quality", "Normal", "--channels", "6 (5.1 Surround)"},
-                    "clip.mov",
-                    "-acodec ac3 -y -threads 8 -vn -ab 192k -ac 6 -ar 48000 ",
-                    "clip.ac3"},
-        ExampleCase{"AiffPassthroughCopies",
-                    {"--format", "AIFF", "--quality", "High", "--audio-codec", "Passthrough"},
-                    "clip.mov",
-                    "-y -threads 8 -acodec copy -vn ",
-                    "clip.aiff"},
-        ExampleCase{"Mp3PassthroughDropsRates",
-                    {"--format", "MP3", "--quality", "Normal", "--audio-codec", "Passthrough"},
-                    "clip.mov",
-                    "-acodec copy -y -threads 8 -vn -ac 2 ",
-                    "clip.mp3"},
-        ExampleCase{"MatroskaSourceDoublesTheBitRate",
-                    {"--format", "MP3", "--quality", "Normal"},
-                    "clip.mkv",
-                    "-acodec libmp3lame -y -threads 8 -vn -ab 384k -ac 2 -ar 48000 ",
-                    "clip.mp3"},
-        ExampleCase{"TrimFollowsTheSampleRate",
-                    {"--format", "WAV", "--quality", "High", "--trim-start-min", "1", "--trim-end-sec", "20",
-                     "--fix-audio-sync"},
-                    "clip.mov",
-                    "-acodec pcm_s16le -y -threads 8 -vn -ar 48000 -ss 60 -t 20 -async 1 ",
-                    "clip.wav"}),
-    [](const auto& info) { return info.param.name; });
 
 struct ConversionCase {
     std::string format, quality;

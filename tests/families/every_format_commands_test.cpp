@@ -1,7 +1,7 @@
 // The commands of every Format at both Qualities, in one pass, in two, and
 // with picture options that put values into the middle of every template,
 // word for word: what ondrel-cli's dry run printed for a 640 x 360 clip, with
-// the folders written ENGINE, SOURCES, VIDEOS and TEMP (the file's work folder).
+// the folders written as withPlanFolders reads them.
 #include "support/planned_commands.h"
 
 #include <cctype>
@@ -397,12 +397,6 @@ const std::vector<FormatCommandsCase> kEveryFormat{
          "'ENGINE' -i 'SOURCES/clip.mov' -vcodec libvpx-vp9 -acodec libvorbis -y -threads 8 -mbd 2 -flags +mv4+aic -trellis 2 -cmp 2 -subcmp 2 -qmax 20 -b 250k -ab 192k -ac 2 -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:180 'VIDEOS/clip.webm' 2>> 'TEMP'/OD.log\n"},
 };
 
-void replaceAll(std::string& text, const std::string& what, const std::string& with)
-{
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-}
-
 class EveryFormatCommandsTest : public ::testing::TestWithParam<FormatCommandsCase> {};
 
 TEST_P(EveryFormatCommandsTest, AreTheTemplatesFilledWordForWord)
@@ -413,12 +407,7 @@ TEST_P(EveryFormatCommandsTest, AreTheTemplatesFilledWordForWord)
     // mediainfo's answer for the engine's 0.2 s test clip at 640 x 360.
     const auto plan = test::planInProcess(args, {"clip.mov", test::mpeg4Clip(640, 360, "0.126")});
     ASSERT_TRUE(test::planCarries(plan, {}, {}));
-    std::string expected = c.expected;
-    replaceAll(expected, "ENGINE", test::kPlanEngine);
-    replaceAll(expected, "SOURCES", test::kPlanSources);
-    replaceAll(expected, "VIDEOS", test::kPlanVideos);
-    replaceAll(expected, "TEMP", test::plannedWorkFolder());
-    EXPECT_EQ(plan.commands(), expected);
+    EXPECT_EQ(plan.commands(), test::withPlanFolders(c.expected));
 }
 
 std::string caseName(const ::testing::TestParamInfo<FormatCommandsCase>& info)

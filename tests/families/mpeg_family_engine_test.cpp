@@ -1,5 +1,6 @@
-// The MPEG and DVD Formats: real conversions, and the command lines of the
-// dry run exactly as the templates give them.
+// The MPEG and DVD Formats on the real engine and probe: real conversions,
+// ondrel-cli printing the commands planned in-process (mpeg_family_test), and
+// a join's three steps.
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -51,67 +52,16 @@ INSTANTIATE_TEST_SUITE_P(Formats, MpegFamilyConversionTest,
                              return name;
                          });
 
-struct DryRunCase {
-    std::string name;
-    std::vector<std::string> args;
-    // With ENGINE, SOURCE, OUT and TEMP for the paths of the test.
-    std::string expected;
-};
-
-class MpegFamilyDryRunTest : public ::testing::TestWithParam<DryRunCase> {};
-
-void replaceAll(std::string& text, const std::string& what, const std::string& with)
+TEST(MpegFamilyDryRunTest, DvdPalNormalIsTheTemplateFilled)
 {
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-}
-
-TEST_P(MpegFamilyDryRunTest, CommandIsTheTemplateFilled)
-{
-    const auto& c = GetParam();
     TempHome home;
-    // A transport stream gives the probe no bits per pixel, so the preset's
-    // bit rate stays, as in the templates' examples.
     const std::string source = test::makeClip(home.dir("src") + "/clip.ts", {.seconds = 0.3});
-    std::vector<std::string> args = c.args;
-    args.insert(args.end(), {"--dry-run", "--output", home.videos(), source});
-    const auto result = test::runCli(args);
+    const auto result =
+        test::runCli({"--format", "DVD-PAL", "--quality", "Normal", "--dry-run", "--output", home.videos(), source});
     ASSERT_EQ(result.status, 0) << result.err;
-    std::string expected = c.expected;
-    replaceAll(expected, "ENGINE", enginePath(home));
-    replaceAll(expected, "SOURCE", source);
-    replaceAll(expected, "OUT", home.videos());
-    replaceAll(expected, "TEMP", test::dryRunWorkFolder(home));
-    EXPECT_EQ(result.out, expected);
+    EXPECT_EQ(result.out, "'" + enginePath(home) + "' -i '" + source + "' -y -threads 8 -target pal-dvd '" +
+                              home.videos() + "/clip.vob' 2>> '" + test::dryRunWorkFolder(home) + "'/OD.log\n");
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Templates, MpegFamilyDryRunTest,
-    ::testing::Values(
-        DryRunCase{"Mpeg2High",
-                   {"--format", "MPEG-2", "--quality", "High"},
-                   "'ENGINE' -i 'SOURCE' -vcodec mpeg2video -f vob -acodec mp2 -y -threads 8 -mbd 2 -trellis 2 -cmp 2 "
-                   "-subcmp 2 -qmax 20 -bf 2 -g 15 -b 5000k -ab 192k -ac 2 -ar 48000 -r 30000/1001 'OUT/clip.mpg' "
-                   "2>> 'TEMP'/OD.log\n"},
-        DryRunCase{"DvdPalNormal",
-                   {"--format", "DVD-PAL", "--quality", "Normal"},
-                   "'ENGINE' -i 'SOURCE' -y -threads 8 -target pal-dvd 'OUT/clip.vob' 2>> 'TEMP'/OD.log\n"},
-        DryRunCase{"Mpeg1NormalCopiesSubtitlesAndCopiesVideo",
-                   {"--format", "MPEG-1", "--quality", "Normal", "--copy-subtitles", "--video-codec", "Passthrough"},
-                   "'ENGINE' -i 'SOURCE' -vcodec copy -acodec mp2 -scodec copy -y -threads 8 -mbd 2 -bf 2 -g 15 "
-                   "-ab 192k -ac 2 -ar 48000 'OUT/clip.mpg' 2>> 'TEMP'/OD.log\n"},
-        DryRunCase{"DvdNtscHighCopiesBothStreams",
-                   {"--format", "DVD-NTSC", "--quality", "High", "--video-codec", "Passthrough", "--audio-codec",
-                    "Passthrough"},
-                   "'ENGINE' -i 'SOURCE' -y -threads 8 -target ntsc-dvd -qscale 0 -vcodec copy -acodec copy "
-                   "'OUT/clip.vob' 2>> 'TEMP'/OD.log\n"},
-        DryRunCase{"DvdPalTwoPasses",
-                   {"--format", "DVD-PAL", "--quality", "Normal", "--two-pass", "--all-streams"},
-                   "'ENGINE' -i 'SOURCE' -map 0:v:0 -map 0:a -y -threads 8 -target pal-dvd -pass 1 -passlogfile "
-                   "'TEMP/2pass'/ODpass -an -f rawvideo /dev/null 2>> 'TEMP'/OD.log\n"
-                   "'ENGINE' -i 'SOURCE' -map 0:v:0 -map 0:a -y -threads 8 -target pal-dvd -pass 2 -passlogfile "
-                   "'TEMP/2pass'/ODpass 'OUT/clip.vob' 2>> 'TEMP'/OD.log\n"}),
-    [](const auto& info) { return info.param.name; });
 
 TEST(MpegFamilyJoinDryRunTest, IntermediatesAreNtscDvdsJoinedInListOrder)
 {

@@ -1,6 +1,7 @@
 // The picture filters are each file's own: a file that needs none does not
 // take the filter switch away from the next, and a copied video stream gets
-// no filter at all. Dry runs show the commands, real runs that they convert.
+// no filter at all: the real engine converts the cases whose commands
+// picture_filter_test plans.
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@ namespace ondrel {
 namespace {
 
 using test::ClipSpec;
-using test::lines;
 using test::TempHome;
 
 struct FilterCase {
@@ -18,8 +18,6 @@ struct FilterCase {
     bool soundOnlyFirst; // a sound-only source converts before the picture
     ClipSpec picture;    // the source with a picture
     std::string pictureName;
-    // In the picture's command: these texts, and none of the absent ones.
-    std::vector<std::string> present, absent;
     // The converted picture.
     std::string video;
     int width, height;
@@ -36,29 +34,9 @@ std::vector<std::string> convertArgs(const FilterCase& c, const TempHome& home, 
     return args;
 }
 
-class PictureFilterTest : public ::testing::TestWithParam<FilterCase> {};
+class PictureFilterConversionTest : public ::testing::TestWithParam<FilterCase> {};
 
-TEST_P(PictureFilterTest, DryRunGivesEveryFilterItsSwitch)
-{
-    const auto& c = GetParam();
-    TempHome home;
-    std::vector<std::string> sources;
-    std::vector<std::string> args = convertArgs(c, home, sources);
-    args.insert(args.begin(), "--dry-run");
-    const auto result = test::runCli(args);
-    ASSERT_EQ(result.status, 0) << result.err;
-    const auto commands = lines(result.out);
-    ASSERT_EQ(commands.size(), sources.size()) << result.out;
-    if (c.soundOnlyFirst) {
-        EXPECT_EQ(commands.front().find("-vf"), std::string::npos) << commands.front();
-    }
-    for (const auto& text : c.present)
-        EXPECT_NE(commands.back().find(text), std::string::npos) << text << " in " << commands.back();
-    for (const auto& text : c.absent)
-        EXPECT_EQ(commands.back().find(text), std::string::npos) << text << " in " << commands.back();
-}
-
-TEST_P(PictureFilterTest, ConvertsEveryFile)
+TEST_P(PictureFilterConversionTest, ConvertsEveryFile)
 {
     const auto& c = GetParam();
     TempHome home;
@@ -82,7 +60,6 @@ TEST_P(PictureFilterTest, ConvertsEveryFile)
 const ClipSpec kHd{.seconds = 1, .width = 1920, .height = 1080};
 const ClipSpec kSmall{.seconds = 1, .width = 640, .height = 360};
 const ClipSpec kDvdReady{.seconds = 1, .width = 720, .height = 480, .videoCodec = "mpeg2video", .audioCodec = "mp2"};
-const std::vector<std::string> kCopiedStreamFilters{"-vf", "yadif", "crop=", "scale="};
 const std::vector<std::string> kPassthroughArgs{"--video-codec", "Passthrough", "--deinterlace", "--crop-top", "10"};
 
 std::vector<std::string> withArgs(std::vector<std::string> head, const std::vector<std::string>& tail)
@@ -91,7 +68,7 @@ std::vector<std::string> withArgs(std::vector<std::string> head, const std::vect
     return head;
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, PictureFilterTest,
+INSTANTIATE_TEST_SUITE_P(Formats, PictureFilterConversionTest,
                          ::testing::Values(
                              // A sound-only file first: its size steps write no scale, and the
                              // picture after it still gets its switch.
@@ -100,8 +77,6 @@ INSTANTIATE_TEST_SUITE_P(Formats, PictureFilterTest,
                                         true,
                                         kHd,
                                         "hd.mov",
-                                        {"-r 30000/1001 -vf scale=854:480 '"},
-                                        {},
                                         "mpeg4",
                                         854,
                                         480},
@@ -110,8 +85,6 @@ INSTANTIATE_TEST_SUITE_P(Formats, PictureFilterTest,
                                         true,
                                         kHd,
                                         "hd.mov",
-                                        {"-vf scale=640:360 '"},
-                                        {},
                                         "mpeg4",
                                         640,
                                         360},
@@ -120,8 +93,6 @@ INSTANTIATE_TEST_SUITE_P(Formats, PictureFilterTest,
                                         true,
                                         kHd,
                                         "hd.mov",
-                                        {"-vf scale=640:360 '"},
-                                        {},
                                         "mpeg4",
                                         640,
                                         360},
@@ -130,8 +101,6 @@ INSTANTIATE_TEST_SUITE_P(Formats, PictureFilterTest,
                                         true,
                                         kHd,
                                         "hd.mov",
-                                        {"-vf scale=640:360 '"},
-                                        {},
                                         "mpeg2video",
                                         720,
                                         480},
@@ -141,8 +110,6 @@ INSTANTIATE_TEST_SUITE_P(Formats, PictureFilterTest,
                                         false,
                                         kSmall,
                                         "small.mov",
-                                        {"-vcodec copy"},
-                                        kCopiedStreamFilters,
                                         "mpeg4",
                                         640,
                                         360},
@@ -151,8 +118,6 @@ INSTANTIATE_TEST_SUITE_P(Formats, PictureFilterTest,
                                         false,
                                         kSmall,
                                         "small.mov",
-                                        {"-vcodec copy"},
-                                        kCopiedStreamFilters,
                                         "mpeg4",
                                         640,
                                         360},
@@ -161,8 +126,6 @@ INSTANTIATE_TEST_SUITE_P(Formats, PictureFilterTest,
                                         false,
                                         kSmall,
                                         "small.mov",
-                                        {"-vcodec copy"},
-                                        kCopiedStreamFilters,
                                         "mpeg4",
                                         640,
                                         360},
@@ -171,8 +134,6 @@ INSTANTIATE_TEST_SUITE_P(Formats, PictureFilterTest,
                                         false,
                                         kDvdReady,
                                         "dvd.mpg",
-                                        {"-vcodec copy"},
-                                        kCopiedStreamFilters,
                                         "mpeg2video",
                                         720,
                                         480}),

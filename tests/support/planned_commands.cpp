@@ -41,6 +41,16 @@ std::string plannedWorkFolder(int file)
     return ConversionRun::workFolderOf(kPlanJobFolder, file - 1);
 }
 
+std::string withPlanFolders(std::string text)
+{
+    const std::pair<std::string, std::string> folders[]{
+        {"ENGINE", kPlanEngine}, {"SOURCES", kPlanSources}, {"VIDEOS", kPlanVideos}, {"TEMP", plannedWorkFolder()}};
+    for (const auto& [word, folder] : folders)
+        for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + folder.size()))
+            text.replace(at, word.size(), folder);
+    return text;
+}
+
 MediaSummary probeAnswer(const std::string& answer)
 {
     return MediaProbe::parseSummary(answer);

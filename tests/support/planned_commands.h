@@ -23,6 +23,10 @@ inline const std::string kPlanSources = "/home/user/src";
 // The working folder of a planned file, counted from 1.
 std::string plannedWorkFolder(int file = 1);
 
+// A command text with the folders written ENGINE (the engine's path),
+// SOURCES, VIDEOS and TEMP (the first file's work folder), as planned here.
+std::string withPlanFolders(std::string text);
+
 // What the probe answers, in its own words (one line per stream, values
 // between bars), read as the run reads mediainfo's answer.
 MediaSummary probeAnswer(const std::string& answer);
