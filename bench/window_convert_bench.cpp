@@ -25,7 +25,8 @@ bool measure()
 {
     WindowFixture f;
     f.launch();
-    f.window().openFiles(qpaths({f.clip("long.mov", {.seconds = 60, .width = 640, .height = 480}), f.clip("short.mov")}));
+    f.window().openFiles(
+        qpaths({f.clip("long.mov", {.seconds = 60, .width = 640, .height = 480}), f.clip("short.mov")}));
     triggerMenuItem(f.window().formatMenu(), "MPEG-4");
     triggerMenuItem(f.window().qualityMenu(), "Normal");
     // Icons first, so their arrival does not count as the loop's own time.

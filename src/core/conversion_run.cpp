@@ -110,8 +110,7 @@ std::unique_ptr<MediaProbe> probeUnder(const std::string& resourcesFolder, Child
 ConversionRun::ConversionRun(const RunRequest& request, const FormatFamily& family, std::string jobFolder,
                              ChildControl* probeControl, int simultaneous)
     : m_request(request), m_family(family), m_jobFolder(std::move(jobFolder)), m_probeControl(probeControl),
-      m_simultaneous(simultaneous), m_ownProbe(probeUnder(request.resourcesFolder, probeControl)),
-      m_probe(*m_ownProbe)
+      m_simultaneous(simultaneous), m_ownProbe(probeUnder(request.resourcesFolder, probeControl)), m_probe(*m_ownProbe)
 {
 }
 

@@ -201,9 +201,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AviFamilyCommandsTest, MatroskaSourceDoublesTheAudioBitRateForItselfOnly)
 {
-    const auto plan = test::planInProcess({"--format", "AVI", "--quality", "Normal", "--audio-bit-rate", "128 Kbps"},
-                                          std::vector<test::PlanSource>{{"A.MKV", test::matroskaClip()},
-                                                                        {"B.mov", test::mpeg4Clip()}});
+    const auto plan = test::planInProcess(
+        {"--format", "AVI", "--quality", "Normal", "--audio-bit-rate", "128 Kbps"},
+        std::vector<test::PlanSource>{{"A.MKV", test::matroskaClip()}, {"B.mov", test::mpeg4Clip()}});
     ASSERT_TRUE(test::planCarries(plan, {}, {}));
     ASSERT_EQ(plan.files.size(), 2u);
     EXPECT_NE(plan.files[0].passes.at(0).commandLine.find("-ab 256k "), std::string::npos);

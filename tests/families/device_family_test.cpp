@@ -26,20 +26,19 @@ TEST(DeviceFamilyCommandsTest, IPadNormalWithTypedBitRateIsTheOtherLayout)
 
 TEST(DeviceFamilyCommandsTest, H264TwoPassesWriteStatisticsThenTheOutput)
 {
-    const auto plan = test::planInProcess(
-        {"--format", "iPad", "--quality", "High", "--video-bit-rate", "1800", "--two-pass"},
-        {"clip.mov", test::mpeg4Clip(1920, 1080, "0.068")});
+    const auto plan =
+        test::planInProcess({"--format", "iPad", "--quality", "High", "--video-bit-rate", "1800", "--two-pass"},
+                            {"clip.mov", test::mpeg4Clip(1920, 1080, "0.068")});
     ASSERT_TRUE(test::planCarries(plan, {}, {}));
     const std::string temp = plannedWorkFolder();
     const std::string head = "'" + kPlanEngine + "' -i '" + kPlanSources +
                              "/clip.mov' -vcodec libx264 -acodec aac -strict experimental -y " +
                              DeviceFamily::x264Settings();
     const std::string options = "-b 1800k -ab 192k -ar 48000 -r 30000/1001 -vf scale=1024:576 ";
-    EXPECT_EQ(plan.commands(),
-              head + " -pass 1 -passlogfile '" + temp + "/2pass'/ODpass -an -f rawvideo " + options +
-                  "/dev/null 2>> '" + temp + "'/OD.log\n" + head + " -pass 2 -passlogfile '" + temp +
-                  "/2pass'/ODpass " + options + "-metadata creation_time=\"$(date +'%F %T')\" '" + kPlanVideos +
-                  "/clip.m4v' 2>> '" + temp + "'/OD.log\n");
+    EXPECT_EQ(plan.commands(), head + " -pass 1 -passlogfile '" + temp + "/2pass'/ODpass -an -f rawvideo " + options +
+                                   "/dev/null 2>> '" + temp + "'/OD.log\n" + head + " -pass 2 -passlogfile '" + temp +
+                                   "/2pass'/ODpass " + options + "-metadata creation_time=\"$(date +'%F %T')\" '" +
+                                   kPlanVideos + "/clip.m4v' 2>> '" + temp + "'/OD.log\n");
 }
 
 struct OptionCase {
@@ -128,10 +127,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {"-vf scale=640:360,yadif "},
                    {}},
         // The portrait cap and odd sizes made even, as the real conversions show them.
-        OptionCase{"PortraitIsCappedByItsHeight", {"--format", "iPad", "--quality", "Normal"}, 360, 640,
-                   {"-vf scale=270:480 "}, {}},
-        OptionCase{"OddSizeIsMadeEven", {"--format", "Matroska", "--quality", "High"}, 321, 241,
-                   {"-vf scale=322:242 "}, {}}),
+        OptionCase{"PortraitIsCappedByItsHeight",
+                   {"--format", "iPad", "--quality", "Normal"},
+                   360,
+                   640,
+                   {"-vf scale=270:480 "},
+                   {}},
+        OptionCase{
+            "OddSizeIsMadeEven", {"--format", "Matroska", "--quality", "High"}, 321, 241, {"-vf scale=322:242 "}, {}}),
     [](const auto& info) { return info.param.name; });
 
 // A source the probe measures nothing of has no size to settle: no bare filter switch.

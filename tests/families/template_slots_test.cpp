@@ -4,7 +4,6 @@
 #include "families/format_table.h"
 #include "support/planned_commands.h"
 
-#include <cctype>
 #include <gtest/gtest.h>
 
 namespace ondrel {
@@ -45,17 +44,11 @@ TEST_P(TemplateSlotsTest, EveryTemplateFillsWithItsSlotCount)
     EXPECT_TRUE(test::planCarries(plan, {"' -i '" + test::kPlanSources + "/clip.mp4'"}, {}));
 }
 
-std::string caseName(const ::testing::TestParamInfo<TemplateCase>& info)
-{
-    std::string name = std::to_string(info.index) + "_" + info.param.format + "_" + info.param.quality;
-    for (const auto& option : info.param.options)
-        name += option;
-    for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryFormat, TemplateSlotsTest, ::testing::ValuesIn(everyFormatAndPass()), caseName);
+INSTANTIATE_TEST_SUITE_P(EveryFormat, TemplateSlotsTest, ::testing::ValuesIn(everyFormatAndPass()),
+                         [](const auto& info) {
+                             return test::caseName(info.index, info.param.format, info.param.quality,
+                                                   info.param.options);
+                         });
 
 } // namespace
 } // namespace ondrel

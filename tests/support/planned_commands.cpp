@@ -7,6 +7,7 @@
 #include "support/test_support.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fmt/format.h>
 
 namespace ondrel::test {
@@ -58,8 +59,8 @@ MediaSummary probeAnswer(const std::string& answer)
 
 MediaSummary mpeg4Clip(int width, int height, const std::string& bitsPerPixel)
 {
-    return probeAnswer(fmt::format("G|MPEG-4|200|1|1\nV|{}|{}|5|{}|MPEG-4 Visual||mp4v-20\nA|AAC\n", width, height,
-                                   bitsPerPixel));
+    return probeAnswer(
+        fmt::format("G|MPEG-4|200|1|1\nV|{}|{}|5|{}|MPEG-4 Visual||mp4v-20\nA|AAC\n", width, height, bitsPerPixel));
 }
 
 MediaSummary matroskaClip(int width, int height)
@@ -137,14 +138,25 @@ InProcessPlan planInProcess(const std::vector<std::string>& options, const PlanS
     return planInProcess(options, std::vector<PlanSource>{source});
 }
 
+std::string caseName(std::size_t index, const std::string& format, const std::string& quality,
+                     const std::vector<std::string>& options)
+{
+    std::string name = std::to_string(index) + "_" + format + "_" + quality;
+    for (const auto& option : options)
+        name += option;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+}
+
 ::testing::AssertionResult planCarries(const InProcessPlan& plan, const std::vector<std::string>& present,
                                        const std::vector<std::string>& absent)
 {
     if (!plan.refusal.empty()) return ::testing::AssertionFailure() << "refused: " << plan.refusal;
     for (const PlannedFile& file : plan.files)
         if (file.state != FileState::Pending)
-            return ::testing::AssertionFailure()
-                   << file.item.path << " is " << nameOf(file.state) << ": " << fmt::format("{}", fmt::join(file.engineErrors, " "));
+            return ::testing::AssertionFailure() << file.item.path << " is " << nameOf(file.state) << ": "
+                                                 << fmt::format("{}", fmt::join(file.engineErrors, " "));
     return textCarries(plan.commands(), present, absent);
 }
 

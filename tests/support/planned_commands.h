@@ -71,6 +71,10 @@ InProcessPlan planInProcess(const std::vector<std::string>& options, const std::
 // One source.
 InProcessPlan planInProcess(const std::vector<std::string>& options, const PlanSource& source);
 
+// A test name for a Format, Quality and options case: letters, digits and _.
+std::string caseName(std::size_t index, const std::string& format, const std::string& quality,
+                     const std::vector<std::string>& options);
+
 // The plan succeeded and its commands hold every text of `present` and none
 // of `absent`.
 ::testing::AssertionResult planCarries(const InProcessPlan& plan, const std::vector<std::string>& present,

@@ -126,8 +126,8 @@ void WindowJobsTest::eventLoopRunsWhilePlanningWaitsForTheProbe()
         if (entry.path().filename() != "mediainfo")
             fs::create_symlink(entry.path(), resources + "/" + entry.path().filename().string());
     const std::string gate = f.home().path() + "/gate";
-    writeProgram(resources + "/mediainfo", "while [ ! -e '" + gate + "' ]; do sleep 0.02; done\nexec '" + real +
-                                                 "/mediainfo' \"$@\"\n");
+    writeProgram(resources + "/mediainfo",
+                 "while [ ! -e '" + gate + "' ]; do sleep 0.02; done\nexec '" + real + "/mediainfo' \"$@\"\n");
     qputenv("ONDREL_RESOURCES", QByteArray::fromStdString(resources));
     // Should Convert wait for the plan, the gate opens on its own: the test
     // then fails instead of hanging.
