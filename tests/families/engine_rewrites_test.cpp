@@ -1,13 +1,12 @@
 #include "families/engine_rewrites.h"
 
-#include "options/loudness.h"
-
 #include <gtest/gtest.h>
 
 namespace ondrel {
 namespace {
 
 constexpr const char* kResample = "aresample=async=1:min_hard_comp=0.100000:first_pts=0";
+const std::string kLoudness = "loudnorm=I=-16:TP=-1.5:linear=true";
 
 struct RewriteCase {
     std::string name;
@@ -25,7 +24,7 @@ TEST_P(AdaptToEngineTest, SaysDroppedOptionsAsOneFilterChain)
     CommandFragments f;
     f.audioSync = c.audioSync;
     f.volume = c.volume;
-    if (c.normalize) f.loudness = kLoudnessApplyFilter;
+    if (c.normalize) f.loudness = kLoudness;
     adaptToEngine(f, c.engine);
     EXPECT_EQ(f.audioSync, c.expectedAudioSync);
     EXPECT_EQ(f.volume, c.expectedVolume);
@@ -36,7 +35,6 @@ TEST_P(AdaptToEngineTest, SaysDroppedOptionsAsOneFilterChain)
 
 const EngineOptionSupport kOld{true, true};
 const EngineOptionSupport kNew{false, false};
-const std::string kLoudness{kLoudnessApplyFilter};
 
 INSTANTIATE_TEST_SUITE_P(
     Fragments, AdaptToEngineTest,
