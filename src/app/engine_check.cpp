@@ -4,7 +4,7 @@
 #include "core/file_execution.h"
 #include "families/format_encoders.h"
 #include "families/format_family.h"
-#include "families/format_table.h"
+#include "settings/format_table.h"
 
 #include <chrono>
 #include <cstdlib>

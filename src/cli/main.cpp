@@ -10,11 +10,11 @@
 #include "core/output_naming.h"
 #include "external/app_paths.h"
 #include "external/engine_identity.h"
-#include "families/format_table.h"
 #include "media/media_information.h"
 #include "platform/memory_defaults.h"
 #include "platform/qt_settings_defaults.h"
 #include "platform/terminal_platform.h"
+#include "settings/format_table.h"
 #include "settings/settings_document.h"
 
 #include <algorithm>

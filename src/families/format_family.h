@@ -5,7 +5,7 @@
 #include "core/command_fragments.h"
 #include "core/run_types.h"
 #include "external/media_probe.h"
-#include "families/format_table.h"
+#include "settings/format_table.h"
 
 #include <memory>
 #include <string>

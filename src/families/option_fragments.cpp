@@ -45,7 +45,7 @@ std::string sampleRateFragment(const std::string& title)
 
 std::string frameRateFragment(const std::string& title)
 {
-    switch (popUpPosition("videoFrameRate", title)) {
+    switch (popUpPosition(Field::VideoFrameRate, title)) {
     case 1:
         return "-r 24000/1001 ";
     case 4:

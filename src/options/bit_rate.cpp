@@ -2,6 +2,7 @@
 
 #include "settings/conversion_settings.h"
 #include "settings/field_formatters.h"
+#include "settings/format_table.h"
 
 #include <algorithm>
 #include <cctype>
@@ -41,6 +42,7 @@ std::optional<int> densityBitRate(const std::optional<std::string>& bitsPerPixel
                                   const std::string& quality)
 {
     if (!bitsPerPixel || bitsPerPixel->empty()) return std::nullopt;
+    const VideoStandard standard = videoStandardOf(formatName);
     const float bpp = std::strtof(bitsPerPixel->c_str(), nullptr);
 
     float frameRate = 0.0f;
@@ -56,18 +58,18 @@ std::optional<int> densityBitRate(const std::optional<std::string>& bitsPerPixel
         std::erase(text, ' ');
         frameRate = std::strtof(text.c_str(), nullptr);
         if (frameRate == 0.0f) {
-            if (formatName.find("DVD-NTSC") != std::string::npos)
+            if (standard == VideoStandard::Ntsc)
                 frameRate = 29.97f;
-            else if (formatName.find("DVD-PAL") != std::string::npos)
+            else if (standard == VideoStandard::Pal)
                 frameRate = 25.0f;
         }
     }
 
     float pictureRate = 0.0f;
     if (scale.empty()) {
-        if (formatName.find("DVD-NTSC") != std::string::npos)
+        if (standard == VideoStandard::Ntsc)
             pictureRate = frameRate * 720 * 480;
-        else if (formatName.find("DVD-PAL") != std::string::npos)
+        else if (standard == VideoStandard::Pal)
             pictureRate = frameRate * 720 * 576;
         else
             pictureRate = frameRate * static_cast<float>(totalDimension);

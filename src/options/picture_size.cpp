@@ -1,6 +1,7 @@
 #include "options/picture_size.h"
 
 #include "settings/field_formatters.h"
+#include "settings/format_table.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,7 +68,7 @@ void settleOutputSize(int w, int h, const std::string& formatName, bool joinStep
 
     if (requestedScale.empty()) {
         // A DVD preset sets the picture size itself.
-        if (formatName.find("DVD") != std::string::npos) return;
+        if (isDvdFormat(formatName)) return;
         m.myNewHeight = even(h);
         m.myNewWidth = even(w);
         if ((w & 1) || (h & 1)) filters.scale = fmt::format("scale={}:{}", m.myNewWidth, m.myNewHeight);

@@ -2,6 +2,7 @@
 
 #include "core/command_template.h"
 #include "core/shell_runner.h"
+#include "settings/format_table.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -62,7 +63,7 @@ std::string dvdFolderFor(const std::string& folder, const ExistsFn& exists)
 
 std::string videoStandardFor(const std::string& formatName)
 {
-    return formatName.find("NTSC") != std::string::npos ? "NTSC" : "PAL";
+    return videoStandardOf(formatName) == VideoStandard::Ntsc ? "NTSC" : "PAL";
 }
 
 std::string dvdAuthorCommand(const std::string& dvdauthorPath, const std::string& dvdFolder,

@@ -59,15 +59,15 @@ class SettingsModel {
     // Called once per action, after all of its changes.
     void setChangeHandler(std::function<void()> handler) { m_changed = std::move(handler); }
 
-    // The control of a field ("format" and "quality" stand for their menus' items).
-    bool isEnabled(std::string_view field) const;
+    // The control of a field (Field::Format and Field::Quality stand for their menus' items).
+    bool isEnabled(Field field) const;
     bool resetButtonEnabled() const { return m_resetButtonEnabled; }
     // Add Files, Remove and Remove All.
     bool listEditingEnabled() const { return m_listEditingEnabled; }
     // The items of a pop-up field, "Auto" first; empty for any other field.
-    const std::vector<PopUpItem>& items(std::string_view field) const;
+    const std::vector<PopUpItem>& items(Field field) const;
     // False also for an item the pop-up does not have.
-    bool isItemEnabled(std::string_view field, std::string_view title) const;
+    bool isItemEnabled(Field field, std::string_view title) const;
     bool isFormatChecked(std::string_view format) const { return !format.empty() && m_checkedFormat == format; }
     bool isQualityChecked(std::string_view quality) const { return !quality.empty() && m_checkedQuality == quality; }
     bool isFrozen() const { return m_frozen; }
@@ -78,16 +78,16 @@ class SettingsModel {
 
     // The user's edits. A pop-up takes one of its items, or a new title of the
     // field's own form; a text goes through its field's formatter.
-    ChoiceOutcome choosePopUpItem(std::string_view field, std::string_view title);
-    ChoiceOutcome setCheckBox(std::string_view field, bool on);
-    ChoiceOutcome setText(std::string_view field, std::string_view typed);
+    ChoiceOutcome choosePopUpItem(Field field, std::string_view title);
+    ChoiceOutcome setCheckBox(Field field, bool on);
+    ChoiceOutcome setText(Field field, std::string_view typed);
 
     // Restoring and loading put values in without any rule. A pop-up title the
     // pop-up lacks is added when it has the field's form; any other is refused
     // (false) and the pop-up is left at "Auto", because titles end up in
     // engine commands.
-    bool applyValue(std::string_view field, std::string_view text);
-    void applyFlag(std::string_view field, bool on);
+    bool applyValue(Field field, std::string_view text);
+    void applyFlag(Field field, bool on);
     // Puts the menus' check marks on the items titled like the segment labels.
     void checkMenuItemsForLabels();
 
@@ -108,9 +108,9 @@ class SettingsModel {
     std::optional<PanelRefusal> advancedPanelCheck() const;
 
     // One named change to items or a control, as the presets are written.
-    void setItemsEnabled(std::string_view field, std::initializer_list<std::string_view> titles, bool enabled);
-    void setItemsEnabled(std::string_view field, const std::vector<std::string_view>& titles, bool enabled);
-    void setControlEnabled(std::string_view field, bool enabled);
+    void setItemsEnabled(Field field, std::initializer_list<std::string_view> titles, bool enabled);
+    void setItemsEnabled(Field field, const std::vector<std::string_view>& titles, bool enabled);
+    void setControlEnabled(Field field, bool enabled);
 
   private:
     void setVideoControlsEnabled(bool enabled);
