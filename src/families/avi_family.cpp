@@ -114,16 +114,8 @@ void AviFamily::presetAndOptions(const RunRequest& request, CommandFragments& f)
     // The scale steps drop their filter for a copied stream only when they
     // know the stream is copied; the engine refuses to filter a copy.
     f.aVidCodec = s.videoCodec;
-    if (s.videoCodec == kPassthrough) {
-        f.vCodec = plain ? "-vcodec copy " : "copy";
-        f.aVidBitRate.clear();
-        f.aFrameRate.clear();
-    }
-    if (s.audioCodec == kPassthrough) {
-        f.aCodec = plain ? "-acodec copy " : "copy";
-        f.aBitRate.clear();
-        f.aSampleRate.clear();
-    }
+    if (s.videoCodec == kPassthrough) copyVideoStream(f, plain ? "-vcodec copy " : "copy");
+    if (s.audioCodec == kPassthrough) copyAudioStream(f, plain ? "-acodec copy " : "copy");
     readVideoRateAndSize(s, f);
     readCommonOptions(s, f);
     // In the plain layout the subtitle option stands alone between the codec options.

@@ -126,15 +126,9 @@ void DeviceFamily::presetAndOptions(const RunRequest& request, CommandFragments&
     } else if (s.videoCodec == "MPEG-4") {
         f.vCodec = "mpeg4";
     } else if (s.videoCodec == kPassthrough) {
-        f.vCodec = "copy";
-        f.aVidBitRate.clear();
-        f.aFrameRate.clear();
+        copyVideoStream(f);
     }
-    if (s.audioCodec == kPassthrough) {
-        f.aCodec = "copy";
-        f.aBitRate.clear();
-        f.aSampleRate.clear();
-    }
+    if (s.audioCodec == kPassthrough) copyAudioStream(f);
     readVideoRateAndSize(s, f);
     readCommonOptions(s, f);
 

@@ -133,22 +133,16 @@ void MpegFamily::presetAndOptions(const RunRequest& request, CommandFragments& f
     // the engine refuses together with stream copy.
     f.aVidCodec = s.videoCodec;
     if (s.videoCodec == kPassthrough) {
-        if (dvd) {
+        if (dvd)
             f.dvdCodecs = "-vcodec copy ";
-        } else {
-            f.vCodec = "copy";
-            f.aVidBitRate.clear();
-            f.aFrameRate.clear();
-        }
+        else
+            copyVideoStream(f);
     }
     if (s.audioCodec == kPassthrough) {
-        if (dvd) {
+        if (dvd)
             f.dvdCodecs = f.dvdCodecs == "-vcodec copy " ? "-vcodec copy -acodec copy " : "-acodec copy ";
-        } else {
-            f.aCodec = "copy";
-            f.aBitRate.clear();
-            f.aSampleRate.clear();
-        }
+        else
+            copyAudioStream(f);
     }
     readVideoRateAndSize(s, f);
     readCommonOptions(s, f);

@@ -1,5 +1,6 @@
 #include "options/bit_rate.h"
 
+#include "core/output_naming.h"
 #include "settings/conversion_settings.h"
 #include "settings/field_formatters.h"
 #include "settings/format_table.h"
@@ -95,19 +96,9 @@ std::optional<int> densityBitRate(const std::optional<std::string>& bitsPerPixel
     return clampedKbps(raw * 0.001, 250.0, 35000.0);
 }
 
-bool hasExtensionIgnoringCase(const std::string& path, std::string_view extension)
-{
-    const auto dot = path.find_last_of('.');
-    const auto slash = path.find_last_of('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
-    std::string ext = path.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext == extension;
-}
-
 std::string audioBitRateAdjust(const std::string& sourcePath, CommandFragments& f)
 {
-    if (!hasExtensionIgnoringCase(sourcePath, "mkv") || f.aBitRate.empty()) return {};
+    if (lowerExtension(sourcePath) != "mkv" || f.aBitRate.empty()) return {};
     std::string held = f.aBitRate;
     std::string digits;
     std::copy_if(held.begin(), held.end(), std::back_inserter(digits), [](unsigned char c) { return std::isdigit(c); });
@@ -117,7 +108,7 @@ std::string audioBitRateAdjust(const std::string& sourcePath, CommandFragments& 
 
 void restoreAudioBitRate(const std::string& sourcePath, const std::string& held, CommandFragments& f)
 {
-    if (hasExtensionIgnoringCase(sourcePath, "mkv") && !held.empty() && held != f.aBitRate) f.aBitRate = held;
+    if (lowerExtension(sourcePath) == "mkv" && !held.empty() && held != f.aBitRate) f.aBitRate = held;
 }
 
 } // namespace ondrel

@@ -24,19 +24,6 @@ int wholePixels(double x)
                                        static_cast<double>(std::numeric_limits<int>::max())));
 }
 
-std::string withoutPixels(std::string text)
-{
-    const auto at = text.find(" pixels");
-    if (at != std::string::npos) text.erase(at, 7);
-    return text;
-}
-
-std::string withoutBlanks(std::string text)
-{
-    std::erase(text, ' ');
-    return text;
-}
-
 } // namespace
 
 void cropRun(const ConversionSettings& settings, PictureFilters& filters)

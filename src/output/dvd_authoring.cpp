@@ -69,10 +69,10 @@ std::string videoStandardFor(const std::string& formatName)
 std::string dvdAuthorCommand(const std::string& dvdauthorPath, const std::string& dvdFolder,
                              const std::string& standard, const std::string& convertedFile)
 {
-    const std::string tool = shellQuoted(dvdauthorPath);
-    const std::string folder = shellQuoted(dvdFolder);
+    const std::string tool = singleQuotedBody(dvdauthorPath);
+    const std::string folder = singleQuotedBody(dvdFolder);
     return fillTemplate(kAuthorTemplate, {folder, standard, tool, folder, std::string{kChapters},
-                                          shellQuoted(convertedFile), tool, folder});
+                                          singleQuotedBody(convertedFile), tool, folder});
 }
 
 DvdAuthoringResult createDVD(const std::string& convertedFile, const std::string& formatName,

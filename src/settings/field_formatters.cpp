@@ -66,6 +66,20 @@ std::string trimSecondsFormatter(std::string_view typed)
     return v < 60 ? fmt::format("{}s", v) : std::string{"59s"};
 }
 
+std::string withoutPixels(std::string text)
+{
+    constexpr std::string_view kUnit = " pixels";
+    for (auto at = text.find(kUnit); at != std::string::npos; at = text.find(kUnit))
+        text.erase(at, kUnit.size());
+    return text;
+}
+
+std::string withoutBlanks(std::string text)
+{
+    std::erase_if(text, [](char c) { return c == ' ' || c == '\r' || c == '\t'; });
+    return text;
+}
+
 std::string formatField(Field field, std::string_view typed)
 {
     const auto formatter = fieldInfo(field).formatter;

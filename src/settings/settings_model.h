@@ -91,18 +91,28 @@ class SettingsModel {
     // Puts the menus' check marks on the items titled like the segment labels.
     void checkMenuItemsForLabels();
 
-    // The panel rules.
+    // The panel rules, under the names the panel's design has always given them.
     void resetToAuto();
     void resetButton() { resetToAuto(); }
+    // Takes the Format menu's check mark off, before a Format is chosen.
     void myOffState();
+    // The video controls on (createDVD only for a DVD Format) or, for the
+    // audio-only Formats, off.
     void frameRateEnable();
     void frameRateDisable();
+    // The items every device and most video Formats offer (AAC sound, MPEG-4
+    // and H.264 pictures); not only the device Formats run it.
     void iTunesDisableButtons();
+    // The items of MP3 sound: two channels at most, no high sample rates.
     void mp3DisableButtons();
+    // The items of the MPEG and DVD Formats, before their presets add theirs.
     void mpegDisableButtons();
+    // What choosing an audio codec item opens up or takes away.
     void audioCodecMenuItem(std::string_view title);
+    // A conversion starts: everything but Stop is frozen until it ends.
     void pleaseWaitDisable();
-    // runFormat is the Format the run converted to; only a DVD Format gets createDVD back.
+    // The conversion ended; runFormat is the Format the run converted to:
+    // only a DVD Format gets createDVD back.
     void pleaseWaitEnable(std::string_view runFormat);
     // The refusal Advanced shows while no Format or no Quality is chosen.
     std::optional<PanelRefusal> advancedPanelCheck() const;

@@ -64,9 +64,8 @@ IconResult IconMaker::makeIcon(const std::string& path, const std::string& engin
     result.path = QString::fromStdString(path);
     // Matroska files keep their type icon, as the file manager shows them.
     if (!engine.empty() && !isMatroska(path) && worthAThumbnail(path) && !sourceRefusal(path)) {
-        const std::string command = "timeout 10 '" + shellQuoted(engine) + "' -nostdin -v error -i '" +
-                                    shellQuoted(path) +
-                                    "' -frames:v 1 -vf 'scale=32:32:force_original_aspect_ratio=decrease' "
+        const std::string command = "timeout 10 " + shellWord(engine) + " -nostdin -v error -i " + shellWord(path) +
+                                    " -frames:v 1 -vf 'scale=32:32:force_original_aspect_ratio=decrease' "
                                     "-f image2pipe -c:v png - 2>/dev/null";
         const ShellResult shell = ShellRunner::run(command);
         if (shell.succeeded() && !shell.output.empty())
