@@ -1,9 +1,9 @@
 #include "app/engine_check.h"
 
-#include "core/command_template.h"
 #include "core/file_execution.h"
 #include "families/format_encoders.h"
 #include "families/format_family.h"
+#include "process/command_template.h"
 #include "settings/format_table.h"
 
 #include <chrono>

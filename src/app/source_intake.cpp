@@ -1,7 +1,7 @@
 #include "app/source_intake.h"
 
-#include "core/output_naming.h"
 #include "output/disk_items.h"
+#include "process/output_naming.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #include "cli/cli_options.h"
 
+#include "app/formats.h"
 #include "settings/field_formatters.h"
-#include "settings/format_table.h"
 #include "settings/vocabulary.h"
 
 namespace ondrel::cli {

@@ -1,11 +1,11 @@
 #include "core/conversion_run.h"
 
-#include "core/command_check.h"
-#include "core/engine_rewrites.h"
-#include "core/output_naming.h"
 #include "core/output_reservation.h"
+#include "families/engine_rewrites.h"
 #include "media/preview.h"
 #include "media/source_check.h"
+#include "process/command_check.h"
+#include "process/output_naming.h"
 
 #include <algorithm>
 #include <atomic>

@@ -8,8 +8,8 @@
 #pragma once
 
 #include "core/job.h"
-#include "core/shell_runner.h"
 #include "families/format_family.h"
+#include "process/shell_runner.h"
 
 #include <functional>
 

@@ -4,7 +4,7 @@
 // only hand over command lines and hear back.
 #pragma once
 
-#include "core/shell_runner.h"
+#include "process/shell_runner.h"
 
 #include <chrono>
 #include <string>

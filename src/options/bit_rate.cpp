@@ -1,6 +1,6 @@
 #include "options/bit_rate.h"
 
-#include "core/output_naming.h"
+#include "process/output_naming.h"
 #include "settings/conversion_settings.h"
 #include "settings/field_formatters.h"
 #include "settings/format_table.h"

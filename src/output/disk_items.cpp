@@ -1,6 +1,6 @@
 #include "output/disk_items.h"
 
-#include "core/output_naming.h"
+#include "process/output_naming.h"
 
 #include <algorithm>
 #include <cctype>
