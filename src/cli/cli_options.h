@@ -31,13 +31,10 @@ struct CliOptions {
     bool clearQueue = false;
     std::string progress = "bar";      // "bar" or "json"
     std::optional<int> stallTimeout{}; // seconds without progress that fail a file
-    // Field name to the text given for it, for the fields given at all.
-    std::map<std::string, std::string> texts;
-    std::map<std::string, bool> flags;
+    // The text given for each field given at all.
+    std::map<Field, std::string> texts;
+    std::map<Field, bool> flags;
 };
-
-// "videoBitRate" -> "video-bit-rate".
-std::string kebabCase(std::string_view camel);
 
 // Declares every option on app; their values land in options.
 void addOptions(CLI::App& app, CliOptions& options);

@@ -2,6 +2,8 @@
 // runs and the items and controls it enables or disables after them, in order.
 #pragma once
 
+#include "settings/conversion_settings.h"
+
 #include <optional>
 #include <span>
 #include <string_view>
@@ -15,7 +17,7 @@ enum class PanelRule { ITunesDisableButtons, Mp3DisableButtons, MpegDisableButto
 // no titles) one whole control switched on or off.
 struct PresetStep {
     std::optional<PanelRule> rule;
-    std::string_view field;
+    Field field{};
     bool enabled = true;
     std::vector<std::string_view> titles;
 };
@@ -28,7 +30,7 @@ struct FormatPreset {
 std::span<const FormatPreset> formatPresets();
 // The controls some Format takes away whole. Choosing a Format gives them
 // back before its own steps, since no panel rule does.
-std::span<const std::string_view> controlsTakenAway();
+std::span<const Field> controlsTakenAway();
 const FormatPreset* formatPreset(std::string_view format);
 
 } // namespace ondrel

@@ -2,7 +2,7 @@
 // lacks, and the engine's own words about a file it could not convert.
 #include "app/engine_check.h"
 #include "families/format_encoders.h"
-#include "families/format_table.h"
+#include "settings/format_table.h"
 #include "support/test_engines.h"
 #include "support/test_support.h"
 

@@ -4,7 +4,7 @@
 #include "external/engine_identity.h"
 #include "families/format_encoders.h"
 #include "families/format_family.h"
-#include "families/format_table.h"
+#include "settings/format_table.h"
 #include "support/test_engines.h"
 #include "support/test_support.h"
 

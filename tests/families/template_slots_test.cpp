@@ -2,7 +2,7 @@
 // options lead to, is filled with exactly as many values as it has slots: a
 // builder that gave one too few or too many would fail the plan's check.
 #include "families/format_family.h"
-#include "families/format_table.h"
+#include "settings/format_table.h"
 #include "support/planned_commands.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ struct TemplateCase {
 std::vector<TemplateCase> everyFormatAndPass()
 {
     std::vector<TemplateCase> cases;
-    for (const FormatEntry& entry : allFormats()) {
+    for (const FormatTraits& entry : allFormats()) {
         const bool video = entry.family != FamilyKind::Audio;
         const bool twoPass = makeFamily(entry.family)->allowsTwoPass();
         for (const char* quality : {"Normal", "High"}) {
