@@ -5,6 +5,7 @@
 #include "options/bit_rate.h"
 #include "options/picture_size.h"
 #include "settings/field_formatters.h"
+#include "settings/format_table.h"
 
 #include <array>
 
@@ -17,7 +18,6 @@ namespace {
 // H.264's (bench/modern_formats.sh measures them).
 struct ModernPreset {
     std::string_view format;
-    std::string_view extension;
     std::string_view vCodec;
     std::string_view normalSpeed, normalQuality;
     std::string_view highSpeed, highQuality;
@@ -28,13 +28,13 @@ struct ModernPreset {
 };
 
 constexpr std::array<ModernPreset, 3> kPresets{{
-    {"AV1 (MP4)", ".mp4", "libsvtav1", "-preset 10", "-crf 40", "-preset 8", "-crf 35", "aac", "-ab 128k ", "-ab 192k ",
+    {"AV1 (MP4)", "libsvtav1", "-preset 10", "-crf 40", "-preset 8", "-crf 35", "aac", "-ab 128k ", "-ab 192k ",
      "", ""},
     // Opus takes 48 kHz whatever the source.
-    {"AV1 (WebM)", ".webm", "libsvtav1", "-preset 10", "-crf 40", "-preset 8", "-crf 35", "libopus", "-ab 96k ",
+    {"AV1 (WebM)", "libsvtav1", "-preset 10", "-crf 40", "-preset 8", "-crf 35", "libopus", "-ab 96k ",
      "-ab 128k ", "-ar 48000 ", ""},
     // Apple's players open HEVC in MP4 only as "hvc1".
-    {"HEVC (MP4)", ".mp4", "libx265", "-preset veryfast", "-crf 28", "-preset veryfast", "-crf 25", "aac", "-ab 128k ",
+    {"HEVC (MP4)", "libx265", "-preset veryfast", "-crf 28", "-preset veryfast", "-crf 25", "aac", "-ab 128k ",
      "-ab 192k ", "", "-tag:v hvc1 "},
 }};
 
@@ -66,7 +66,7 @@ void ModernFamily::presetAndOptions(const RunRequest& request, CommandFragments&
     const ConversionSettings& s = request.settings;
     const bool high = s.isHigh();
     if (const ModernPreset* p = presetFor(s.format)) {
-        f.fileExtension = p->extension;
+        f.fileExtension = formatTraits(s.format)->extension;
         f.vCodec = p->vCodec;
         f.aCodec = p->aCodec;
         f.aBitRate = high ? p->highAudioBitRate : p->normalAudioBitRate;
@@ -76,15 +76,11 @@ void ModernFamily::presetAndOptions(const RunRequest& request, CommandFragments&
     readAudioPopUps(s, f);
     f.aVidCodec = s.videoCodec;
     if (s.videoCodec == kPassthrough) {
+        copyVideoStream(f);
         // A copied stream keeps its own sample entry.
-        f.vCodec = "copy";
         f.fourcc.clear();
     }
-    if (s.audioCodec == kPassthrough) {
-        f.aCodec = "copy";
-        f.aBitRate.clear();
-        f.aSampleRate.clear();
-    }
+    if (s.audioCodec == kPassthrough) copyAudioStream(f);
     readVideoRateAndSize(s, f);
     readCommonOptions(s, f);
 }

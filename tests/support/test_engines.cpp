@@ -20,6 +20,20 @@ std::string npmEngine()
     return folder + "/ondrel-engines/node_modules/@ffmpeg-installer/linux-x64/ffmpeg";
 }
 
+// The number an audio filter reports after the last marker (and the label
+// after it, if one is given) when the engine runs the file through it.
+std::optional<double> reportedNumber(const std::string& path, const std::string& filter, const std::string& marker,
+                                     const std::string& label = {})
+{
+    const std::string command = shellWord(TempHome::defaultEngine()) + " -hide_banner -nostats -i " + shellWord(path) +
+                                " -vn -af " + filter + " -f null - 2>&1";
+    const ShellResult result = ShellRunner::run(command);
+    auto at = result.output.rfind(marker);
+    if (at != std::string::npos) at = label.empty() ? at + marker.size() : result.output.find(label, at);
+    if (at == std::string::npos) return std::nullopt;
+    return std::strtod(result.output.c_str() + at + label.size(), nullptr);
+}
+
 } // namespace
 
 bool TestEngine::present() const
@@ -57,12 +71,7 @@ std::string makeStereoClip(const std::string& path)
 
 std::optional<double> meanVolume(const std::string& path)
 {
-    const std::string command = shellWord(TempHome::defaultEngine()) + " -hide_banner -nostats -i " + shellWord(path) +
-                                " -vn -af volumedetect -f null - 2>&1";
-    const ShellResult result = ShellRunner::run(command);
-    const auto at = result.output.find("mean_volume:");
-    if (at == std::string::npos) return std::nullopt;
-    return std::strtod(result.output.c_str() + at + 12, nullptr);
+    return reportedNumber(path, "volumedetect", "mean_volume:");
 }
 
 std::string makeToneClip(const std::string& path, double amplitude, double seconds, bool withPicture)
@@ -80,14 +89,8 @@ std::string makeToneClip(const std::string& path, double amplitude, double secon
 
 std::optional<double> integratedLoudness(const std::string& path)
 {
-    const std::string command = shellWord(TempHome::defaultEngine()) + " -hide_banner -nostats -i " + shellWord(path) +
-                                " -vn -af ebur128 -f null - 2>&1";
-    const ShellResult result = ShellRunner::run(command);
     // The summary at the end, after the per-frame lines.
-    const auto summary = result.output.rfind("Integrated loudness:");
-    const auto at = summary == std::string::npos ? summary : result.output.find("I:", summary);
-    if (at == std::string::npos) return std::nullopt;
-    return std::strtod(result.output.c_str() + at + 2, nullptr);
+    return reportedNumber(path, "ebur128", "Integrated loudness:", "I:");
 }
 
 } // namespace ondrel::test
