@@ -20,12 +20,13 @@ unset XDG_RUNTIME_DIR
 mkdir -p "$HOME" "$TMPDIR"
 "$cli" --install-engine "$engine" >/dev/null 2>&1
 
-# Moving test patterns with a little film grain, so that the encoders have
-# detail to spend bits on; kept near-lossless so the source is the reference.
+# Moving test patterns at a camera's density (the device Formats match their
+# bit rate to the source's), well above what the Formats write, so the source
+# is the reference.
 source=$work/source.mp4
 "$engine" -hide_banner -loglevel error -y \
-  -f lavfi -i "testsrc2=size=1280x720:rate=30000/1001:duration=$seconds,noise=alls=3:allf=t" \
-  -f lavfi -i "sine=frequency=440:duration=$seconds" -c:v libx264 -preset veryfast -crf 14 -pix_fmt yuv420p \
+  -f lavfi -i "testsrc2=size=1280x720:rate=30000/1001:duration=$seconds" \
+  -f lavfi -i "sine=frequency=440:duration=$seconds" -c:v libx264 -preset veryfast -crf 18 -pix_fmt yuv420p \
   -c:a aac -b:a 192k "$source"
 
 now() { date +%s.%N; }
@@ -45,5 +46,5 @@ for format in "MPEG-4" "AV1 (MP4)" "HEVC (MP4)"; do
   ssim=$("$engine" -hide_banner -nostats -i "$file" -i "$source" -lavfi "[0:v][1:v]ssim" -f null - 2>&1 |
     sed -n 's/.*All:\([0-9.]*\).*/\1/p' | tail -1)
   awk -v f="$format" -v s="$size" -v a="$start" -v b="$end" -v q="$ssim" -v h="$h264_size" 'BEGIN{
-    printf "%-12s %-7s %10.0f %9.1f %8s %8.2f\n", f, "High", s / 1024, b - a, q, h > 0 ? s / h : 0 }'
+    printf "%-12s %-7s %10.0f %9.1f %8s %8.2f\n", f, "High", s / 1024, b - a, q, (h > 0 ? s / h : 0) }'
 done
