@@ -82,6 +82,7 @@ struct Job {
     bool planned = false; // every file of the list has its plan
     bool audioOnly = false;
     std::string createdAt; // local time, "2025-01-31 14:05:09"
+    std::string batchJob;  // the cluster's id of the job array running its files
 
     // A conversion of the user's list can be taken up again after an
     // interruption; previews and the steps of a join cannot.
