@@ -15,6 +15,9 @@ packages=(
   gstreamer1.0-plugins-ugly gstreamer1.0-libav
   ffmpeg mediainfo dvdauthor xdg-user-dirs
   xvfb xauth
+  # Slurm for handing jobs to a cluster; the tests start a private one-node
+  # cluster of their own, with their own munge daemon, and need no service.
+  slurmctld slurmd slurm-client munge
 )
 
 missing=()

@@ -358,7 +358,9 @@ int convertFiles(const cli::CliOptions& options, const SettingsModel& panel)
         delegate.convertToolbar(ConvertSender::PreviewButton, 0);
     else
         delegate.convertToolbar(ConvertSender::ConvertButton);
-    if (!delegate.isRunning() && run.reports().empty()) return delegate.lastReport() ? kOk : kFailed;
+    // A job that could not start leaves a failed report.
+    if (!delegate.isRunning() && run.reports().empty())
+        return delegate.lastReport() && delegate.lastReport()->allConverted() ? kOk : kFailed;
 
     const bool allConverted = run.runToEnd();
     const auto& report = delegate.lastReport();

@@ -117,6 +117,9 @@ int convertPlannedFileHere(const std::string& jobFolder, std::size_t index, cons
             std::this_thread::sleep_for(std::chrono::milliseconds{100});
         }
         worker.join();
+        // Slurm signals the engine too, which may end before the Stop was
+        // heard here: a file ended by the signal was stopped, not failed.
+        if (stopNow && result.state == FileState::Failed) result.state = FileState::Stopped;
     }
     if (!cluster_files::writeOutcome(jobFolder, index, result)) {
         fmt::print(stderr, "Ondrel could not write the outcome of file {} into {}.\n", index, jobFolder);

@@ -1,0 +1,233 @@
+// Jobs handed to a real one-node Slurm cluster through ondrel-cli: a batch
+// converted there with a broken file among them, Stop cancelling every task,
+// Ondrel killed while its job runs there and following it again, and the
+// shared folder's rules.
+#include "core/job.h"
+#include "core/job_journal.h"
+#include "support/slurm_cluster.h"
+#include "support/test_support.h"
+
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace ondrel {
+namespace {
+
+using test::TempHome;
+namespace fs = std::filesystem;
+
+std::vector<std::string> clusterArgs(const std::string& shared, const std::string& output,
+                                     std::vector<std::string> extra = {})
+{
+    std::vector<std::string> args{"--cluster", "slurm",    "--cpus-per-file", "1", "--cluster-folder",
+                                  shared,      "--output", output};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
+std::vector<Job> journalJobs()
+{
+    return JobJournal{}.load();
+}
+
+// The only job of the journal, once it was handed to the cluster.
+std::optional<Job> submittedJob()
+{
+    for (Job& job : journalJobs())
+        if (!job.batchJob.empty()) return job;
+    return std::nullopt;
+}
+
+TEST(ClusterTest, BatchConvertsOnTheClusterAndABrokenFileFailsWithTheEnginesWords)
+{
+    test::SlurmCluster cluster;
+    ONDREL_NEED_CLUSTER(cluster);
+    TempHome home;
+    const std::string shared = home.dir("shared");
+    const std::string sources = shared + "/sources";
+    const std::string output = shared + "/out";
+    fs::create_directories(sources);
+    std::vector<std::string> files;
+    // Names a shell would read as more than a name still only name the file.
+    for (const char* name : {"one", "two's", "three $(touch pwned)", "four;ls", "five", "six", "seven"})
+        files.push_back(test::makeClip(sources + "/" + name + ".wav", {.seconds = 2, .video = false,
+                                                                       .audioCodec = "pcm_s16le"}));
+    const std::string broken = sources + "/broken.wav";
+    test::writeText(broken, "RIFF....WAVEfmt this is no sound at all");
+    files.push_back(broken);
+
+    auto args = clusterArgs(shared, output, {"--format", "MP3", "--quality", "Normal"});
+    args.insert(args.end(), files.begin(), files.end());
+    const auto result = test::runCli(args);
+    EXPECT_EQ(result.status, 1) << result.err;
+    for (const char* name : {"one", "two's", "three $(touch pwned)", "four;ls", "five", "six", "seven"}) {
+        const auto media = test::probeMedia(output + "/" + name + ".mp3");
+        EXPECT_TRUE(media.ok) << name << "\n" << result.err;
+        EXPECT_NEAR(media.duration, 2.0, 0.2) << name;
+    }
+    EXPECT_FALSE(test::exists(output + "/broken.mp3"));
+    EXPECT_FALSE(test::exists(sources + "/pwned"));
+    EXPECT_FALSE(test::exists(shared + "/.ondrel-jobs/pwned"));
+    // The engine's own words for the broken file, read from its outcome on the node.
+    EXPECT_NE(result.err.find("broken.wav:\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("  " + broken + ": "), std::string::npos) << result.err;
+
+    const auto jobs = journalJobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_FALSE(jobs[0].batchJob.empty());
+    EXPECT_EQ(jobs[0].status, JobStatus::Failed);
+    EXPECT_EQ(jobs[0].count(FileState::Converted), 7);
+    EXPECT_EQ(jobs[0].count(FileState::Failed), 1);
+    // The job's folder on the shared storage goes with the job; the one for every job stays private.
+    EXPECT_TRUE(test::filesIn(shared + "/.ondrel-jobs").empty());
+    struct stat info {};
+    ASSERT_EQ(stat((shared + "/.ondrel-jobs").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST(ClusterTest, StopCancelsEveryTaskAndResumeSubmitsOnlyWhatWasNotConverted)
+{
+    test::SlurmCluster cluster;
+    ONDREL_NEED_CLUSTER(cluster);
+    TempHome home;
+    const std::string shared = home.dir("shared");
+    const std::string output = shared + "/out";
+    fs::create_directories(shared + "/sources");
+    const std::string quick = test::makeClip(shared + "/sources/quick.mov", {.seconds = 1});
+    std::vector<std::string> args = clusterArgs(shared, output, {"--format", "Matroska", "--quality", "High", quick});
+    for (const char* name : {"a", "b", "c"})
+        args.push_back(test::makeClip(shared + "/sources/" + name + ".mov", {.seconds = 60, .width = 640, .height = 480}));
+    test::CliProcess cli{args, home.dir("logs")};
+    ASSERT_TRUE(test::waitFor([&] { return test::exists(output + "/quick.mkv") && cluster.count({"RUNNING"}) >= 1; },
+                              120))
+        << cli.errSoFar();
+    ASSERT_TRUE(test::waitFor([&] {
+        const auto job = submittedJob();
+        return job && job->count(FileState::Converted) == 1;
+    }, 60));
+    cli.signal(SIGINT);
+    const auto stopped = cli.finish();
+    EXPECT_EQ(stopped.status, 1) << stopped.err;
+    // Every task is over, cancelled, and left nothing at its name.
+    EXPECT_TRUE(test::waitFor([&] { return cluster.count({"RUNNING", "PENDING", "COMPLETING"}) == 0; }, 30));
+    EXPECT_GE(cluster.count({"CANCELLED"}), 1);
+    EXPECT_EQ(test::filesIn(output), (std::vector<std::string>{"quick.mkv"}));
+    auto job = submittedJob();
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->status, JobStatus::Stopped);
+    EXPECT_EQ(job->count(FileState::Stopped), 3);
+    const std::string firstArray = job->batchJob;
+    struct stat before {};
+    stat((output + "/quick.mkv").c_str(), &before);
+
+    const auto resumed = test::runCli({"--resume", job->id});
+    EXPECT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_EQ(test::filesIn(output), (std::vector<std::string>{"a.mkv", "b.mkv", "c.mkv", "quick.mkv"}));
+    for (const char* name : {"/a.mkv", "/b.mkv", "/c.mkv"})
+        EXPECT_NEAR(test::probeMedia(output + name).duration, 60.0, 1.0) << name;
+    struct stat after {};
+    stat((output + "/quick.mkv").c_str(), &after);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    job = JobJournal{}.find(job->id);
+    ASSERT_TRUE(job);
+    EXPECT_NE(job->batchJob, firstArray);
+    EXPECT_EQ(job->status, JobStatus::Converted);
+}
+
+TEST(ClusterTest, OndrelKilledWhileItsJobRunsFollowsItAgainAtTheNextStart)
+{
+    test::SlurmCluster cluster;
+    ONDREL_NEED_CLUSTER(cluster);
+    TempHome home;
+    const std::string shared = home.dir("shared");
+    const std::string output = shared + "/out";
+    fs::create_directories(shared + "/sources");
+    std::vector<std::string> args = clusterArgs(shared, output, {"--format", "Matroska", "--quality", "High"});
+    for (const char* name : {"a", "b", "c", "d"})
+        args.push_back(test::makeClip(shared + "/sources/" + name + ".mov", {.seconds = 30, .width = 640, .height = 480}));
+    {
+        test::CliProcess cli{args, home.dir("logs")};
+        ASSERT_TRUE(test::waitFor([&] { return submittedJob() && cluster.count({"RUNNING"}) >= 1; }, 120))
+            << cli.errSoFar();
+        cli.signal(SIGKILL);
+        cli.finish();
+    }
+    // The cluster goes on without Ondrel, and the journal does not call the job interrupted.
+    EXPECT_GE(cluster.count({"RUNNING", "PENDING", "COMPLETED"}), 1);
+    const auto listed = test::runCli({"--queue"});
+    EXPECT_EQ(listed.out.find("interrupted"), std::string::npos) << listed.out;
+
+    const auto resumed = test::runCli({"--resume"});
+    EXPECT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_NE(resumed.err.find("Following 1 job on the cluster."), std::string::npos) << resumed.err;
+    EXPECT_EQ(test::filesIn(output), (std::vector<std::string>{"a.mkv", "b.mkv", "c.mkv", "d.mkv"}));
+    for (const char* name : {"/a.mkv", "/b.mkv", "/c.mkv", "/d.mkv"})
+        EXPECT_NEAR(test::probeMedia(output + name).duration, 30.0, 1.0) << name;
+    const auto job = submittedJob();
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->status, JobStatus::Converted);
+}
+
+// Refused before anything is submitted, so no cluster is needed.
+TEST(ClusterTest, PathsTheNodesCannotReachAndAJobFolderOthersCanChangeAreRefused)
+{
+    TempHome home;
+    const std::string shared = home.dir("shared");
+    const std::string outside = test::makeClip(home.dir("elsewhere") + "/a.wav", {.video = false, .audioCodec = "pcm_s16le"});
+    const std::string inside = test::makeClip(shared + "/a.wav", {.video = false, .audioCodec = "pcm_s16le"});
+    struct Case {
+        std::string what;
+        std::vector<std::string> args;
+        std::string words;
+    };
+    const std::vector<Case> cases{
+        {"source outside", clusterArgs(shared, shared + "/out", {"--format", "MP3", "--quality", "Normal", outside}),
+         "is not in the shared folder"},
+        {"output outside", clusterArgs(shared, home.videos(), {"--format", "MP3", "--quality", "Normal", inside}),
+         "The output folder " + home.videos() + " is not in the shared folder"},
+    };
+    for (const Case& c : cases) {
+        const auto result = test::runCli(c.args);
+        EXPECT_EQ(result.status, 1) << c.what;
+        EXPECT_NE(result.err.find(c.words), std::string::npos) << c.what << ": " << result.err;
+        EXPECT_FALSE(test::exists(shared + "/out/a.mp3")) << c.what;
+    }
+    fs::create_directories(shared + "/.ondrel-jobs");
+    chmod((shared + "/.ondrel-jobs").c_str(), 0777);
+    const auto open = test::runCli(clusterArgs(shared, shared + "/out", {"--format", "MP3", "--quality", "Normal", inside}));
+    EXPECT_EQ(open.status, 1);
+    EXPECT_NE(open.err.find("others can change what is in it"), std::string::npos) << open.err;
+    EXPECT_TRUE(test::filesIn(shared + "/.ondrel-jobs").empty());
+}
+
+// The node's side: a plan others could have changed is not run.
+TEST(ClusterTest, NodeRefusesAPlanOthersCouldHaveChanged)
+{
+    TempHome home;
+    const std::string folder = home.dir("job");
+    chmod(folder.c_str(), 0700);
+    Job job;
+    job.id = "20250101-000000-abcd";
+    job.folder = folder;
+    PlannedFile file;
+    file.passes.push_back({"touch '" + folder + "/ran'", 100});
+    job.files.push_back(file);
+    test::writeText(folder + "/plan.json", jobDocument(job));
+    chmod((folder + "/plan.json").c_str(), 0666);
+    auto result = test::runCli({"--execute-planned-file", folder, "0"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("others than its owner could have changed it"), std::string::npos) << result.err;
+    chmod((folder + "/plan.json").c_str(), 0600);
+    chmod(folder.c_str(), 0770);
+    result = test::runCli({"--execute-planned-file", folder, "0"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("is not its owner's alone"), std::string::npos) << result.err;
+    EXPECT_FALSE(test::exists(folder + "/ran"));
+    EXPECT_EQ(test::runCli({"--execute-planned-file", folder, "0; ls"}).status, 2);
+}
+
+} // namespace
+} // namespace ondrel
