@@ -520,6 +520,8 @@ void MainWindow::finishLaunching()
     if (!m_delegate.sources().empty()) afterListChanged();
     launchEngineCheck();
     offerInterruptedJobs();
+    // Jobs handed to a cluster ran on there while Ondrel was away.
+    m_delegate.followClusterJobs();
     refresh();
 }
 
