@@ -5,6 +5,7 @@
 #include "ui/alert_presenter.h"
 #include "ui/desktop_notifier.h"
 #include "ui/file_chooser.h"
+#include "ui/file_names.h"
 #include "ui/main_window.h"
 #include "ui/qt_platform.h"
 #include "ui/single_instance.h"
@@ -12,10 +13,10 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -53,18 +54,24 @@ int main(int argc, char** argv)
         QStringLiteral("show-paths"),
         QStringLiteral("Print where Ondrel looks for its engine and resources, and exit.")};
     parser.addOption(showPaths);
-    parser.process(app);
+    // Qt's own copy of the arguments decodes every name as UTF-8, losing the bytes
+    // of one that is not; argv, after Qt took its options, still has them.
+    parser.process(ondrel::ui::fileNameArguments(argc, argv));
     if (parser.isSet(showPaths)) {
         std::printf("Resources: %s\nSupport: %s\nEngine: %s\n", ondrel::AppPaths::resourcesFolder().c_str(),
                     ondrel::AppPaths::supportFolder().c_str(), ondrel::AppPaths::enginePath().c_str());
         return 0;
     }
     QStringList files;
+    std::error_code noFolder;
+    const std::filesystem::path startFolder = std::filesystem::current_path(noFolder);
     for (const QString& file : parser.positionalArguments()) {
-        const QString path = QDir::current().absoluteFilePath(file);
+        const std::string name = ondrel::ui::fileNameBytes(file);
         // Without a working folder a relative name cannot be placed; it is left out, not guessed.
-        if (QDir::isAbsolutePath(path))
-            files << path;
+        if (name.starts_with('/'))
+            files << file;
+        else if (!noFolder)
+            files << ondrel::ui::fileNameText((startFolder / name).string());
         else
             std::fprintf(stderr, "Ondrel cannot tell where %s is: the folder it was started in is gone.\n",
                          qUtf8Printable(file));

@@ -13,6 +13,7 @@
 #include "ui/alert_presenter.h"
 #include "ui/desktop_notifier.h"
 #include "ui/drop_zone_view.h"
+#include "ui/file_names.h"
 #include "ui/file_chooser.h"
 #include "ui/glyph_icon.h"
 #include "ui/help_window.h"
@@ -69,15 +70,6 @@ QString qs(const std::string& text)
 std::string ss(const QString& text)
 {
     return text.toStdString();
-}
-
-std::vector<std::string> toPaths(const QStringList& list)
-{
-    std::vector<std::string> paths;
-    paths.reserve(static_cast<std::size_t>(list.size()));
-    for (const auto& path : list)
-        paths.push_back(ss(path));
-    return paths;
 }
 
 QStringList addFilesFilter()
@@ -632,16 +624,16 @@ void MainWindow::addToolbar()
 void MainWindow::takeIn(const QStringList& paths, int source)
 {
     const auto from = static_cast<IntakeSource>(source);
-    const IntakeResult result = SourceIntake::takeIn(m_delegate.sources(), toPaths(paths), from);
+    const IntakeResult result = SourceIntake::takeIn(m_delegate.sources(), fileNameBytes(paths), from);
     if (result.engineFile) {
         // Any program of ours can hand Ondrel a file named ffmpeg; it runs only after a yes.
         const EngineOffer offer = EngineInstaller::offerToInstall(*result.engineFile);
-        if (showAlert(offer.alert) == 0 && offer.canInstall) installEngine(qs(*result.engineFile));
+        if (showAlert(offer.alert) == 0 && offer.canInstall) installEngine(fileNameText(*result.engineFile));
         m_dropZone->setHighlighted(false);
         return;
     }
     if (result.settingsDocument) {
-        applySettingsDocument(qs(*result.settingsDocument));
+        applySettingsDocument(fileNameText(*result.settingsDocument));
         return;
     }
     if (result.panelDirectory) m_delegate.outputFolder().setPanelDirectory(*result.panelDirectory);
@@ -727,7 +719,7 @@ bool MainWindow::ensureEngine()
     const int answer =
         m_services.alerts.present(SystemEngine::firstInstallationPrompt(system), this, SystemEngine::kContinueButton);
     if (answer == SystemEngine::kUseSystemEngineButton && system)
-        installEngine(qs(*system));
+        installEngine(fileNameText(*system));
     else
         openInstallationPage();
     return false;
@@ -932,7 +924,7 @@ void MainWindow::chooseSameFolder()
 
 void MainWindow::installEngine(const QString& path)
 {
-    const InstallResult result = EngineInstaller::install(ss(path));
+    const InstallResult result = EngineInstaller::install(fileNameBytes(path));
     refreshEngineAvailability();
     refreshSettingsControls();
     showAlert(result.alert);
@@ -959,7 +951,7 @@ void MainWindow::addConversionEngine()
 
 void MainWindow::applySettingsDocument(const QString& path)
 {
-    m_delegate.loadSettingsFile(ss(path));
+    m_delegate.loadSettingsFile(fileNameBytes(path));
     refreshSettingsControls();
 }
 
@@ -971,7 +963,7 @@ void MainWindow::saveSettings()
     QString path = m_services.chooser.saveFile(request, QStringLiteral("ondr"), this);
     if (path.isEmpty()) return;
     if (!path.endsWith(QLatin1String(".ondr"))) path += QLatin1String(".ondr");
-    if (!m_delegate.saveSettingsFile(ss(path)))
+    if (!m_delegate.saveSettingsFile(fileNameBytes(path)))
         showAlert({"Cannot save settings...", "The settings could not be written to " + ss(path) + ".", {"OK"}});
 }
 

@@ -1,23 +1,15 @@
 #include "ui/source_table_view.h"
 
+#include "ui/file_names.h"
 #include "ui/palette_colours.h"
 
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QPainter>
-#include <QUrl>
 
 namespace ondrel::ui {
 namespace {
-
-QStringList localPaths(const QMimeData* mime)
-{
-    QStringList paths;
-    for (const QUrl& url : mime->urls())
-        if (url.isLocalFile()) paths << url.toLocalFile();
-    return paths;
-}
 
 bool isInternal(const QMimeData* mime)
 {
@@ -122,7 +114,7 @@ void SourceTableView::dropEvent(QDropEvent* event)
         if (ok && !(m_busy && m_busy())) emit rowMoved(from, gap);
         event->setDropAction(Qt::MoveAction);
     } else {
-        const QStringList paths = localPaths(mime);
+        const QStringList paths = droppedFileNames(*mime);
         if (!paths.isEmpty()) emit filesDropped(paths);
         event->setDropAction(Qt::CopyAction);
     }

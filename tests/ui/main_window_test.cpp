@@ -10,6 +10,7 @@
 #include "ui/alert_presenter.h"
 #include "ui/check_box.h"
 #include "ui/drop_zone_view.h"
+#include "ui/file_names.h"
 #include "ui/help_window.h"
 #include "ui/info_panel.h"
 #include "ui/palette_colours.h"
@@ -64,10 +65,10 @@ void sendDrop(ui::SourceTableView& view, QMimeData& mime, const QPoint& pos)
 void dropFiles(ui::MainWindow& window, const std::vector<std::string>& paths)
 {
     QMimeData mime;
-    QList<QUrl> urls;
+    QByteArray uriList;
     for (const auto& path : paths)
-        urls << QUrl::fromLocalFile(QString::fromStdString(path));
-    mime.setUrls(urls);
+        uriList += "file://" + QByteArray::fromStdString(path).toPercentEncoding("/") + "\r\n";
+    mime.setData("text/uri-list", uriList);
     sendDrop(window.tableView(), mime, window.tableView().viewport()->rect().center());
 }
 
@@ -157,6 +158,9 @@ class MainWindowTest : public QObject {
     void advancedControlsFollowModel();
     void advancedTextFieldsFormatOnEndOfEditing();
     void convertFillsEveryCircleAndNotifies();
+    void fileNamesKeepTheirBytes_data();
+    void fileNamesKeepTheirBytes();
+    void namesThatAreNotUtf8Convert();
     void stopMidRunLeavesNoOutput();
     void quitDuringConversionAsksFirst();
     void infoPanelShowsGeneratedFile();
@@ -407,7 +411,8 @@ void MainWindowTest::convertFillsEveryCircleAndNotifies()
         const auto& progress = f.window().controller().sources().at(i).progress;
         QVERIFY(progress.checkDoubleValue() >= progress.maximum());
     }
-    QCOMPARE(f.window().statusLabel().text(), QString("All files finished!"));
+    // Thumbnails still on their way keep "Adding files..." in the status until they arrive.
+    QTRY_COMPARE_WITH_TIMEOUT(f.window().statusLabel().text(), QString("All files finished!"), 20000);
     QCOMPARE(f.window().action("convert")->text(), QString("Convert"));
     QVERIFY(f.alerts.shown.empty());
     for (const char* name : {"one.mp4", "two.mp4"})
@@ -429,6 +434,59 @@ void MainWindowTest::convertFillsEveryCircleAndNotifies()
     // Idle, quitting asks nothing.
     QVERIFY(f.window().requestQuit());
     QVERIFY(f.alerts.shown.empty());
+}
+
+void MainWindowTest::fileNamesKeepTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("validText"); // decodes to the same text QString::fromUtf8 gives
+    QTest::newRow("plain") << QByteArray("/v/holiday.mov") << true;
+    QTest::newRow("accents and emoji") << QByteArray("/v/caf\xc3\xa9 \xf0\x9f\x8e\xac.mov") << true;
+    QTest::newRow("Latin-1 byte") << QByteArray("/v/caf\xe9.mov") << false;
+    QTest::newRow("cut sequence") << QByteArray("/v/\xe2\x82.mov") << false;
+    QTest::newRow("overlong slash") << QByteArray("/v/\xc0\xaf.mov") << false;
+    QTest::newRow("encoded surrogate") << QByteArray("/v/\xed\xa0\x80.mov") << false;
+    QTest::newRow("beyond Unicode") << QByteArray("/v/\xf4\x90\x80\x80.mov") << false;
+    QTest::newRow("every high byte") << [] {
+        QByteArray all("/v/");
+        for (int b = 0x80; b <= 0xFF; ++b)
+            all += static_cast<char>(b);
+        return all;
+    }() << false;
+}
+
+void MainWindowTest::fileNamesKeepTheirBytes()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(bool, validText);
+    const QString text = ui::fileNameText(name.toStdString());
+    QCOMPARE(QByteArray::fromStdString(ui::fileNameBytes(text)), name);
+    QCOMPARE(text == QString::fromUtf8(name), validText);
+    // A drag from the file manager carries the name percent-encoded.
+    QMimeData mime;
+    mime.setData("text/uri-list", "file://" + name.toPercentEncoding("/") + "\r\n");
+    QCOMPARE(ui::fileNameBytes(ui::droppedFileNames(mime)), std::vector<std::string>{name.toStdString()});
+}
+
+void MainWindowTest::namesThatAreNotUtf8Convert()
+{
+    WindowFixture f;
+    f.launch();
+    const std::string opened = f.clip("opened \xe9\\$x.mov");
+    const std::string dropped = f.clip("dropped \xff'\".mov");
+    // As main() reads them: the program's arguments, then a drop.
+    std::string argument = opened;
+    char* argv[] = {argument.data()};
+    f.window().openFiles(ui::fileNameArguments(1, argv));
+    dropFiles(f.window(), {dropped});
+    QCOMPARE(f.rows(), (std::vector<std::string>{opened, dropped}));
+    triggerMenuItem(f.window().formatMenu(), "MPEG-4");
+    triggerMenuItem(f.window().qualityMenu(), "Normal");
+    f.window().convertToolbar();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 120000);
+    QVERIFY(f.alerts.shown.empty());
+    for (const char* name : {"opened \xe9\\$x.mp4", "dropped \xff'\".mp4"})
+        QVERIFY2(probeMedia(f.home().videos() + "/" + name).ok, name);
 }
 
 void MainWindowTest::stopMidRunLeavesNoOutput()

@@ -85,7 +85,8 @@ void PreviewPanelTest::windowConvertsAndPreviews()
     triggerMenuItem(f.window().qualityMenu(), QStringLiteral("Normal"));
     f.window().convertToolbar();
     QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 120000);
-    QCOMPARE(f.window().statusLabel().text(), QString("All files finished!"));
+    // Thumbnails still on their way keep "Adding files..." in the status until they arrive.
+    QTRY_COMPARE_WITH_TIMEOUT(f.window().statusLabel().text(), QString("All files finished!"), 20000);
     QVERIFY(probeMedia(f.home().videos() + "/holiday." + extension.toStdString()).ok);
 
     f.window().selectRow(0);

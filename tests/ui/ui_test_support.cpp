@@ -1,5 +1,6 @@
 #include "ui_test_support.h"
 
+#include "ui/file_names.h"
 #include "ui/source_table_model.h"
 
 #include <QApplication>
@@ -86,7 +87,7 @@ QStringList qpaths(const std::vector<std::string>& paths)
 {
     QStringList list;
     for (const auto& path : paths)
-        list << QString::fromStdString(path);
+        list << ui::fileNameText(path);
     return list;
 }
 
