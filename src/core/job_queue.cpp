@@ -310,8 +310,9 @@ std::string JobQueue::folderFor(const RunRequest& request, const std::string& id
 
 std::string JobQueue::add(JobKind kind, RunRequest request, std::string& failure)
 {
-    // A preview is always made here.
-    if (kind == JobKind::Preview) request.cluster.slurm = false;
+    // A preview is always made here, and so is a join: its steps hand their
+    // parts on in this computer's temporary folder.
+    if (kind != JobKind::Conversion || request.joinStepOne || request.joinStepTwo) request.cluster.slurm = false;
     if (request.cluster.slurm && !request.dryRun) {
         if (auto refused = m_batch->refusal(request)) {
             failure = std::move(*refused);

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace ondrel {
@@ -169,6 +170,34 @@ TEST(ClusterTest, OndrelKilledWhileItsJobRunsFollowsItAgainAtTheNextStart)
     const auto job = submittedJob();
     ASSERT_TRUE(job);
     EXPECT_EQ(job->status, JobStatus::Converted);
+}
+
+TEST(ClusterTest, DvdAuthoringAndTheSourcesDatesAreDoneOnTheNode)
+{
+    test::SlurmCluster cluster;
+    ONDREL_NEED_CLUSTER(cluster);
+    TempHome home;
+    const std::string shared = home.dir("shared");
+    fs::create_directories(shared + "/sources");
+    std::vector<std::string> dvd = clusterArgs(shared, shared + "/dvd", {"--format", "DVD-NTSC", "--quality",
+                                                                          "Normal", "--create-dvd"});
+    for (const char* name : {"one.mov", "two.mov"})
+        dvd.push_back(test::makeClip(shared + "/sources/" + name, {.seconds = 0.5}));
+    const auto authored = test::runCli(dvd);
+    ASSERT_EQ(authored.status, 0) << authored.err;
+    EXPECT_EQ(test::filesIn(shared + "/dvd"), (std::vector<std::string>{"DVD", "DVD-OD01"}));
+    for (const char* folder : {"/DVD", "/DVD-OD01"})
+        EXPECT_TRUE(test::exists(shared + "/dvd" + folder + "/VIDEO_TS/VIDEO_TS.IFO")) << folder;
+
+    const std::string source = test::makeClip(shared + "/sources/old.mov", {.seconds = 0.5});
+    const timespec old[2] = {{978307200, 0}, {978307200, 0}}; // 2001-01-01
+    ASSERT_EQ(utimensat(AT_FDCWD, source.c_str(), old, 0), 0);
+    const auto dated = test::runCli(clusterArgs(shared, shared + "/out", {"--format", "MPEG-4", "--quality", "Normal",
+                                                                           "--keep-original-date", source}));
+    ASSERT_EQ(dated.status, 0) << dated.err;
+    struct stat info {};
+    ASSERT_EQ(stat((shared + "/out/old.mp4").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mtim.tv_sec, 978307200);
 }
 
 // Refused before anything is submitted, so no cluster is needed.
