@@ -51,6 +51,7 @@ class JobJournal {
     // that no living Ondrel holds becomes interrupted: its files that were
     // running become interrupted too, and what they and the waiting files
     // left at their names is removed while it is still the file the job made.
+    // A job handed to a cluster runs on there and is left as it is.
     // The ids of the jobs found interrupted just now go to interruptedNow.
     std::vector<Job> recover(std::vector<std::string>* interruptedNow = nullptr);
     // A job handed to a cluster goes on there when its Ondrel ends, so it is
