@@ -41,6 +41,8 @@ class OndrelAppDelegate {
     // from outside (the session or terminal ending), the jobs are kept as
     // interrupted, to be offered again at the next start.
     void killConversion(bool fromOutside = false);
+    // Quitting leaves the jobs handed to a cluster running there.
+    void leaveClusterJobs() { m_queue->leaveClusterJobs(); }
     // Pause and Resume for the running conversions.
     void pauseConversions();
     void resumeConversions();

@@ -842,6 +842,15 @@ void JobQueue::stopAll(bool interrupted)
         stop(id, interrupted);
 }
 
+void JobQueue::leaveClusterJobs()
+{
+    std::vector<std::string> ids;
+    for (const auto& entry : m_entries)
+        if (entry->batch && entry->submitted && !entry->stopRequested) ids.push_back(entry->job.id);
+    for (const auto& id : ids)
+        leaveToCluster(id);
+}
+
 void JobQueue::pause()
 {
     if (m_paused) return;

@@ -92,6 +92,8 @@ class JobQueue {
     // it running there, to be followed again at the next start.
     void stop(const std::string& id, bool interrupted = false);
     void stopAll(bool interrupted = false);
+    // Quitting: the jobs handed to a cluster go on there, to be followed at the next start.
+    void leaveClusterJobs();
     // A finished preview's folder stays held until it is released here.
     void releasePreview(const std::string& folder);
     void pause();

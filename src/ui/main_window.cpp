@@ -1020,6 +1020,7 @@ bool MainWindow::requestQuit()
                                       "Are you sure you want to quit before your conversion is finished?",
                                       {"OK", "Cancel"}});
         if (answer != 0) return false;
+        m_delegate.leaveClusterJobs();
         m_delegate.killConversion();
     }
     m_quitting = true;

@@ -41,20 +41,37 @@ std::optional<Job> submittedJob()
     return std::nullopt;
 }
 
-TEST(ClusterTest, BatchConvertsOnTheClusterAndABrokenFileFailsWithTheEnginesWords)
-{
-    test::SlurmCluster cluster;
-    ONDREL_NEED_CLUSTER(cluster);
+// Every file of these tests lies in the home's shared folder, which the one node shares with Ondrel.
+class ClusterTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        ONDREL_NEED_CLUSTER(cluster);
+        fs::create_directories(sources);
+    }
+    std::string clip(const std::string& name, const test::ClipSpec& spec)
+    {
+        return test::makeClip(sources + "/" + name, spec);
+    }
+    void expectLengths(const std::vector<std::string>& names, double seconds)
+    {
+        for (const auto& name : names)
+            EXPECT_NEAR(test::probeMedia(output + "/" + name).duration, seconds, 1.0) << name;
+    }
+
     TempHome home;
+    test::SlurmCluster cluster; // ends before the home goes, with every task it ran
     const std::string shared = home.dir("shared");
     const std::string sources = shared + "/sources";
     const std::string output = shared + "/out";
-    fs::create_directories(sources);
+};
+
+TEST_F(ClusterTest, BatchConvertsOnTheClusterAndABrokenFileFailsWithTheEnginesWords)
+{
     std::vector<std::string> files;
     // Names a shell would read as more than a name still only name the file.
     for (const char* name : {"one", "two's", "three $(touch pwned)", "four;ls", "five", "six", "seven"})
-        files.push_back(test::makeClip(sources + "/" + name + ".wav", {.seconds = 2, .video = false,
-                                                                       .audioCodec = "pcm_s16le"}));
+        files.push_back(clip(std::string{name} + ".wav", {.seconds = 2, .video = false, .audioCodec = "pcm_s16le"}));
     const std::string broken = sources + "/broken.wav";
     test::writeText(broken, "RIFF....WAVEfmt this is no sound at all");
     files.push_back(broken);
@@ -88,18 +105,12 @@ TEST(ClusterTest, BatchConvertsOnTheClusterAndABrokenFileFailsWithTheEnginesWord
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
-TEST(ClusterTest, StopCancelsEveryTaskAndResumeSubmitsOnlyWhatWasNotConverted)
+TEST_F(ClusterTest, StopCancelsEveryTaskAndResumeSubmitsOnlyWhatWasNotConverted)
 {
-    test::SlurmCluster cluster;
-    ONDREL_NEED_CLUSTER(cluster);
-    TempHome home;
-    const std::string shared = home.dir("shared");
-    const std::string output = shared + "/out";
-    fs::create_directories(shared + "/sources");
-    const std::string quick = test::makeClip(shared + "/sources/quick.mov", {.seconds = 1});
+    const std::string quick = clip("quick.mov", {.seconds = 1});
     std::vector<std::string> args = clusterArgs(shared, output, {"--format", "Matroska", "--quality", "High", quick});
-    for (const char* name : {"a", "b", "c"})
-        args.push_back(test::makeClip(shared + "/sources/" + name + ".mov", {.seconds = 60, .width = 640, .height = 480}));
+    for (const char* name : {"a.mov", "b.mov", "c.mov"})
+        args.push_back(clip(name, {.seconds = 60, .width = 640, .height = 480}));
     test::CliProcess cli{args, home.dir("logs")};
     ASSERT_TRUE(test::waitFor([&] { return test::exists(output + "/quick.mkv") && cluster.count({"RUNNING"}) >= 1; },
                               120))
@@ -126,8 +137,7 @@ TEST(ClusterTest, StopCancelsEveryTaskAndResumeSubmitsOnlyWhatWasNotConverted)
     const auto resumed = test::runCli({"--resume", job->id});
     EXPECT_EQ(resumed.status, 0) << resumed.err;
     EXPECT_EQ(test::filesIn(output), (std::vector<std::string>{"a.mkv", "b.mkv", "c.mkv", "quick.mkv"}));
-    for (const char* name : {"/a.mkv", "/b.mkv", "/c.mkv"})
-        EXPECT_NEAR(test::probeMedia(output + name).duration, 60.0, 1.0) << name;
+    expectLengths({"a.mkv", "b.mkv", "c.mkv"}, 60.0);
     struct stat after {};
     stat((output + "/quick.mkv").c_str(), &after);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
@@ -138,17 +148,11 @@ TEST(ClusterTest, StopCancelsEveryTaskAndResumeSubmitsOnlyWhatWasNotConverted)
     EXPECT_EQ(job->status, JobStatus::Converted);
 }
 
-TEST(ClusterTest, OndrelKilledWhileItsJobRunsFollowsItAgainAtTheNextStart)
+TEST_F(ClusterTest, OndrelKilledWhileItsJobRunsFollowsItAgainAtTheNextStart)
 {
-    test::SlurmCluster cluster;
-    ONDREL_NEED_CLUSTER(cluster);
-    TempHome home;
-    const std::string shared = home.dir("shared");
-    const std::string output = shared + "/out";
-    fs::create_directories(shared + "/sources");
     std::vector<std::string> args = clusterArgs(shared, output, {"--format", "Matroska", "--quality", "High"});
-    for (const char* name : {"a", "b", "c", "d"})
-        args.push_back(test::makeClip(shared + "/sources/" + name + ".mov", {.seconds = 30, .width = 640, .height = 480}));
+    for (const char* name : {"a.mov", "b.mov", "c.mov", "d.mov"})
+        args.push_back(clip(name, {.seconds = 30, .width = 640, .height = 480}));
     {
         test::CliProcess cli{args, home.dir("logs")};
         ASSERT_TRUE(test::waitFor([&] { return submittedJob() && cluster.count({"RUNNING"}) >= 1; }, 120))
@@ -165,43 +169,37 @@ TEST(ClusterTest, OndrelKilledWhileItsJobRunsFollowsItAgainAtTheNextStart)
     EXPECT_EQ(resumed.status, 0) << resumed.err;
     EXPECT_NE(resumed.err.find("Following 1 job on the cluster."), std::string::npos) << resumed.err;
     EXPECT_EQ(test::filesIn(output), (std::vector<std::string>{"a.mkv", "b.mkv", "c.mkv", "d.mkv"}));
-    for (const char* name : {"/a.mkv", "/b.mkv", "/c.mkv", "/d.mkv"})
-        EXPECT_NEAR(test::probeMedia(output + name).duration, 30.0, 1.0) << name;
+    expectLengths({"a.mkv", "b.mkv", "c.mkv", "d.mkv"}, 30.0);
     const auto job = submittedJob();
     ASSERT_TRUE(job);
     EXPECT_EQ(job->status, JobStatus::Converted);
 }
 
-TEST(ClusterTest, DvdAuthoringAndTheSourcesDatesAreDoneOnTheNode)
+TEST_F(ClusterTest, DvdAuthoringAndTheSourcesDatesAreDoneOnTheNode)
 {
-    test::SlurmCluster cluster;
-    ONDREL_NEED_CLUSTER(cluster);
-    TempHome home;
-    const std::string shared = home.dir("shared");
-    fs::create_directories(shared + "/sources");
     std::vector<std::string> dvd = clusterArgs(shared, shared + "/dvd", {"--format", "DVD-NTSC", "--quality",
                                                                           "Normal", "--create-dvd"});
     for (const char* name : {"one.mov", "two.mov"})
-        dvd.push_back(test::makeClip(shared + "/sources/" + name, {.seconds = 0.5}));
+        dvd.push_back(clip(name, {.seconds = 0.5}));
     const auto authored = test::runCli(dvd);
     ASSERT_EQ(authored.status, 0) << authored.err;
     EXPECT_EQ(test::filesIn(shared + "/dvd"), (std::vector<std::string>{"DVD", "DVD-OD01"}));
     for (const char* folder : {"/DVD", "/DVD-OD01"})
         EXPECT_TRUE(test::exists(shared + "/dvd" + folder + "/VIDEO_TS/VIDEO_TS.IFO")) << folder;
 
-    const std::string source = test::makeClip(shared + "/sources/old.mov", {.seconds = 0.5});
+    const std::string source = clip("old.mov", {.seconds = 0.5});
     const timespec old[2] = {{978307200, 0}, {978307200, 0}}; // 2001-01-01
     ASSERT_EQ(utimensat(AT_FDCWD, source.c_str(), old, 0), 0);
-    const auto dated = test::runCli(clusterArgs(shared, shared + "/out", {"--format", "MPEG-4", "--quality", "Normal",
+    const auto dated = test::runCli(clusterArgs(shared, output, {"--format", "MPEG-4", "--quality", "Normal",
                                                                            "--keep-original-date", source}));
     ASSERT_EQ(dated.status, 0) << dated.err;
     struct stat info {};
-    ASSERT_EQ(stat((shared + "/out/old.mp4").c_str(), &info), 0);
+    ASSERT_EQ(stat((output + "/old.mp4").c_str(), &info), 0);
     EXPECT_EQ(info.st_mtim.tv_sec, 978307200);
 }
 
 // Refused before anything is submitted, so no cluster is needed.
-TEST(ClusterTest, PathsTheNodesCannotReachAndAJobFolderOthersCanChangeAreRefused)
+TEST(ClusterRulesTest, PathsTheNodesCannotReachAndAJobFolderOthersCanChangeAreRefused)
 {
     TempHome home;
     const std::string shared = home.dir("shared");
@@ -233,7 +231,7 @@ TEST(ClusterTest, PathsTheNodesCannotReachAndAJobFolderOthersCanChangeAreRefused
 }
 
 // The node's side: a plan others could have changed is not run.
-TEST(ClusterTest, NodeRefusesAPlanOthersCouldHaveChanged)
+TEST(ClusterRulesTest, NodeRefusesAPlanOthersCouldHaveChanged)
 {
     TempHome home;
     const std::string folder = home.dir("job");

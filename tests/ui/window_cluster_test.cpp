@@ -33,6 +33,23 @@ void chooseCluster(WindowFixture& f)
 
 const ClipSpec kLong{.seconds = 60, .width = 640, .height = 480};
 
+// A window launched on the home follows the job left on the cluster to its end.
+void followedToTheEnd(TempHome& home, const std::vector<std::string>& outputs)
+{
+    WindowFixture f{home};
+    f.launch();
+    QCOMPARE(f.rows().size(), outputs.size());
+    QVERIFY(f.window().controller().pleaseWait());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 300000);
+    const auto& rows = f.window().controller().sources();
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        QVERIFY(!rows.at(i).progress.failed());
+        QCOMPARE(rows.at(i).progress.checkDoubleValue(), rows.at(i).progress.maximum());
+    }
+    QCOMPARE(filesIn(home.videos()), outputs);
+    QVERIFY(!f.alerts.find("There were some errors..."));
+}
+
 } // namespace
 
 class WindowClusterTest : public QObject {
@@ -42,6 +59,7 @@ class WindowClusterTest : public QObject {
     void rowsFollowTheClustersTasksAndABrokenFileFailsWithTheEnginesWords();
     void stopCancelsEveryTask();
     void aJobLeftRunningOnTheClusterIsFollowedAtTheNextLaunch();
+    void quittingLeavesTheJobRunningOnTheCluster();
 };
 
 #define NEED_CLUSTER(cluster)                                                                                          \
@@ -125,18 +143,28 @@ void WindowClusterTest::aJobLeftRunningOnTheClusterIsFollowedAtTheNextLaunch()
         earlier.signal(SIGKILL);
         earlier.finish();
     }
-    WindowFixture f{home};
-    f.launch();
-    QCOMPARE(f.rows().size(), std::size_t{2});
-    QVERIFY(f.window().controller().pleaseWait());
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 300000);
-    const auto& rows = f.window().controller().sources();
-    for (std::size_t i = 0; i < 2; ++i) {
-        QVERIFY(!rows.at(i).progress.failed());
-        QCOMPARE(rows.at(i).progress.checkDoubleValue(), rows.at(i).progress.maximum());
+    followedToTheEnd(home, {"a.mkv", "b.mkv"});
+}
+
+void WindowClusterTest::quittingLeavesTheJobRunningOnTheCluster()
+{
+    SlurmCluster cluster;
+    NEED_CLUSTER(cluster);
+    TempHome home;
+    {
+        WindowFixture f{home};
+        f.launch();
+        chooseCluster(f);
+        f.window().openFiles(qpaths({f.clip("a.mov", {.seconds = 30, .width = 640, .height = 480})}));
+        triggerMenuItem(f.window().formatMenu(), "Matroska");
+        triggerMenuItem(f.window().qualityMenu(), "High");
+        f.window().convertToolbar();
+        QTRY_VERIFY_WITH_TIMEOUT(cluster.count({"RUNNING"}) >= 1, 120000);
+        f.alerts.answerNext("OK");
+        QVERIFY(f.window().requestQuit());
     }
-    QCOMPARE(filesIn(home.videos()), (std::vector<std::string>{"a.mkv", "b.mkv"}));
-    QVERIFY(f.alerts.shown.empty() || !f.alerts.find("There were some errors..."));
+    QCOMPARE(cluster.count({"CANCELLED"}), 0);
+    followedToTheEnd(home, {"a.mkv"});
 }
 
 QTEST_MAIN(WindowClusterTest)
