@@ -142,22 +142,22 @@ QWidget* PreferencesWindow::makeClusterPane()
     m_runOn->setObjectName(qs(Preferences::kRunConversionsOn));
     m_runOn->addItems({tr("this computer"), tr("a Slurm cluster")});
     form->addRow(tr("Run conversions on:"), m_runOn);
-    m_partition = new QLineEdit(pane);
-    m_partition->setObjectName(qs(Preferences::kClusterPartition));
-    m_partition->setPlaceholderText(tr("the cluster's default"));
-    form->addRow(tr("Partition:"), m_partition);
+    const auto textField = [&](std::string_view key, const QString& label, const QString& placeholder) {
+        auto* field = new QLineEdit(pane);
+        field->setObjectName(qs(key));
+        field->setPlaceholderText(placeholder);
+        form->addRow(label, field);
+        return field;
+    };
+    m_partition = textField(Preferences::kClusterPartition, tr("Partition:"), tr("the cluster's default"));
     m_cpusPerFile = new QSpinBox(pane);
     m_cpusPerFile->setObjectName(qs(Preferences::kClusterCpusPerFile));
     m_cpusPerFile->setRange(1, 1024);
     form->addRow(tr("CPUs per file:"), m_cpusPerFile);
-    m_sbatchOptions = new QLineEdit(pane);
-    m_sbatchOptions->setObjectName(qs(Preferences::kClusterSbatchOptions));
-    m_sbatchOptions->setPlaceholderText(tr("such as --time=2:00:00"));
-    form->addRow(tr("Extra sbatch options:"), m_sbatchOptions);
-    m_sharedFolder = new QLineEdit(pane);
-    m_sharedFolder->setObjectName(qs(Preferences::kClusterSharedFolder));
-    m_sharedFolder->setPlaceholderText(tr("a hidden folder beside the outputs"));
-    form->addRow(tr("Shared folder:"), m_sharedFolder);
+    m_sbatchOptions =
+        textField(Preferences::kClusterSbatchOptions, tr("Extra sbatch options:"), tr("such as --time=2:00:00"));
+    m_sharedFolder =
+        textField(Preferences::kClusterSharedFolder, tr("Shared folder:"), tr("a hidden folder beside the outputs"));
     column->addLayout(form);
     auto* note = new QLabel(tr("The files, their destination and the shared folder must be on storage every node of "
                                "the cluster sees, and each node needs the conversion engine."),
