@@ -270,10 +270,11 @@ std::string readFile(const std::string& path)
     return content.str();
 }
 
-// Its files run on the cluster whether an Ondrel follows them or not.
+// Its files run on the cluster whether an Ondrel follows them or not, and
+// the next Ondrel takes it up there; a join's step has nobody to take it on.
 bool isHandedToCluster(const Job& job)
 {
-    return job.request.cluster.slurm && !job.batchJob.empty();
+    return job.request.cluster.slurm && !job.batchJob.empty() && job.resumable();
 }
 
 bool isId(const std::string& id)

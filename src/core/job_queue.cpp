@@ -224,9 +224,15 @@ JobQueue::JobQueue(Poster post, JobListener& listener, std::shared_ptr<Executor>
 JobQueue::~JobQueue()
 {
     m_mailbox->close();
-    // What runs on a cluster goes on there; its followers let go at once.
-    for (auto& entry : m_entries)
-        if (entry->batch) entry->batch->leave = true;
+    // What runs on a cluster goes on there, its followers letting go at once;
+    // a join's step would have nobody to take it further, so it is cancelled.
+    for (auto& entry : m_entries) {
+        if (!entry->batch) continue;
+        if (entry->job.resumable())
+            entry->batch->leave = true;
+        else
+            entry->batch->cancel = true;
+    }
     for (auto& entry : m_entries)
         entry->planning->kill();
     for (auto& running : m_running)
@@ -235,7 +241,7 @@ JobQueue::~JobQueue()
     for (auto& entry : m_entries) {
         if (!entry->journaled) continue;
         Job& job = entry->job;
-        if (entry->submitted && !job.batchJob.empty()) {
+        if (entry->submitted && !job.batchJob.empty() && job.resumable()) {
             save(job);
             m_journal->release(job.id);
             continue;
@@ -310,9 +316,8 @@ std::string JobQueue::folderFor(const RunRequest& request, const std::string& id
 
 std::string JobQueue::add(JobKind kind, RunRequest request, std::string& failure)
 {
-    // A preview is always made here, and so is a join: its steps hand their
-    // parts on in this computer's temporary folder.
-    if (kind != JobKind::Conversion || request.joinStepOne || request.joinStepTwo) request.cluster.slurm = false;
+    // A preview is always made here, and so is a join's concatenation.
+    if (kind != JobKind::Conversion) request.cluster.slurm = false;
     if (request.cluster.slurm && !request.dryRun) {
         if (auto refused = m_batch->refusal(request)) {
             failure = std::move(*refused);
@@ -813,7 +818,7 @@ void JobQueue::stop(const std::string& id, bool interrupted)
     Entry* entry = entryOf(id);
     if (!entry) return;
     if (entry->batch && entry->submitted) {
-        if (interrupted && !entry->stopRequested) {
+        if (interrupted && !entry->stopRequested && entry->job.resumable()) {
             leaveToCluster(id);
             return;
         }
@@ -846,7 +851,8 @@ void JobQueue::leaveClusterJobs()
 {
     std::vector<std::string> ids;
     for (const auto& entry : m_entries)
-        if (entry->batch && entry->submitted && !entry->stopRequested) ids.push_back(entry->job.id);
+        if (entry->batch && entry->submitted && !entry->stopRequested && entry->job.resumable())
+            ids.push_back(entry->job.id);
     for (const auto& id : ids)
         leaveToCluster(id);
 }

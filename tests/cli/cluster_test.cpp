@@ -198,6 +198,21 @@ TEST_F(ClusterTest, DvdAuthoringAndTheSourcesDatesAreDoneOnTheNode)
     EXPECT_EQ(info.st_mtim.tv_sec, 978307200);
 }
 
+TEST_F(ClusterTest, AJoinConvertsItsPartsAndTheJoinedFileOnTheCluster)
+{
+    const auto result = test::runCli(clusterArgs(shared, output, {"--format", "MPEG-4", "--quality", "Normal",
+                                                                  "--join-videos", clip("one.mov", {.seconds = 2}),
+                                                                  clip("two.mov", {.seconds = 3})}));
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto outputs = test::filesIn(output);
+    ASSERT_EQ(outputs.size(), 1u) << result.err;
+    expectLengths(outputs, 5.0);
+    // Both parts, then the joined file: three tasks, each converted on the node.
+    EXPECT_EQ(cluster.count({"COMPLETED"}), 3);
+    // The parts' folder on the shared storage goes with the join.
+    EXPECT_TRUE(test::filesIn(shared + "/.ondrel-jobs").empty());
+}
+
 // Refused before anything is submitted, so no cluster is needed.
 TEST(ClusterRulesTest, PathsTheNodesCannotReachAndAJobFolderOthersCanChangeAreRefused)
 {
