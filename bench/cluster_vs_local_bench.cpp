@@ -65,8 +65,9 @@ int main(int argc, char** argv)
     fs::create_directories(shared + "/src");
     std::vector<std::string> sources;
     for (std::size_t i = 1; i <= files; ++i)
-        sources.push_back(makeClip(shared + "/src/sound" + std::to_string(i) + ".wav",
-                                   {.seconds = static_cast<double>(seconds), .video = false, .audioCodec = "pcm_s16le"}));
+        sources.push_back(
+            makeClip(shared + "/src/sound" + std::to_string(i) + ".wav",
+                     {.seconds = static_cast<double>(seconds), .video = false, .audioCodec = "pcm_s16le"}));
     const std::string jobs = std::to_string(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
     const std::vector<std::string> onCluster{"--cluster", "slurm", "--cpus-per-file", "1", "--cluster-folder", shared};
     const std::vector<std::string> here{"--jobs", jobs};

@@ -524,14 +524,14 @@ void JobQueue::startBatch(Entry& entry, Job handedOver)
         std::string m_id;
     };
 
-    Mailbox::spawn(m_mailbox, [box = m_mailbox, this, id, job = std::move(handedOver), control = entry.batch,
-                               batch = m_batch] {
-        Relay relay{*this, box, id};
-        batch->run(job, *control, relay);
-        box->post([box, this, id] {
-            if (box->isOpen()) batchEnded(id);
-        });
-    });
+    Mailbox::spawn(m_mailbox,
+                   [box = m_mailbox, this, id, job = std::move(handedOver), control = entry.batch, batch = m_batch] {
+                       Relay relay{*this, box, id};
+                       batch->run(job, *control, relay);
+                       box->post([box, this, id] {
+                           if (box->isOpen()) batchEnded(id);
+                       });
+                   });
 }
 
 void JobQueue::batchFileStarted(const std::string& id, std::size_t index)

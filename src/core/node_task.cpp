@@ -96,8 +96,9 @@ int convertPlannedFileHere(const std::string& jobFolder, std::size_t index, cons
 
     PlannedFile result;
     if (!useEngineOfNode(request, file)) {
-        result = failedWith(file, fmt::format("The node {} has no conversion engine: neither {} nor ffmpeg on its PATH.",
-                                              hostName(), request.enginePath));
+        result =
+            failedWith(file, fmt::format("The node {} has no conversion engine: neither {} nor ffmpeg on its PATH.",
+                                         hostName(), request.enginePath));
     } else if (file.reserved.known() && identityAt(file.output) != file.reserved) {
         // Ondrel gave the name back (a Stop before the file started): nothing of it may be written.
         result = file;

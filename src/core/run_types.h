@@ -19,7 +19,7 @@ struct RunItem {
 // cluster whose nodes share storage with it.
 struct ClusterSettings {
     bool slurm = false;
-    std::string partition;     // empty: the cluster's default
+    std::string partition; // empty: the cluster's default
     int cpusPerFile = 1;
     std::string sbatchOptions; // further sbatch options, as words
     // Storage every node sees; sources and outputs must lie in it. Empty: the

@@ -115,7 +115,8 @@ Submission submit(const Job& job, const std::vector<std::size_t>& indices, const
     options.timeLimit = kSlurmQueryLimit;
     const ShellResult result = ShellRunner::run(commandOf(words) + " 2>&1", options);
     std::string answer = result.output;
-    while (!answer.empty() && (answer.back() == '\n' || answer.back() == ' ')) answer.pop_back();
+    while (!answer.empty() && (answer.back() == '\n' || answer.back() == ' '))
+        answer.pop_back();
     if (!result.started) return {{}, "Ondrel could not run sbatch: is Slurm installed here?"};
     if (!result.succeeded()) {
         if (result.exitStatus == 127) return {{}, "Ondrel could not run sbatch: is Slurm installed here?"};
@@ -135,9 +136,8 @@ std::optional<std::map<std::size_t, SlurmTask>> askSqueue(const std::string& bat
 {
     ShellOptions options;
     options.timeLimit = kSlurmQueryLimit;
-    const ShellResult result =
-        ShellRunner::run(commandOf({"squeue", "-h", "-r", "-t", "all", "-j", batchJob, "-o", "%K|%T|%r"}) + " 2>&1",
-                         options);
+    const ShellResult result = ShellRunner::run(
+        commandOf({"squeue", "-h", "-r", "-t", "all", "-j", batchJob, "-o", "%K|%T|%r"}) + " 2>&1", options);
     if (result.succeeded()) return parseSlurmTasks(result.output);
     // A job Slurm has forgotten is no longer listed at all.
     if (result.started && result.output.find("Invalid job id") != std::string::npos)
@@ -167,10 +167,12 @@ void reportPasses(Followed& file, const cluster_files::TaskStatus& status, Batch
     const std::size_t started = status.pass + 1;
     const std::size_t ended = status.inPass ? status.pass : status.pass + 1;
     while (file.passesStarted < started) {
-        while (file.passesEnded < file.passesStarted) listener.passEnded(file.index, file.passesEnded++);
+        while (file.passesEnded < file.passesStarted)
+            listener.passEnded(file.index, file.passesEnded++);
         listener.passStarting(file.index, file.passesStarted++);
     }
-    while (file.passesEnded < ended) listener.passEnded(file.index, file.passesEnded++);
+    while (file.passesEnded < ended)
+        listener.passEnded(file.index, file.passesEnded++);
 }
 
 } // namespace
@@ -193,9 +195,9 @@ std::map<std::size_t, SlurmTask> parseSlurmTasks(const std::string& squeueOutput
 
 bool slurmTaskEnded(const SlurmTask& task)
 {
-    static const std::set<std::string> going{"PENDING",   "RUNNING",  "COMPLETING", "CONFIGURING", "SUSPENDED",
-                                             "REQUEUED",  "RESIZING", "SIGNALING",  "STAGE_OUT",   "REQUEUE_FED",
-                                             "REQUEUE_HOLD", "RESV_DEL_HOLD", "STOPPED"};
+    static const std::set<std::string> going{
+        "PENDING",   "RUNNING",   "COMPLETING",  "CONFIGURING",  "SUSPENDED",     "REQUEUED", "RESIZING",
+        "SIGNALING", "STAGE_OUT", "REQUEUE_FED", "REQUEUE_HOLD", "RESV_DEL_HOLD", "STOPPED"};
     return !task.state.empty() && !going.contains(task.state);
 }
 

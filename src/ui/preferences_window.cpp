@@ -11,10 +11,10 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QLineEdit>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QSpinBox>

@@ -8,9 +8,9 @@
 #include "support/test_support.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace ondrel {
@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 std::vector<std::string> clusterArgs(const std::string& shared, const std::string& output,
                                      std::vector<std::string> extra = {})
 {
-    std::vector<std::string> args{"--cluster", "slurm",    "--cpus-per-file", "1", "--cluster-folder",
-                                  shared,      "--output", output};
+    std::vector<std::string> args{"--cluster",        "slurm", "--cpus-per-file", "1",
+                                  "--cluster-folder", shared,  "--output",        output};
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
 }
@@ -112,13 +112,15 @@ TEST_F(ClusterTest, StopCancelsEveryTaskAndResumeSubmitsOnlyWhatWasNotConverted)
     for (const char* name : {"a.mov", "b.mov", "c.mov"})
         args.push_back(clip(name, {.seconds = 60, .width = 640, .height = 480}));
     test::CliProcess cli{args, home.dir("logs")};
-    ASSERT_TRUE(test::waitFor([&] { return test::exists(output + "/quick.mkv") && cluster.count({"RUNNING"}) >= 1; },
-                              120))
+    ASSERT_TRUE(
+        test::waitFor([&] { return test::exists(output + "/quick.mkv") && cluster.count({"RUNNING"}) >= 1; }, 120))
         << cli.errSoFar();
-    ASSERT_TRUE(test::waitFor([&] {
-        const auto job = submittedJob();
-        return job && job->count(FileState::Converted) == 1;
-    }, 60));
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            const auto job = submittedJob();
+            return job && job->count(FileState::Converted) == 1;
+        },
+        60));
     cli.signal(SIGINT);
     const auto stopped = cli.finish();
     EXPECT_EQ(stopped.status, 1) << stopped.err;
@@ -177,8 +179,8 @@ TEST_F(ClusterTest, OndrelKilledWhileItsJobRunsFollowsItAgainAtTheNextStart)
 
 TEST_F(ClusterTest, DvdAuthoringAndTheSourcesDatesAreDoneOnTheNode)
 {
-    std::vector<std::string> dvd = clusterArgs(shared, shared + "/dvd", {"--format", "DVD-NTSC", "--quality",
-                                                                          "Normal", "--create-dvd"});
+    std::vector<std::string> dvd =
+        clusterArgs(shared, shared + "/dvd", {"--format", "DVD-NTSC", "--quality", "Normal", "--create-dvd"});
     for (const char* name : {"one.mov", "two.mov"})
         dvd.push_back(clip(name, {.seconds = 0.5}));
     const auto authored = test::runCli(dvd);
@@ -190,8 +192,8 @@ TEST_F(ClusterTest, DvdAuthoringAndTheSourcesDatesAreDoneOnTheNode)
     const std::string source = clip("old.mov", {.seconds = 0.5});
     const timespec old[2] = {{978307200, 0}, {978307200, 0}}; // 2001-01-01
     ASSERT_EQ(utimensat(AT_FDCWD, source.c_str(), old, 0), 0);
-    const auto dated = test::runCli(clusterArgs(shared, output, {"--format", "MPEG-4", "--quality", "Normal",
-                                                                           "--keep-original-date", source}));
+    const auto dated = test::runCli(
+        clusterArgs(shared, output, {"--format", "MPEG-4", "--quality", "Normal", "--keep-original-date", source}));
     ASSERT_EQ(dated.status, 0) << dated.err;
     struct stat info {};
     ASSERT_EQ(stat((output + "/old.mp4").c_str(), &info), 0);
@@ -200,9 +202,9 @@ TEST_F(ClusterTest, DvdAuthoringAndTheSourcesDatesAreDoneOnTheNode)
 
 TEST_F(ClusterTest, AJoinConvertsItsPartsAndTheJoinedFileOnTheCluster)
 {
-    const auto result = test::runCli(clusterArgs(shared, output, {"--format", "MPEG-4", "--quality", "Normal",
-                                                                  "--join-videos", clip("one.mov", {.seconds = 2}),
-                                                                  clip("two.mov", {.seconds = 3})}));
+    const auto result = test::runCli(clusterArgs(shared, output,
+                                                 {"--format", "MPEG-4", "--quality", "Normal", "--join-videos",
+                                                  clip("one.mov", {.seconds = 2}), clip("two.mov", {.seconds = 3})}));
     ASSERT_EQ(result.status, 0) << result.err;
     const auto outputs = test::filesIn(output);
     ASSERT_EQ(outputs.size(), 1u) << result.err;
@@ -218,7 +220,8 @@ TEST(ClusterRulesTest, PathsTheNodesCannotReachAndAJobFolderOthersCanChangeAreRe
 {
     TempHome home;
     const std::string shared = home.dir("shared");
-    const std::string outside = test::makeClip(home.dir("elsewhere") + "/a.wav", {.video = false, .audioCodec = "pcm_s16le"});
+    const std::string outside =
+        test::makeClip(home.dir("elsewhere") + "/a.wav", {.video = false, .audioCodec = "pcm_s16le"});
     const std::string inside = test::makeClip(shared + "/a.wav", {.video = false, .audioCodec = "pcm_s16le"});
     struct Case {
         std::string what;
@@ -239,7 +242,8 @@ TEST(ClusterRulesTest, PathsTheNodesCannotReachAndAJobFolderOthersCanChangeAreRe
     }
     fs::create_directories(shared + "/.ondrel-jobs");
     chmod((shared + "/.ondrel-jobs").c_str(), 0777);
-    const auto open = test::runCli(clusterArgs(shared, shared + "/out", {"--format", "MP3", "--quality", "Normal", inside}));
+    const auto open =
+        test::runCli(clusterArgs(shared, shared + "/out", {"--format", "MP3", "--quality", "Normal", inside}));
     EXPECT_EQ(open.status, 1);
     EXPECT_NE(open.err.find("others can change what is in it"), std::string::npos) << open.err;
     EXPECT_TRUE(test::filesIn(shared + "/.ondrel-jobs").empty());

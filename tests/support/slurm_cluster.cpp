@@ -66,8 +66,8 @@ SlurmCluster::SlurmCluster()
 {
     for (const char* program : {"/usr/sbin/munged", "/usr/sbin/slurmctld", "/usr/sbin/slurmd", "/usr/bin/sbatch"}) {
         if (!runs(program)) {
-            m_unavailable = fmt::format("Slurm is not installed here ({} is missing); scripts/setup.sh installs it.",
-                                        program);
+            m_unavailable =
+                fmt::format("Slurm is not installed here ({} is missing); scripts/setup.sh installs it.", program);
             return;
         }
     }
@@ -102,9 +102,9 @@ bool SlurmCluster::start()
     }
     const std::string socket = m_folder + "/munge.sock";
     m_daemons.push_back(std::make_unique<CliProcess>(
-        std::vector<std::string>{"--foreground", "--force", "--socket=" + socket, "--key-file=" + m_folder + "/munge.key",
-                                 "--pid-file=" + m_folder + "/munged.pid", "--log-file=" + m_folder + "/munged.log",
-                                 "--seed-file=" + m_folder + "/munge.seed"},
+        std::vector<std::string>{"--foreground", "--force", "--socket=" + socket,
+                                 "--key-file=" + m_folder + "/munge.key", "--pid-file=" + m_folder + "/munged.pid",
+                                 "--log-file=" + m_folder + "/munged.log", "--seed-file=" + m_folder + "/munge.seed"},
         m_folder + "/logs", "/usr/sbin/munged"));
     if (!waitFor([&] { return exists(socket); }, 10)) return false;
 
@@ -151,8 +151,8 @@ bool SlurmCluster::start()
                           fmt::arg("node", node), fmt::arg("ctld", freePort()), fmt::arg("slurmd", freePort()),
                           fmt::arg("socket", socket), fmt::arg("dir", m_folder), fmt::arg("cpus", cpus),
                           fmt::arg("memory", memoryMegabytes())));
-    m_daemons.push_back(std::make_unique<CliProcess>(std::vector<std::string>{"-D", "-i"}, m_folder + "/logs",
-                                                     "/usr/sbin/slurmctld"));
+    m_daemons.push_back(
+        std::make_unique<CliProcess>(std::vector<std::string>{"-D", "-i"}, m_folder + "/logs", "/usr/sbin/slurmctld"));
     m_daemons.push_back(std::make_unique<CliProcess>(std::vector<std::string>{"-D", "-N", node}, m_folder + "/logs",
                                                      "/usr/sbin/slurmd"));
     return waitFor(

@@ -133,7 +133,7 @@ void WindowClusterTest::aJobLeftRunningOnTheClusterIsFollowedAtTheNextLaunch()
     NEED_CLUSTER(cluster);
     TempHome home;
     const std::string shared = home.path();
-    std::vector<std::string> args{"--cluster", "slurm",    "--cluster-folder", shared,   "--output",
+    std::vector<std::string> args{"--cluster",   "slurm",    "--cluster-folder", shared,      "--output",
                                   home.videos(), "--format", "Matroska",         "--quality", "High"};
     for (const char* name : {"a.mov", "b.mov"})
         args.push_back(makeClip(home.dir("sources") + "/" + name, {.seconds = 30, .width = 640, .height = 480}));
