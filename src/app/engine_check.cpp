@@ -1,10 +1,10 @@
 #include "app/engine_check.h"
 
-#include "core/command_template.h"
 #include "core/file_execution.h"
 #include "families/format_encoders.h"
 #include "families/format_family.h"
 #include "families/format_table.h"
+#include "process/command_template.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -3,9 +3,9 @@
 // Also the refusal shown when a conversion needs an encoder the engine lacks.
 #pragma once
 
-#include "core/shell_runner.h"
 #include "external/engine_identity.h"
 #include "platform/platform.h"
+#include "process/shell_runner.h"
 #include "settings/conversion_settings.h"
 
 #include <functional>

@@ -1,8 +1,8 @@
 #include "app/engine_installer.h"
 
-#include "core/output_naming.h"
 #include "external/app_paths.h"
 #include "external/engine_identity.h"
+#include "process/output_naming.h"
 
 #include <array>
 #include <cerrno>

@@ -1,10 +1,10 @@
 #include "app/join_flow.h"
 
 #include "core/cluster_job_files.h"
-#include "core/output_naming.h"
 #include "external/private_files.h"
 #include "output/disk_items.h"
 #include "output/join.h"
+#include "process/output_naming.h"
 
 namespace ondrel {
 

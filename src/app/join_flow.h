@@ -3,7 +3,7 @@
 // and what the first step could not convert.
 #pragma once
 
-#include "core/run_types.h"
+#include "families/run_types.h"
 
 #include <string>
 #include <vector>

@@ -9,8 +9,9 @@
 #include "app/preferences.h"
 #include "app/source_list.h"
 #include "app/window_model.h"
+#include "core/job_journal.h"
 #include "core/job_queue.h"
-#include "core/run_types.h"
+#include "families/run_types.h"
 #include "platform/platform.h"
 #include "settings/conversion_settings.h"
 #include "settings/settings_model.h"
@@ -21,8 +22,6 @@
 #include <set>
 
 namespace ondrel {
-
-class JobJournal;
 
 // Who asked for a conversion: the Convert/Stop button, the Preview item (tag
 // 99) or the controller itself restarting the second half of a join.

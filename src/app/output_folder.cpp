@@ -1,7 +1,7 @@
 #include "app/output_folder.h"
 
-#include "core/output_naming.h"
 #include "external/app_paths.h"
+#include "process/output_naming.h"
 
 #include <filesystem>
 #include <sys/stat.h>

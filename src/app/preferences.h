@@ -2,7 +2,7 @@
 // registered defaults so an unset key means what a fresh install means.
 #pragma once
 
-#include "core/run_types.h"
+#include "families/run_types.h"
 #include "platform/platform.h"
 
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "app/source_intake.h"
 
-#include "core/output_naming.h"
+#include "process/output_naming.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 // The ordered files of the next conversion, each with its progress record.
 #pragma once
 
-#include "core/progress.h"
+#include "process/progress.h"
 
 #include <string>
 #include <unordered_map>

@@ -1,6 +1,6 @@
 #include "cli/cli_options.h"
 
-#include "families/format_table.h"
+#include "app/formats.h"
 #include "settings/field_formatters.h"
 #include "settings/vocabulary.h"
 

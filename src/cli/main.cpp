@@ -1,18 +1,16 @@
 // ondrel-cli: converts files with the window's presets, options and run loop.
+#include "app/cluster_node.h"
 #include "app/engine_check.h"
 #include "app/engine_installer.h"
+#include "app/folders.h"
+#include "app/formats.h"
 #include "app/ondrel_app_delegate.h"
 #include "app/preferences.h"
+#include "app/processes.h"
 #include "app/settings_files.h"
+#include "app/source_media.h"
 #include "cli/cli_options.h"
 #include "cli/terminal_progress.h"
-#include "core/job_journal.h"
-#include "core/node_task.h"
-#include "core/output_naming.h"
-#include "external/app_paths.h"
-#include "external/engine_identity.h"
-#include "families/format_table.h"
-#include "media/media_information.h"
 #include "platform/memory_defaults.h"
 #include "platform/qt_settings_defaults.h"
 #include "platform/terminal_platform.h"
@@ -111,7 +109,7 @@ int installEngine(const std::string& path)
 // The information panel's fields, section by section, as the panel labels them.
 int printInformation(const std::string& path)
 {
-    const MediaInformation info = infoRun(AppPaths::resourcesFolder(), path);
+    const MediaInformation info = mediaInformationOf(path);
     if (!info.refusal.empty()) {
         fmt::print(stderr, "{}\n", info.refusal);
         return kFailed;

@@ -1,6 +1,6 @@
 #include "cli/terminal_progress.h"
 
-#include "core/output_naming.h"
+#include "app/folders.h"
 
 #include <algorithm>
 #include <cstdio>

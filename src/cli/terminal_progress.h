@@ -4,7 +4,6 @@
 #pragma once
 
 #include "app/ondrel_app_delegate.h"
-#include "core/job_queue.h"
 
 #include <string>
 

@@ -1,11 +1,11 @@
 #include "core/conversion_run.h"
 
-#include "core/command_check.h"
-#include "core/engine_rewrites.h"
-#include "core/output_naming.h"
 #include "core/output_reservation.h"
+#include "families/engine_rewrites.h"
 #include "media/preview.h"
 #include "media/source_check.h"
+#include "process/command_check.h"
+#include "process/output_naming.h"
 
 #include <algorithm>
 #include <atomic>
@@ -32,7 +32,7 @@ int probesAtOnce(int simultaneous)
 // grow from one source, so the first files can start at once.
 class ConversionRun::Summaries {
   public:
-    Summaries(const MediaProbe& probe, std::vector<std::string> sources, int atOnce)
+    Summaries(const SummaryProbe& probe, std::vector<std::string> sources, int atOnce)
         : m_sources(std::move(sources)), m_answers(m_sources.size())
     {
         for (std::size_t from = 0, size = 1; from < m_sources.size(); size = std::min(size * 2, kBatch)) {
@@ -42,7 +42,7 @@ class ConversionRun::Summaries {
         }
         const int askers = std::min(atOnce, static_cast<int>(m_batches.size()));
         for (int i = 0; i < askers; ++i)
-            m_askers.emplace_back([this, probe] {
+            m_askers.emplace_back([this, &probe] {
                 for (std::size_t at = m_next++; at < m_batches.size(); at = m_next++) {
                     const auto [from, to] = m_batches[at];
                     const std::vector<std::string> batch{m_sources.begin() + static_cast<std::ptrdiff_t>(from),
@@ -96,12 +96,29 @@ std::string ConversionRun::workFolderOf(const std::string& jobFolder, int listIn
     return jobFolder + "/" + std::to_string(listIndex + 1);
 }
 
+namespace {
+
+std::unique_ptr<MediaProbe> probeUnder(const std::string& resourcesFolder, ChildControl* control)
+{
+    auto probe = std::make_unique<MediaProbe>(resourcesFolder);
+    probe->setControl(control);
+    return probe;
+}
+
+} // namespace
+
 ConversionRun::ConversionRun(const RunRequest& request, const FormatFamily& family, std::string jobFolder,
                              ChildControl* probeControl, int simultaneous)
     : m_request(request), m_family(family), m_jobFolder(std::move(jobFolder)), m_probeControl(probeControl),
-      m_simultaneous(simultaneous), m_probe(request.resourcesFolder)
+      m_simultaneous(simultaneous), m_ownProbe(probeUnder(request.resourcesFolder, probeControl)), m_probe(*m_ownProbe)
 {
-    m_probe.setControl(probeControl);
+}
+
+ConversionRun::ConversionRun(const RunRequest& request, const FormatFamily& family, std::string jobFolder,
+                             const SummaryProbe& probe, ChildControl* stopControl, int simultaneous)
+    : m_request(request), m_family(family), m_jobFolder(std::move(jobFolder)), m_probeControl(stopControl),
+      m_simultaneous(simultaneous), m_probe(probe)
+{
 }
 
 bool ConversionRun::plan(const std::function<void(PlannedFile)>& planned, std::size_t firstToHand)

@@ -8,10 +8,11 @@
 #pragma once
 
 #include "core/job.h"
-#include "core/shell_runner.h"
 #include "families/format_family.h"
+#include "process/shell_runner.h"
 
 #include <functional>
+#include <memory>
 
 namespace ondrel {
 
@@ -23,6 +24,9 @@ class ConversionRun {
     // once, and so how many sources are worth probing at once.
     ConversionRun(const RunRequest& request, const FormatFamily& family, std::string jobFolder,
                   ChildControl* probeControl = nullptr, int simultaneous = 1);
+    // The same with the sources' summaries from another probe than mediainfo.
+    ConversionRun(const RunRequest& request, const FormatFamily& family, std::string jobFolder,
+                  const SummaryProbe& probe, ChildControl* stopControl = nullptr, int simultaneous = 1);
 
     // Hands each file on as soon as it has its plan; files before firstToHand
     // are planned again only for what they carry to the next (a resumed
@@ -43,7 +47,8 @@ class ConversionRun {
     std::string m_jobFolder;
     ChildControl* m_probeControl;
     int m_simultaneous;
-    MediaProbe m_probe;
+    std::unique_ptr<MediaProbe> m_ownProbe; // when the run asks mediainfo itself
+    const SummaryProbe& m_probe;
 };
 
 // The output name of a source: its base name with the Format's extension.

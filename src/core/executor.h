@@ -4,8 +4,8 @@
 // only hand over command lines and hear back.
 #pragma once
 
-#include "core/run_types.h"
-#include "core/shell_runner.h"
+#include "families/run_types.h"
+#include "process/shell_runner.h"
 
 #include <atomic>
 #include <chrono>

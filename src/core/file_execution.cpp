@@ -2,11 +2,11 @@
 
 #include "core/conversion_run.h"
 #include "core/output_checks.h"
-#include "core/output_naming.h"
 #include "core/output_reservation.h"
 #include "external/private_files.h"
 #include "families/format_family.h"
 #include "output/file_dates.h"
+#include "process/output_naming.h"
 
 #include <algorithm>
 #include <cstdlib>

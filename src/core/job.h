@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/output_check.h"
-#include "core/run_types.h"
+#include "families/run_types.h"
 
 #include <optional>
 #include <string>

@@ -1,13 +1,13 @@
 #include "core/job_queue.h"
 
-#include "core/command_template.h"
 #include "core/conversion_run.h"
 #include "core/held_folder.h"
 #include "core/job_journal.h"
-#include "core/output_naming.h"
 #include "core/output_reservation.h"
 #include "core/slurm_executor.h"
 #include "families/format_family.h"
+#include "process/command_template.h"
+#include "process/output_naming.h"
 
 #include <algorithm>
 #include <cerrno>

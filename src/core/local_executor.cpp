@@ -1,7 +1,7 @@
 #include "core/executor.h"
 
-#include "core/progress.h"
 #include "external/private_files.h"
+#include "process/progress.h"
 
 #include <fmt/format.h>
 #include <fstream>

@@ -1,7 +1,7 @@
 #include "core/output_check.h"
 
-#include "core/command_fragments.h"
 #include "families/format_encoders.h"
+#include "process/command_fragments.h"
 #include "settings/conversion_settings.h"
 #include "settings/field_formatters.h"
 

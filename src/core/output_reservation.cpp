@@ -1,6 +1,6 @@
 #include "core/output_reservation.h"
 
-#include "core/output_naming.h"
+#include "process/output_naming.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -3,7 +3,7 @@
 // everything not yet converted.
 #pragma once
 
-#include "core/progress.h"
+#include "process/progress.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "core/slurm_executor.h"
 
 #include "core/cluster_job_files.h"
-#include "core/command_template.h"
+#include "process/command_template.h"
 #include "core/output_reservation.h"
 #include "external/app_paths.h"
 

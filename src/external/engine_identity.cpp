@@ -1,8 +1,8 @@
 #include "external/engine_identity.h"
 
-#include "core/command_template.h"
-#include "core/shell_runner.h"
 #include "external/app_paths.h"
+#include "process/command_template.h"
+#include "process/shell_runner.h"
 
 #include <cctype>
 #include <climits>

@@ -1,7 +1,7 @@
 #include "external/media_probe.h"
 
-#include "core/command_template.h"
-#include "core/shell_runner.h"
+#include "process/command_template.h"
+#include "process/shell_runner.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -32,7 +32,17 @@ struct MediaSummary {
     bool hasAudio() const { return audioCount > 0; }
 };
 
-class MediaProbe {
+// What the run asks of its sources: each one's summary. MediaProbe asks
+// mediainfo; a test can answer from a table instead.
+class SummaryProbe {
+  public:
+    virtual ~SummaryProbe() = default;
+    // The summaries of several files, in their order; an empty summary for a
+    // file nothing could be read from.
+    virtual std::vector<MediaSummary> summaries(const std::vector<std::string>& paths) const = 0;
+};
+
+class MediaProbe : public SummaryProbe {
   public:
     explicit MediaProbe(std::string resourcesFolder) : m_resources(std::move(resourcesFolder)) {}
     // Each probe runs under control, so a Stop ends a probe that hangs.
@@ -43,7 +53,7 @@ class MediaProbe {
     MediaSummary summary(const std::string& path) const;
     // The summaries of several files from one probe run, in their order; the
     // probe's start-up is most of what a summary costs.
-    std::vector<MediaSummary> summaries(const std::vector<std::string>& paths) const;
+    std::vector<MediaSummary> summaries(const std::vector<std::string>& paths) const override;
 
     // The command line for one query, with its %% written as the template has them.
     std::string commandFor(const std::string& inform, const std::string& sourcePath) const;

@@ -1,9 +1,9 @@
 #include "families/audio_family.h"
 
-#include "core/command_template.h"
 #include "families/option_fragments.h"
 #include "options/bit_rate.h"
 #include "options/trim_volume.h"
+#include "process/command_template.h"
 
 #include <array>
 

@@ -1,9 +1,9 @@
 #include "families/avi_family.h"
 
-#include "core/command_template.h"
 #include "families/option_fragments.h"
 #include "options/bit_rate.h"
 #include "options/picture_size.h"
+#include "process/command_template.h"
 
 #include <array>
 

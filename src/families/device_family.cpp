@@ -1,9 +1,9 @@
 #include "families/device_family.h"
 
-#include "core/command_template.h"
 #include "families/option_fragments.h"
 #include "options/bit_rate.h"
 #include "options/picture_size.h"
+#include "process/command_template.h"
 #include "settings/field_formatters.h"
 
 #include <array>

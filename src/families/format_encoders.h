@@ -5,8 +5,8 @@
 // ".aiff" containers without a codec option) are listed here.
 #pragma once
 
-#include "core/command_fragments.h"
 #include "external/engine_identity.h"
+#include "process/command_fragments.h"
 #include "settings/conversion_settings.h"
 
 #include <optional>

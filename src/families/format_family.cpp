@@ -1,11 +1,11 @@
 #include "families/format_family.h"
 
-#include "core/command_template.h"
 #include "families/audio_family.h"
 #include "families/avi_family.h"
 #include "families/device_family.h"
 #include "families/mpeg_family.h"
 #include "options/bit_rate.h"
+#include "process/command_template.h"
 
 namespace ondrel {
 

@@ -2,10 +2,10 @@
 // reading, its per-file computations and its command templates.
 #pragma once
 
-#include "core/command_fragments.h"
-#include "core/run_types.h"
 #include "external/media_probe.h"
 #include "families/format_table.h"
+#include "families/run_types.h"
+#include "process/command_fragments.h"
 
 #include <memory>
 #include <string>

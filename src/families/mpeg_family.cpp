@@ -1,11 +1,11 @@
 #include "families/mpeg_family.h"
 
-#include "core/command_template.h"
 #include "families/option_fragments.h"
 #include "options/bit_rate.h"
 #include "options/picture_size.h"
 #include "output/disk_items.h"
 #include "output/dvd_authoring.h"
+#include "process/command_template.h"
 
 #include <array>
 #include <string_view>

@@ -2,8 +2,8 @@
 // one engine option, in the forms the settings record guarantees.
 #pragma once
 
-#include "core/command_fragments.h"
-#include "core/command_template.h"
+#include "process/command_fragments.h"
+#include "process/command_template.h"
 #include "settings/conversion_settings.h"
 
 #include <string>

@@ -1,8 +1,8 @@
 #include "media/media_information.h"
 
-#include "core/command_template.h"
-#include "core/shell_runner.h"
 #include "media/source_check.h"
+#include "process/command_template.h"
+#include "process/shell_runner.h"
 
 #include <algorithm>
 

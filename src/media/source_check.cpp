@@ -1,6 +1,6 @@
 #include "media/source_check.h"
 
-#include "core/output_naming.h"
+#include "process/output_naming.h"
 
 #include <array>
 #include <fcntl.h>

@@ -2,7 +2,7 @@
 // and the doubled audio bit rate of Matroska sources.
 #pragma once
 
-#include "core/command_fragments.h"
+#include "process/command_fragments.h"
 
 #include <optional>
 #include <string>

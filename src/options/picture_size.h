@@ -2,7 +2,7 @@
 // H.264, the aspect of joined files, and the one "-vf" option they make.
 #pragma once
 
-#include "core/command_fragments.h"
+#include "process/command_fragments.h"
 #include "settings/conversion_settings.h"
 
 #include <string>

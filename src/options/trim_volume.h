@@ -1,7 +1,7 @@
 // Trim fields to whole seconds and the volume step to the engine's volume option.
 #pragma once
 
-#include "core/command_fragments.h"
+#include "process/command_fragments.h"
 #include "settings/conversion_settings.h"
 
 namespace ondrel {

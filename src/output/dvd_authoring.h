@@ -2,7 +2,7 @@
 // title, chapters every five minutes and the table of contents) with dvdauthor.
 #pragma once
 
-#include "core/output_naming.h"
+#include "process/output_naming.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "output/join.h"
 
-#include "core/command_template.h"
+#include "process/command_template.h"
 
 #include <cstdlib>
 #include <filesystem>

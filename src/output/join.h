@@ -2,7 +2,7 @@
 // concatenation of those intermediates into the one file the second step converts.
 #pragma once
 
-#include "core/shell_runner.h"
+#include "process/shell_runner.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,5 @@
 #include "ui/engine_check_dialog.h"
 
-#include "external/engine_identity.h"
-
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>

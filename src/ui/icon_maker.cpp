@@ -1,13 +1,10 @@
 #include "ui/icon_maker.h"
 
-#include "core/command_template.h"
-#include "core/shell_runner.h"
-#include "media/source_check.h"
+#include "app/source_media.h"
 
 #include <QMimeDatabase>
 #include <atomic>
 #include <chrono>
-#include <sys/stat.h>
 
 namespace ondrel::ui {
 namespace {
@@ -16,17 +13,6 @@ namespace {
 // table refreshes.
 constexpr auto kDeliveryInterval = std::chrono::milliseconds{250};
 constexpr std::size_t kParallelThumbnails = 4;
-
-bool worthAThumbnail(const std::string& path)
-{
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
-}
-
-bool isMatroska(const std::string& path)
-{
-    return path.size() > 4 && path.ends_with(".mkv");
-}
 
 } // namespace
 
@@ -62,17 +48,10 @@ IconResult IconMaker::makeIcon(const std::string& path, const std::string& engin
 {
     IconResult result;
     result.path = QString::fromStdString(path);
-    // Matroska files keep their type icon, as the file manager shows them.
-    if (!engine.empty() && !isMatroska(path) && worthAThumbnail(path) && !sourceRefusal(path)) {
-        const std::string command = "timeout 10 '" + shellQuoted(engine) + "' -nostdin -v error -i '" +
-                                    shellQuoted(path) +
-                                    "' -frames:v 1 -vf 'scale=32:32:force_original_aspect_ratio=decrease' "
-                                    "-f image2pipe -c:v png - 2>/dev/null";
-        const ShellResult shell = ShellRunner::run(command);
-        if (shell.succeeded() && !shell.output.empty())
-            result.thumbnail = QImage::fromData(reinterpret_cast<const uchar*>(shell.output.data()),
-                                                static_cast<int>(shell.output.size()), "PNG");
-    }
+    const std::string png = sourceThumbnail(engine, path);
+    if (!png.empty())
+        result.thumbnail =
+            QImage::fromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()), "PNG");
     if (result.thumbnail.isNull()) {
         static const QMimeDatabase database;
         const QMimeType type = database.mimeTypeForFile(result.path);

@@ -1,7 +1,6 @@
 #include "ui/info_panel.h"
 
 #include "app/source_list.h"
-#include "external/app_paths.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -79,7 +78,6 @@ InfoPanel::~InfoPanel()
 
 void InfoPanel::work()
 {
-    const std::string resources = AppPaths::resourcesFolder();
     std::unique_lock lock{m_myLock2};
     while (true) {
         m_wake.wait(lock, [this] { return m_stopping || !m_pending.empty(); });
@@ -87,7 +85,7 @@ void InfoPanel::work()
         const std::string path = std::move(m_pending.front());
         m_pending.pop_front();
         lock.unlock();
-        MediaInformation values = infoRun(resources, path);
+        MediaInformation values = mediaInformationOf(path);
         QMetaObject::invokeMethod(
             this, [this, path, values = std::move(values)] { show(QString::fromStdString(path), values); },
             Qt::QueuedConnection);

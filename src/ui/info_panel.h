@@ -2,7 +2,7 @@
 // file, asked of the media probe on a background thread.
 #pragma once
 
-#include "media/media_information.h"
+#include "app/source_media.h"
 #include "ui/fading_panel.h"
 
 #include <QMap>

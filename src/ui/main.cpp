@@ -1,6 +1,6 @@
 // ondrel: the desktop window. Files named on the command line, or opened from
 // the file manager while Ondrel runs, go to the one running window.
-#include "external/app_paths.h"
+#include "app/folders.h"
 #include "platform/qt_settings_defaults.h"
 #include "ui/alert_presenter.h"
 #include "ui/desktop_notifier.h"

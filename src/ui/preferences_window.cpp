@@ -1,8 +1,8 @@
 #include "ui/preferences_window.h"
 
 #include "app/debug_log.h"
+#include "app/folders.h"
 #include "app/preferences.h"
-#include "external/app_paths.h"
 #include "ui/check_box.h"
 #include "ui/close_keys.h"
 #include "ui/desktop_notifier.h"

@@ -1,6 +1,6 @@
 #include "ui/single_instance.h"
 
-#include "external/app_paths.h"
+#include "app/folders.h"
 
 #include <QDataStream>
 #include <QDir>

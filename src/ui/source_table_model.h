@@ -2,8 +2,8 @@
 // its progress record.
 #pragma once
 
+#include "app/ondrel_app_delegate.h"
 #include "app/source_list.h"
-#include "core/run_types.h"
 
 #include <QAbstractListModel>
 #include <QHash>

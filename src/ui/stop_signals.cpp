@@ -1,6 +1,6 @@
 #include "ui/stop_signals.h"
 
-#include "core/shell_runner.h"
+#include "app/processes.h"
 
 #include <QSocketNotifier>
 #include <csignal>

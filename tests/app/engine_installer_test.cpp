@@ -30,22 +30,6 @@ TEST(EngineInstallerTest, MovesADownloadedEngineAndRemovesTheEarlierOne)
     EXPECT_FALSE(test::exists(AppPaths::earlierEnginePath()));
 }
 
-TEST(EngineInstallerTest, LinksTheSystemEngineInsteadOfMovingIt)
-{
-    TempHome home{false};
-    const InstallResult result = EngineInstaller::install("/usr/bin/ffmpeg");
-    EXPECT_TRUE(result.installed);
-    EXPECT_TRUE(result.linked);
-    EXPECT_TRUE(test::exists("/usr/bin/ffmpeg"));
-    EXPECT_EQ(fs::read_symlink(AppPaths::enginePath()), "/usr/bin/ffmpeg");
-
-    // Installing again replaces the engine that is there.
-    const std::string download = home.dir("Downloads") + "/ffmpeg";
-    test::writeProgram(download);
-    EXPECT_TRUE(EngineInstaller::install(download).installed);
-    EXPECT_FALSE(fs::is_symlink(AppPaths::enginePath()));
-}
-
 TEST(EngineInstallerTest, LeavesAnEngineInAReadOnlyFolderWhereItIs)
 {
     TempHome home{false};

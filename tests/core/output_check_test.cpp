@@ -1,6 +1,6 @@
 #include "core/output_check.h"
 
-#include "core/command_fragments.h"
+#include "process/command_fragments.h"
 
 #include <gtest/gtest.h>
 

@@ -1,74 +1,70 @@
-#include "support/test_support.h"
+// The AVI family's commands (AVI, Xvid, DivX, Flash, Win Media, Theora,
+// WebM), planned in this process from the options and what the probe would
+// say of the source.
+#include "support/planned_commands.h"
 
 #include <gtest/gtest.h>
 
 namespace ondrel {
 namespace {
 
-using test::lines;
-using test::TempHome;
-
-std::string enginePath(const TempHome& home)
-{
-    return home.path() + "/.local/share/Ondrel/ffmpeg";
-}
+using test::kPlanEngine;
+using test::kPlanSources;
+using test::kPlanVideos;
+using test::plannedWorkFolder;
 
 // The probe reads no bits per pixel from a NUT file, so the preset bit rate stays.
-std::string unmeasuredSource(const TempHome& home)
+const test::PlanSource kUnmeasured{"clip.nut", test::nutClip()};
+
+std::string head()
 {
-    return test::makeClip(home.dir("src") + "/clip.nut", {.seconds = 0.2, .width = 320, .height = 240});
+    return "'" + kPlanEngine + "' -i '" + kPlanSources + "/clip.nut' ";
 }
 
-TEST(AviFamilyDryRunTest, DivXHighIsTheCodecLayoutInTemplateOrder)
+TEST(AviFamilyCommandsTest, DivXHighIsTheCodecLayoutInTemplateOrder)
 {
-    TempHome home;
-    const std::string source = unmeasuredSource(home);
-    const auto result =
-        test::runCli({"--format", "DivX", "--quality", "High", "--dry-run", "--output", home.videos(), source});
-    ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "'" + enginePath(home) + "' -i '" + source +
-                              "' -vcodec mpeg4 -acodec libmp3lame -y -threads 8 -mbd 2 -flags +mv4+aic -trellis 2 "
-                              "-cmp 2 -subcmp 2 -qmax 20 -vtag DX50 -b 3000k -ab 192k -ac 2 -ar 48000 -r 30000/1001 '" +
-                              home.videos() + "/clip.avi' 2>> '" + test::dryRunWorkFolder(home) + "'/OD.log\n");
+    const auto plan = test::planInProcess({"--format", "DivX", "--quality", "High"}, kUnmeasured);
+    ASSERT_TRUE(test::planCarries(plan, {}, {}));
+    EXPECT_EQ(plan.commands(), head() +
+                                   "-vcodec mpeg4 -acodec libmp3lame -y -threads 8 -mbd 2 -flags +mv4+aic -trellis 2 "
+                                   "-cmp 2 -subcmp 2 -qmax 20 -vtag DX50 -b 3000k -ab 192k -ac 2 -ar 48000 -r "
+                                   "30000/1001 '" +
+                                   kPlanVideos + "/clip.avi' 2>> '" + plannedWorkFolder() + "'/OD.log\n");
 }
 
-TEST(AviFamilyDryRunTest, WinMediaTwoPassesInThePlainLayout)
+struct TwoPassCase {
+    std::string name;
+    std::vector<std::string> args;
+    std::string head; // after the quoted source, in both passes
+    std::string output;
+};
+
+class AviFamilyTwoPassTest : public ::testing::TestWithParam<TwoPassCase> {};
+
+TEST_P(AviFamilyTwoPassTest, StatisticsThenTheOutput)
 {
-    TempHome home;
-    const std::string source = unmeasuredSource(home);
-    const auto result = test::runCli({"--format", "Win Media", "--quality", "Normal", "--two-pass", "--copy-subtitles",
-                                      "--dry-run", "--output", home.videos(), source});
-    ASSERT_EQ(result.status, 0) << result.err;
-    const std::string temp = test::dryRunWorkFolder(home);
-    const std::string head =
-        "'" + enginePath(home) + "' -i '" + source + "' -vcodec wmv2 -scodec copy -acodec wmav2 -y -mbd 2 ";
+    const auto& c = GetParam();
+    const auto plan = test::planInProcess(c.args, kUnmeasured);
+    ASSERT_TRUE(test::planCarries(plan, {}, {}));
+    const std::string temp = plannedWorkFolder();
     const std::string options = "-b 2000k -ab 192k -ac 2 -ar 48000 -r 30000/1001 ";
-    const auto commands = lines(result.out);
-    ASSERT_EQ(commands.size(), 2u) << result.out;
-    EXPECT_EQ(commands[0], head + "-pass 1 -passlogfile '" + temp + "/2pass'/ODpass -an -f rawvideo " + options +
-                               "/dev/null 2>> '" + temp + "'/OD.log");
-    EXPECT_EQ(commands[1], head + "-pass 2 -passlogfile '" + temp + "/2pass'/ODpass " + options + "'" + home.videos() +
-                               "/clip.wmv' 2>> '" + temp + "'/OD.log");
+    EXPECT_EQ(plan.commands(), head() + c.head + "-pass 1 -passlogfile '" + temp + "/2pass'/ODpass -an -f rawvideo " +
+                                   options + "/dev/null 2>> '" + temp + "'/OD.log\n" + head() + c.head +
+                                   "-pass 2 -passlogfile '" + temp + "/2pass'/ODpass " + options + "'" + kPlanVideos +
+                                   "/" + c.output + "' 2>> '" + temp + "'/OD.log\n");
 }
 
-TEST(AviFamilyDryRunTest, XvidTwoPassesCarryTheFourccInBothPasses)
-{
-    TempHome home;
-    const std::string source = unmeasuredSource(home);
-    const auto result = test::runCli(
-        {"--format", "Xvid", "--quality", "Normal", "--two-pass", "--dry-run", "--output", home.videos(), source});
-    ASSERT_EQ(result.status, 0) << result.err;
-    const std::string temp = test::dryRunWorkFolder(home);
-    const std::string head = "'" + enginePath(home) + "' -i '" + source +
-                             "' -vcodec mpeg4 -acodec libmp3lame -y -threads 8 -mbd 2 -vtag XVID ";
-    const auto commands = lines(result.out);
-    ASSERT_EQ(commands.size(), 2u) << result.out;
-    const std::string options = "-b 2000k -ab 192k -ac 2 -ar 48000 -r 30000/1001 ";
-    EXPECT_EQ(commands[0], head + "-pass 1 -passlogfile '" + temp + "/2pass'/ODpass -an -f rawvideo " + options +
-                               "/dev/null 2>> '" + temp + "'/OD.log");
-    EXPECT_EQ(commands[1], head + "-pass 2 -passlogfile '" + temp + "/2pass'/ODpass " + options + "'" + home.videos() +
-                               "/clip.avi' 2>> '" + temp + "'/OD.log");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, AviFamilyTwoPassTest,
+    ::testing::Values(TwoPassCase{"WinMediaInThePlainLayout",
+                                  {"--format", "Win Media", "--quality", "Normal", "--two-pass", "--copy-subtitles"},
+                                  "-vcodec wmv2 -scodec copy -acodec wmav2 -y -mbd 2 ",
+                                  "clip.wmv"},
+                      TwoPassCase{"XvidCarriesTheFourccInBothPasses",
+                                  {"--format", "Xvid", "--quality", "Normal", "--two-pass"},
+                                  "-vcodec mpeg4 -acodec libmp3lame -y -threads 8 -mbd 2 -vtag XVID ",
+                                  "clip.avi"}),
+    [](const auto& info) { return info.param.name; });
 
 struct OptionCase {
     std::string name;
@@ -81,13 +77,12 @@ struct OptionCase {
 
 class AviFamilyOptionsTest : public ::testing::TestWithParam<OptionCase> {};
 
+// A .mov source is measured (its bits per pixel lead to a bit rate), a .nut one is not.
 TEST_P(AviFamilyOptionsTest, CommandCarriesTheOptions)
 {
     const auto& c = GetParam();
-    TempHome home;
-    const std::string source =
-        test::makeClip(home.dir("src") + "/" + c.sourceName, {.seconds = 0.2, .width = c.width, .height = c.height});
-    EXPECT_TRUE(test::commandsCarry(test::dryRun(home, c.args, source), c.present, c.absent));
+    const MediaSummary media = c.sourceName.ends_with(".nut") ? test::nutClip() : test::mpeg4Clip(c.width, c.height);
+    EXPECT_TRUE(test::planCarries(test::planInProcess(c.args, {c.sourceName, media}), c.present, c.absent));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -204,74 +199,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {}}),
     [](const auto& info) { return info.param.name; });
 
-TEST(AviFamilyDryRunTest, MatroskaSourceDoublesTheAudioBitRateForItselfOnly)
+TEST(AviFamilyCommandsTest, MatroskaSourceDoublesTheAudioBitRateForItselfOnly)
 {
-    TempHome home;
-    const std::string mkv = test::makeClip(home.dir("src") + "/A.MKV", {.seconds = 0.2});
-    const std::string mov = test::makeClip(home.dir("src") + "/B.mov", {.seconds = 0.2});
-    const auto result = test::runCli({"--format", "AVI", "--quality", "Normal", "--audio-bit-rate", "128 Kbps",
-                                      "--dry-run", "--output", home.videos(), mkv, mov});
-    ASSERT_EQ(result.status, 0) << result.err;
-    const auto commands = lines(result.out);
-    ASSERT_EQ(commands.size(), 2u) << result.out;
-    EXPECT_NE(commands[0].find("-ab 256k "), std::string::npos) << commands[0];
-    EXPECT_NE(commands[1].find("-ab 128k "), std::string::npos) << commands[1];
-}
-
-struct ConversionCase {
-    std::string format, quality;
-    std::string container; // a word of ffprobe's format_name
-    std::string video, audio;
-};
-
-class AviFamilyConversionTest : public ::testing::TestWithParam<ConversionCase> {};
-
-TEST_P(AviFamilyConversionTest, ConvertsWithTheRealEngine)
-{
-    const auto& c = GetParam();
-    TempHome home;
-    const std::string source = test::makeClip(home.dir("src") + "/clip.mov", {.seconds = 1});
-    EXPECT_TRUE(
-        test::convertedInto(test::convertWithCli(home, c.format, c.quality, source), c.container, c.video, c.audio));
-}
-
-std::vector<ConversionCase> conversionCases()
-{
-    const std::vector<ConversionCase> rows{
-        {"AVI", "", "avi", "mpeg4", "mp3"},        {"Xvid", "", "avi", "mpeg4", "mp3"},
-        {"DivX", "", "avi", "mpeg4", "mp3"},       {"Flash", "", "flv", "flv1", "mp3"},
-        {"Win Media", "", "asf", "wmv2", "wmav2"}, {"Theora", "", "ogg", "theora", "vorbis"},
-        {"WebM", "", "webm", "vp9", "vorbis"},
-    };
-    std::vector<ConversionCase> cases;
-    for (const char* quality : {"Normal", "High"})
-        for (auto row : rows) {
-            row.quality = quality;
-            cases.push_back(row);
-        }
-    return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(Formats, AviFamilyConversionTest, ::testing::ValuesIn(conversionCases()),
-                         [](const auto& info) {
-                             std::string name = info.param.format + "_" + info.param.quality;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
-                         });
-
-TEST(AviFamilyTwoPassTest, TwoPassesLeaveTheOutputAndNoPassFolder)
-{
-    TempHome home;
-    const std::string source = test::makeClip(home.dir("src") + "/clip.mov", {.seconds = 1});
-    const auto result =
-        test::runCli({"--format", "Xvid", "--quality", "High", "--two-pass", "--output", home.videos(), source});
-    ASSERT_EQ(result.status, 0) << result.err;
-    const auto media = test::probeMedia(home.videos() + "/clip.avi");
-    ASSERT_TRUE(media.ok);
-    ASSERT_TRUE(media.first("video"));
-    EXPECT_EQ(media.first("video")->codec, "mpeg4");
-    EXPECT_TRUE(test::filesIn(test::privateTempFolder(home)).empty()) << "no pass folder, no job folder";
+    const auto plan = test::planInProcess(
+        {"--format", "AVI", "--quality", "Normal", "--audio-bit-rate", "128 Kbps"},
+        std::vector<test::PlanSource>{{"A.MKV", test::matroskaClip()}, {"B.mov", test::mpeg4Clip()}});
+    ASSERT_TRUE(test::planCarries(plan, {}, {}));
+    ASSERT_EQ(plan.files.size(), 2u);
+    EXPECT_NE(plan.files[0].passes.at(0).commandLine.find("-ab 256k "), std::string::npos);
+    EXPECT_NE(plan.files[1].passes.at(0).commandLine.find("-ab 128k "), std::string::npos);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The picture filters are each file's own: a file that needs none does not
 // take the filter switch away from the next, and a copied video stream gets
-// no filter at all. Dry runs show the commands, real runs that they convert.
+// no filter at all. Planned in this process; picture_filter_engine_test
+// converts the same cases.
+#include "support/planned_commands.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -8,80 +10,39 @@
 namespace ondrel {
 namespace {
 
-using test::ClipSpec;
-using test::lines;
-using test::TempHome;
-
 struct FilterCase {
     std::string name;
     std::vector<std::string> args;
-    bool soundOnlyFirst; // a sound-only source converts before the picture
-    ClipSpec picture;    // the source with a picture
-    std::string pictureName;
+    bool soundOnlyFirst; // a sound-only source is planned before the picture
+    test::PlanSource picture;
     // In the picture's command: these texts, and none of the absent ones.
     std::vector<std::string> present, absent;
-    // The converted picture.
-    std::string video;
-    int width, height;
 };
-
-std::vector<std::string> convertArgs(const FilterCase& c, const TempHome& home, std::vector<std::string>& sources)
-{
-    if (c.soundOnlyFirst)
-        sources.push_back(test::makeClip(home.dir("src") + "/sound.m4a", {.seconds = 1, .video = false}));
-    sources.push_back(test::makeClip(home.dir("src") + "/" + c.pictureName, c.picture));
-    std::vector<std::string> args = c.args;
-    args.insert(args.end(), {"--output", home.videos()});
-    args.insert(args.end(), sources.begin(), sources.end());
-    return args;
-}
 
 class PictureFilterTest : public ::testing::TestWithParam<FilterCase> {};
 
-TEST_P(PictureFilterTest, DryRunGivesEveryFilterItsSwitch)
+TEST_P(PictureFilterTest, EveryFilterGetsItsSwitch)
 {
     const auto& c = GetParam();
-    TempHome home;
-    std::vector<std::string> sources;
-    std::vector<std::string> args = convertArgs(c, home, sources);
-    args.insert(args.begin(), "--dry-run");
-    const auto result = test::runCli(args);
-    ASSERT_EQ(result.status, 0) << result.err;
-    const auto commands = lines(result.out);
-    ASSERT_EQ(commands.size(), sources.size()) << result.out;
+    std::vector<test::PlanSource> sources;
+    if (c.soundOnlyFirst) sources.push_back({"sound.m4a", test::soundClip()});
+    sources.push_back(c.picture);
+    const auto plan = test::planInProcess(c.args, sources);
+    ASSERT_TRUE(test::planCarries(plan, {}, {}));
+    ASSERT_EQ(plan.files.size(), sources.size());
     if (c.soundOnlyFirst) {
-        EXPECT_EQ(commands.front().find("-vf"), std::string::npos) << commands.front();
+        EXPECT_TRUE(test::textCarries(plan.files.front().passes.at(0).commandLine, {}, {"-vf"}));
     }
-    for (const auto& text : c.present)
-        EXPECT_NE(commands.back().find(text), std::string::npos) << text << " in " << commands.back();
-    for (const auto& text : c.absent)
-        EXPECT_EQ(commands.back().find(text), std::string::npos) << text << " in " << commands.back();
+    EXPECT_TRUE(test::textCarries(plan.files.back().passes.at(0).commandLine, c.present, c.absent));
 }
 
-TEST_P(PictureFilterTest, ConvertsEveryFile)
-{
-    const auto& c = GetParam();
-    TempHome home;
-    std::vector<std::string> sources;
-    const auto result = test::runCli(convertArgs(c, home, sources));
-    ASSERT_EQ(result.status, 0) << result.err;
-    const auto outputs = test::filesIn(home.videos());
-    ASSERT_EQ(outputs.size(), sources.size());
-    const std::string stem = c.pictureName.substr(0, c.pictureName.find('.'));
-    const auto picture =
-        std::find_if(outputs.begin(), outputs.end(), [&](const auto& n) { return n.starts_with(stem); });
-    ASSERT_NE(picture, outputs.end());
-    const auto media = test::probeMedia(home.videos() + "/" + *picture);
-    const auto* video = media.first("video");
-    ASSERT_NE(video, nullptr) << *picture;
-    EXPECT_EQ(video->codec, c.video);
-    EXPECT_EQ(video->width, c.width);
-    EXPECT_EQ(video->height, c.height);
-}
-
-const ClipSpec kHd{.seconds = 1, .width = 1920, .height = 1080};
-const ClipSpec kSmall{.seconds = 1, .width = 640, .height = 360};
-const ClipSpec kDvdReady{.seconds = 1, .width = 720, .height = 480, .videoCodec = "mpeg2video", .audioCodec = "mp2"};
+// mediainfo's answers for the one-second clips the engine tests convert.
+const test::PlanSource kHd{
+    "hd.mov", test::probeAnswer("G|MPEG-4|1000|1|1\nV|1920|1080|25|0.032|MPEG-4 Visual||mp4v-20\nA|AAC\n")};
+const test::PlanSource kSmall{
+    "small.mov", test::probeAnswer("G|MPEG-4|1000|1|1\nV|640|360|25|0.091|MPEG-4 Visual||mp4v-20\nA|AAC\n")};
+const test::PlanSource kDvdReady{
+    "dvd.mpg", test::probeAnswer("G|MPEG-PS|1019|1|1\nV|720|480|24|0.116|MPEG Video|Version 2|\nA|MPEG Audio\n")};
 const std::vector<std::string> kCopiedStreamFilters{"-vf", "yadif", "crop=", "scale="};
 const std::vector<std::string> kPassthroughArgs{"--video-codec", "Passthrough", "--deinterlace", "--crop-top", "10"};
 
@@ -99,83 +60,51 @@ INSTANTIATE_TEST_SUITE_P(Formats, PictureFilterTest,
                                         {"--format", "QuickTime", "--quality", "Normal", "--size-height", "480"},
                                         true,
                                         kHd,
-                                        "hd.mov",
                                         {"-r 30000/1001 -vf scale=854:480 '"},
-                                        {},
-                                        "mpeg4",
-                                        854,
-                                        480},
+                                        {}},
                              FilterCase{"Mpeg4WidthAfterSound",
                                         {"--format", "MPEG-4", "--quality", "Normal", "--size-width", "640"},
                                         true,
                                         kHd,
-                                        "hd.mov",
                                         {"-vf scale=640:360 '"},
-                                        {},
-                                        "mpeg4",
-                                        640,
-                                        360},
+                                        {}},
                              FilterCase{"AviWidthAfterSound",
                                         {"--format", "AVI", "--quality", "Normal", "--size-width", "640"},
                                         true,
                                         kHd,
-                                        "hd.mov",
                                         {"-vf scale=640:360 '"},
-                                        {},
-                                        "mpeg4",
-                                        640,
-                                        360},
+                                        {}},
                              FilterCase{"DvdNtscWidthAfterSound",
                                         {"--format", "DVD-NTSC", "--quality", "Normal", "--size-width", "640"},
                                         true,
                                         kHd,
-                                        "hd.mov",
                                         {"-vf scale=640:360 '"},
-                                        {},
-                                        "mpeg2video",
-                                        720,
-                                        480},
+                                        {}},
                              // A copied stream keeps its picture: no crop, scale or deinterlacing.
                              FilterCase{"QuickTimePassthrough",
                                         withArgs({"--format", "QuickTime", "--quality", "Normal"}, kPassthroughArgs),
                                         false,
                                         kSmall,
-                                        "small.mov",
                                         {"-vcodec copy"},
-                                        kCopiedStreamFilters,
-                                        "mpeg4",
-                                        640,
-                                        360},
+                                        kCopiedStreamFilters},
                              FilterCase{"Mpeg4Passthrough",
                                         withArgs({"--format", "MPEG-4", "--quality", "High"}, kPassthroughArgs),
                                         false,
                                         kSmall,
-                                        "small.mov",
                                         {"-vcodec copy"},
-                                        kCopiedStreamFilters,
-                                        "mpeg4",
-                                        640,
-                                        360},
+                                        kCopiedStreamFilters},
                              FilterCase{"AviPassthrough",
                                         withArgs({"--format", "AVI", "--quality", "Normal"}, kPassthroughArgs),
                                         false,
                                         kSmall,
-                                        "small.mov",
                                         {"-vcodec copy"},
-                                        kCopiedStreamFilters,
-                                        "mpeg4",
-                                        640,
-                                        360},
+                                        kCopiedStreamFilters},
                              FilterCase{"DvdNtscPassthrough",
                                         withArgs({"--format", "DVD-NTSC", "--quality", "Normal"}, kPassthroughArgs),
                                         false,
                                         kDvdReady,
-                                        "dvd.mpg",
                                         {"-vcodec copy"},
-                                        kCopiedStreamFilters,
-                                        "mpeg2video",
-                                        720,
-                                        480}),
+                                        kCopiedStreamFilters}),
                          [](const auto& info) { return info.param.name; });
 
 } // namespace

@@ -1,10 +1,9 @@
 // Every command template of every Format, in every pass and layout the
 // options lead to, is filled with exactly as many values as it has slots: a
-// builder that gave one too few or too many would fail the dry run.
+// builder that gave one too few or too many would fail the plan's check.
 #include "families/format_table.h"
-#include "support/test_support.h"
+#include "support/planned_commands.h"
 
-#include <cctype>
 #include <gtest/gtest.h>
 
 namespace ondrel {
@@ -39,26 +38,17 @@ class TemplateSlotsTest : public ::testing::TestWithParam<TemplateCase> {};
 TEST_P(TemplateSlotsTest, EveryTemplateFillsWithItsSlotCount)
 {
     const TemplateCase& c = GetParam();
-    test::TempHome home;
-    const std::string source = test::makeClip(home.dir("src") + "/clip.mp4", {.seconds = 0.2});
     std::vector<std::string> args{"--format", c.format, "--quality", c.quality};
     args.insert(args.end(), c.options.begin(), c.options.end());
-    const auto result = test::dryRun(home, args, source);
-    ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(result.out.find("' -i '" + source + "'"), std::string::npos) << result.out;
+    const auto plan = test::planInProcess(args, {"clip.mp4", test::mpeg4Clip()});
+    EXPECT_TRUE(test::planCarries(plan, {"' -i '" + test::kPlanSources + "/clip.mp4'"}, {}));
 }
 
-std::string caseName(const ::testing::TestParamInfo<TemplateCase>& info)
-{
-    std::string name = std::to_string(info.index) + "_" + info.param.format + "_" + info.param.quality;
-    for (const auto& option : info.param.options)
-        name += option;
-    for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryFormat, TemplateSlotsTest, ::testing::ValuesIn(everyFormatAndPass()), caseName);
+INSTANTIATE_TEST_SUITE_P(EveryFormat, TemplateSlotsTest, ::testing::ValuesIn(everyFormatAndPass()),
+                         [](const auto& info) {
+                             return test::caseName(info.index, info.param.format, info.param.quality,
+                                                   info.param.options);
+                         });
 
 } // namespace
 } // namespace ondrel

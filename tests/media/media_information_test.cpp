@@ -1,5 +1,5 @@
-#include "core/shell_runner.h"
 #include "media/media_information.h"
+#include "process/shell_runner.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "support/test_engines.h"
 
-#include "core/command_template.h"
-#include "core/shell_runner.h"
+#include "process/command_template.h"
+#include "process/shell_runner.h"
 #include "support/test_support.h"
 
 #include <cstdlib>

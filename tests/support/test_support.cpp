@@ -1,7 +1,7 @@
 #include "support/test_support.h"
 
-#include "core/command_template.h"
-#include "core/shell_runner.h"
+#include "process/command_template.h"
+#include "process/shell_runner.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -393,12 +393,18 @@ CliResult dryRun(const TempHome& home, std::vector<std::string> args, const std:
 {
     if (dryRun.status != 0)
         return ::testing::AssertionFailure() << "exit status " << dryRun.status << ": " << dryRun.err;
+    return textCarries(dryRun.out, present, absent);
+}
+
+::testing::AssertionResult textCarries(const std::string& commands, const std::vector<std::string>& present,
+                                       const std::vector<std::string>& absent)
+{
     for (const auto& text : present)
-        if (dryRun.out.find(text) == std::string::npos)
-            return ::testing::AssertionFailure() << "no \"" << text << "\" in\n" << dryRun.out;
+        if (commands.find(text) == std::string::npos)
+            return ::testing::AssertionFailure() << "no \"" << text << "\" in\n" << commands;
     for (const auto& text : absent)
-        if (dryRun.out.find(text) != std::string::npos)
-            return ::testing::AssertionFailure() << "\"" << text << "\" in\n" << dryRun.out;
+        if (commands.find(text) != std::string::npos)
+            return ::testing::AssertionFailure() << "\"" << text << "\" in\n" << commands;
     return ::testing::AssertionSuccess();
 }
 

@@ -139,6 +139,9 @@ CliResult dryRun(const TempHome& home, std::vector<std::string> args, const std:
 // none of `absent`.
 ::testing::AssertionResult commandsCarry(const CliResult& dryRun, const std::vector<std::string>& present,
                                          const std::vector<std::string>& absent);
+// The commands hold every text of `present` and none of `absent`.
+::testing::AssertionResult textCarries(const std::string& commands, const std::vector<std::string>& present,
+                                       const std::vector<std::string>& absent);
 
 // A small tmpfs mounted over a folder for one test (a disc, a full disk);
 // mounted() is false where the machine does not allow it.

@@ -4,12 +4,12 @@
 #include "ui_test_support.h"
 
 #include "core/job_journal.h"
+#include "external/app_paths.h"
 #include "ui/preferences_window.h"
 #include "ui/preview_panel.h"
 #include "ui/source_table_model.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QSpinBox>
@@ -18,6 +18,7 @@
 #include <csignal>
 #include <filesystem>
 #include <sys/stat.h>
+#include <thread>
 
 using namespace ondrel;
 using namespace ondrel::test;
@@ -31,23 +32,6 @@ long long sizeOf(const std::string& path)
     return stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
 }
 
-// The longest the event loop went without running a 5 ms timer.
-class StallMeter {
-  public:
-    StallMeter()
-    {
-        m_clock.start();
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_longest = std::max(m_longest, m_clock.restart()); });
-        m_timer.start(5);
-    }
-    qint64 longestMs() const { return m_longest; }
-
-  private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
-};
-
 const ClipSpec kSlow{.seconds = 60, .width = 640, .height = 480};
 
 } // namespace
@@ -57,7 +41,8 @@ class WindowJobsTest : public QObject {
 
   private slots:
     void previewDuringConversionKeepsTheRunsErrors();
-    void convertDuringPreviewLeavesBothResultsAndNeverStalls();
+    void convertDuringPreviewLeavesBothResults();
+    void eventLoopRunsWhilePlanningWaitsForTheProbe();
     void simultaneousConversionsFillEveryRow();
     void pauseHoldsTheEngineAndResumeFinishes();
     void stalledEngineIsShownOnItsRowUntilStopped();
@@ -91,7 +76,9 @@ void WindowJobsTest::previewDuringConversionKeepsTheRunsErrors()
     QCOMPARE(filesIn(f.home().videos()), (std::vector<std::string>{"one.m4v", "three.m4v"}));
 }
 
-void WindowJobsTest::convertDuringPreviewLeavesBothResultsAndNeverStalls()
+// How soon Convert returns and how long the loop is ever held is
+// bench/window_convert_bench's.
+void WindowJobsTest::convertDuringPreviewLeavesBothResults()
 {
     WindowFixture f;
     f.launch();
@@ -100,19 +87,13 @@ void WindowJobsTest::convertDuringPreviewLeavesBothResultsAndNeverStalls()
     triggerMenuItem(f.window().qualityMenu(), "Normal");
     // Icons first, so their arrival does not count as the loop's own time.
     QTRY_VERIFY_WITH_TIMEOUT(!f.window().statusLabel().isVisible(), 30000);
-    StallMeter meter;
     f.window().selectRow(0);
     f.window().previewRequest();
     QVERIFY(f.window().controller().isRunning());
-    QElapsedTimer pressed;
-    pressed.start();
     f.window().convertToolbar();
-    const qint64 convertTook = pressed.elapsed();
     QVERIFY(f.window().controller().pleaseWait());
     QTRY_VERIFY_WITH_TIMEOUT(f.window().previewPanel().isVisible(), 60000);
     QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 120000);
-    QVERIFY2(convertTook < 100, qPrintable(QString::number(convertTook) + " ms to start the conversion"));
-    QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs()) + " ms without the event loop"));
 
     const QString preview = f.window().previewPanel().previewString();
     QVERIFY2(preview.endsWith("/ODPreview.mp4"), qPrintable(preview));
@@ -125,6 +106,47 @@ void WindowJobsTest::convertDuringPreviewLeavesBothResultsAndNeverStalls()
     QTRY_COMPARE_WITH_TIMEOUT(f.notifier.notifications, 1, 10000);
     QTest::qWait(1500);
     QCOMPARE(f.notifier.notifications, 1);
+}
+
+// Convert hands the planning to the queue and returns: while the probe keeps
+// the plan waiting, the window's timers still run and nothing has started.
+void WindowJobsTest::eventLoopRunsWhilePlanningWaitsForTheProbe()
+{
+    WindowFixture f;
+    f.launch();
+    f.window().openFiles(qpaths({f.clip("clip.mov")}));
+    triggerMenuItem(f.window().formatMenu(), "MPEG-4");
+    triggerMenuItem(f.window().qualityMenu(), "Normal");
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().statusLabel().isVisible(), 30000);
+
+    // The resources with a probe that answers only once the gate is open.
+    const std::string real = AppPaths::resourcesFolder();
+    const std::string resources = f.home().dir("resources");
+    for (const auto& entry : fs::directory_iterator(real))
+        if (entry.path().filename() != "mediainfo")
+            fs::create_symlink(entry.path(), resources + "/" + entry.path().filename().string());
+    const std::string gate = f.home().path() + "/gate";
+    writeProgram(resources + "/mediainfo",
+                 "while [ ! -e '" + gate + "' ]; do sleep 0.02; done\nexec '" + real + "/mediainfo' \"$@\"\n");
+    qputenv("ONDREL_RESOURCES", QByteArray::fromStdString(resources));
+    // Should Convert wait for the plan, the gate opens on its own: the test
+    // then fails instead of hanging.
+    std::thread opener([gate] {
+        if (!waitFor([&] { return exists(gate); }, 60)) writeText(gate, "");
+    });
+
+    f.window().convertToolbar();
+    bool fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    QTRY_VERIFY(fired);
+    const bool gateWasShut = !exists(gate);
+    writeText(gate, "");
+    QVERIFY(gateWasShut);
+    QVERIFY(f.window().controller().pleaseWait());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 60000);
+    opener.join();
+    qunsetenv("ONDREL_RESOURCES");
+    QVERIFY(probeMedia(f.home().videos() + "/clip.mp4").ok);
 }
 
 void WindowJobsTest::simultaneousConversionsFillEveryRow()

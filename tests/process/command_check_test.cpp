@@ -1,4 +1,4 @@
-#include "core/command_check.h"
+#include "process/command_check.h"
 
 #include <gtest/gtest.h>
 

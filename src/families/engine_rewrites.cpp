@@ -1,4 +1,4 @@
-#include "core/engine_rewrites.h"
+#include "families/engine_rewrites.h"
 
 #include "external/engine_identity.h"
 

@@ -1,4 +1,4 @@
-#include "core/command_template.h"
+#include "process/command_template.h"
 
 namespace ondrel {
 

@@ -1,4 +1,4 @@
-#include "core/shell_runner.h"
+#include "process/shell_runner.h"
 
 #include <array>
 #include <atomic>

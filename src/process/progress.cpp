@@ -1,4 +1,4 @@
-#include "core/progress.h"
+#include "process/progress.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "core/output_naming.h"
+#include "process/output_naming.h"
 
 #include "settings/field_formatters.h"
 

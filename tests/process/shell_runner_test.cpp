@@ -1,5 +1,5 @@
-#include "core/command_template.h"
-#include "core/shell_runner.h"
+#include "process/command_template.h"
+#include "process/shell_runner.h"
 
 #include "support/test_support.h"
 

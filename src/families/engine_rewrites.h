@@ -4,7 +4,7 @@
 // are then said with the audio filters that do the same on every engine.
 #pragma once
 
-#include "core/command_fragments.h"
+#include "process/command_fragments.h"
 
 #include <string>
 

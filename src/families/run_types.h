@@ -1,7 +1,7 @@
 // What a conversion is given and what it reports.
 #pragma once
 
-#include "core/engine_rewrites.h"
+#include "families/engine_rewrites.h"
 #include "settings/conversion_settings.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 // The status and error lines of the five engines Ondrel is tested with, as
 // they wrote them to standard error (updates separated by \r), read by the
 // progress timer and by the end-of-run report.
-#include "core/progress.h"
+#include "process/progress.h"
 
 #include <gtest/gtest.h>
 
