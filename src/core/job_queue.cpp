@@ -822,7 +822,14 @@ void JobQueue::stop(const std::string& id, bool interrupted)
             leaveToCluster(id);
             return;
         }
+        // A file waiting there may be starting on its node this moment, so
+        // its name is not given back here: the follower hears how each
+        // task ended, and a task that never ran gives its name back then.
         entry->batch->cancel = true;
+        entry->stopRequested = true;
+        entry->interrupted = entry->interrupted || interrupted;
+        save(entry->job);
+        return;
     }
     entry->stopRequested = true;
     entry->interrupted = entry->interrupted || interrupted;
