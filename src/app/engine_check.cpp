@@ -3,8 +3,8 @@
 #include "core/file_execution.h"
 #include "families/format_encoders.h"
 #include "families/format_family.h"
-#include "families/format_table.h"
 #include "process/command_template.h"
+#include "settings/format_table.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -43,10 +43,10 @@ std::string makeWorkFolder(const std::string& parent)
 
 bool makeClip(const std::string& enginePath, const std::string& clip, std::string& error, ChildControl& control)
 {
-    const std::string command = "'" + shellQuoted(enginePath) +
-                                "' -hide_banner -loglevel error -y -f lavfi -i testsrc=size=320x240:rate=25:duration=1 "
-                                "-f lavfi -i sine=frequency=440:duration=1 -map 0:v -map 1:a -c:v mpeg4 -c:a aac '" +
-                                shellQuoted(clip) + "' 2>&1";
+    const std::string command = shellWord(enginePath) +
+                                " -hide_banner -loglevel error -y -f lavfi -i testsrc=size=320x240:rate=25:duration=1 "
+                                "-f lavfi -i sine=frequency=440:duration=1 -map 0:v -map 1:a -c:v mpeg4 -c:a aac " +
+                                shellWord(clip) + " 2>&1";
     ShellOptions options;
     options.control = &control;
     const ShellResult result = ShellRunner::run(command, options);

@@ -2,4 +2,4 @@
 // converts it (the window groups its menu by family).
 #pragma once
 
-#include "families/format_table.h"
+#include "settings/format_table.h"

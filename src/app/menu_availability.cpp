@@ -40,16 +40,12 @@ std::string MenuAvailability::qualityRefusal(const ConversionSettings& settings,
     return alert ? alert->message : std::string{};
 }
 
-std::string MenuAvailability::popUpItemRefusal(const ConversionSettings& settings, std::string_view field,
+std::string MenuAvailability::popUpItemRefusal(const ConversionSettings& settings, Field field,
                                                std::string_view title) const
 {
     if (!m_engine || title == kAuto) return {};
-    std::string ConversionSettings::*codec = nullptr;
-    if (field == "videoCodec")
-        codec = &ConversionSettings::videoCodec;
-    else if (field == "audioCodec")
-        codec = &ConversionSettings::audioCodec;
-    if (!codec) return {};
+    if (field != Field::VideoCodec && field != Field::AudioCodec) return {};
+    std::string ConversionSettings::*codec = fieldInfo(field).text;
 
     // Only what the item itself adds counts: an encoder that is missing at
     // Auto too is the Format's lack, shown on the Format menu instead.

@@ -31,8 +31,7 @@ class MenuAvailability {
 
     // Why choosing this item of a codec pop-up would ask for an encoder the
     // engine lacks; empty when it would not. Other fields never are refused.
-    std::string popUpItemRefusal(const ConversionSettings& settings, std::string_view field,
-                                 std::string_view title) const;
+    std::string popUpItemRefusal(const ConversionSettings& settings, Field field, std::string_view title) const;
 
   private:
     const FormatAvailability* find(std::string_view format) const;

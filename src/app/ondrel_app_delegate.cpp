@@ -7,11 +7,11 @@
 #include "core/held_folder.h"
 #include "core/job_journal.h"
 #include "external/app_paths.h"
-#include "families/format_table.h"
 #include "output/disk_items.h"
 #include "output/join.h"
 #include "process/command_template.h"
 #include "process/output_naming.h"
+#include "settings/format_table.h"
 #include "settings/remembered_settings.h"
 #include "settings/settings_document.h"
 
@@ -286,7 +286,7 @@ void OndrelAppDelegate::convertToolbar(ConvertSender sender, int selectedRow)
     }
     // A disc is converted as a join of its title files.
     if (!preview && m_join.beginConvert(m_sources.paths(), settings().joinVideos))
-        m_panel.applyFlag("joinVideos", true);
+        m_panel.applyFlag(Field::JoinVideos, true);
 
     // Asked once per engine file; an engine that does not answer keeps the
     // commands as the templates give them.
@@ -367,7 +367,7 @@ void OndrelAppDelegate::abandonStart(bool preview)
     RunReport failed;
     failed.hadErrors = true;
     if (!preview && m_conversionJobs.empty()) {
-        if (m_join.step() != JoinFlow::Step::None && m_join.finish(failed)) m_panel.applyFlag("joinVideos", false);
+        if (m_join.step() != JoinFlow::Step::None && m_join.finish(failed)) m_panel.applyFlag(Field::JoinVideos, false);
         m_pleaseWait = false;
         m_window.converting = false;
         if (m_panel.isFrozen()) m_panel.pleaseWaitEnable(m_runFormat);
@@ -611,7 +611,7 @@ bool OndrelAppDelegate::finishJoinStep(RunReport& report)
         }
     }
     const bool joinedOk = step == JoinFlow::Step::Two && report.allConverted();
-    if (m_join.finish(report)) m_panel.applyFlag("joinVideos", false);
+    if (m_join.finish(report)) m_panel.applyFlag(Field::JoinVideos, false);
     if (step == JoinFlow::Step::Two) {
         const int full = m_sources.empty() ? 100 : m_sources.at(0).progress.maximum();
         for (std::size_t i = 0; i < m_sources.size(); ++i) {

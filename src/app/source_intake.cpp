@@ -1,5 +1,6 @@
 #include "app/source_intake.h"
 
+#include "output/disk_items.h"
 #include "process/output_naming.h"
 
 #include <algorithm>
@@ -21,17 +22,6 @@ constexpr std::array<std::string_view, 102> kAcceptedExtensions{
     "evo",  "vro",  "dat", "webm", "dvr-ms", "wtv",  "f4v", "rmj", "m2v",  "trp", "m4a", "aiff", "aif",
     "aifc", "cdda", "aac", "adts", "mp3",    "swa",  "wav", "bwf", "flac", "ogg", "ac3", "mp1",  "ape",
     "wv",   "mpc",  "dca", "eac3", "mlp",    "oma",  "sox", "ogm", "ogv",  "dav", "gif"};
-
-std::string lowerExtension(std::string_view path)
-{
-    const std::string name = lastComponent(std::string{path});
-    const auto dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0) return {};
-    std::string extension = name.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
-}
 
 bool isFolder(const std::string& path)
 {
@@ -71,15 +61,6 @@ bool SourceIntake::hasAcceptedExtension(std::string_view path)
     const std::string extension = lowerExtension(path);
     if (extension.empty()) return false;
     return std::find(kAcceptedExtensions.begin(), kAcceptedExtensions.end(), extension) != kAcceptedExtensions.end();
-}
-
-bool SourceIntake::isVolume(const std::string& path)
-{
-    struct stat self {
-    }, parent{};
-    if (stat(path.c_str(), &self) != 0 || !S_ISDIR(self.st_mode)) return false;
-    if (stat((path + "/..").c_str(), &parent) != 0) return false;
-    return self.st_dev != parent.st_dev || self.st_ino == parent.st_ino;
 }
 
 IntakeResult SourceIntake::takeIn(SourceList& list, const std::vector<std::string>& paths, IntakeSource source)

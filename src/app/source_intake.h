@@ -31,8 +31,6 @@ class SourceIntake {
     // The 102 extensions a listed file may have, in the Add Files panel's order.
     static std::span<const std::string_view> acceptedExtensions();
     static bool hasAcceptedExtension(std::string_view path);
-    // A mount point: its device differs from its parent's (or it is "/").
-    static bool isVolume(const std::string& path);
 
     // Takes the paths in the order given into the list; only full paths
     // count. The caller has checked that no conversion is running.

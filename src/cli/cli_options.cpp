@@ -4,8 +4,6 @@
 #include "settings/field_formatters.h"
 #include "settings/vocabulary.h"
 
-#include <cctype>
-
 namespace ondrel::cli {
 namespace {
 
@@ -28,25 +26,6 @@ std::vector<std::string_view> formatNames()
 }
 
 } // namespace
-
-std::string kebabCase(std::string_view camel)
-{
-    std::string out;
-    bool previousUpper = false;
-    for (char c : camel) {
-        const bool upper = std::isupper(static_cast<unsigned char>(c));
-        // An abbreviation is one word: "createDVD" -> "create-dvd".
-        const bool startsWord = upper && !previousUpper;
-        previousUpper = upper;
-        if (upper) {
-            if (startsWord) out += '-';
-            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 void addOptions(CLI::App& app, CliOptions& options)
 {
@@ -109,17 +88,18 @@ void addOptions(CLI::App& app, CliOptions& options)
 
     const auto names = formatNames();
     for (const FieldInfo& field : settingsFields()) {
-        const std::string name = "--" + kebabCase(field.name);
+        const std::string name = "--" + std::string{field.option};
         const std::string key{field.name};
+        const Field id = field.field;
         switch (field.kind) {
         case FieldKind::CheckBox:
             app.add_flag_callback(
-                name, [&options, key] { options.flags[key] = true; }, "Turn " + key + " on");
+                name, [&options, id] { options.flags[id] = true; }, "Turn " + key + " on");
             break;
         case FieldKind::Segment: {
             auto* opt = app.add_option_function<std::string>(
-                name, [&options, key](const std::string& v) { options.texts[key] = v; });
-            if (key == "format") {
+                name, [&options, id](const std::string& v) { options.texts[id] = v; });
+            if (id == Field::Format) {
                 opt->description("The Format: " + joined(names))->type_name("NAME");
                 opt->check([names](const std::string& v) -> std::string {
                     for (auto n : names)
@@ -133,20 +113,20 @@ void addOptions(CLI::App& app, CliOptions& options)
             break;
         }
         case FieldKind::PopUp: {
-            const auto items = popUpItems(field.name);
+            const auto items = popUpItems(id);
             app.add_option_function<std::string>(
-                   name, [&options, key](const std::string& v) { options.texts[key] = v; }, "One of " + joined(items))
+                   name, [&options, id](const std::string& v) { options.texts[id] = v; }, "One of " + joined(items))
                 ->type_name("TITLE")
-                ->check([key, items](const std::string& v) -> std::string {
-                    if (isWellFormedTitle(key, v)) return {};
+                ->check([id, key, items](const std::string& v) -> std::string {
+                    if (isWellFormedTitle(id, v)) return {};
                     return "\"" + v + "\" is not a title of " + key + ". Choose one of: " + joined(items);
                 });
             break;
         }
         case FieldKind::TextField:
             app.add_option_function<std::string>(
-                   name, [&options, key](const std::string& v) { options.texts[key] = v; },
-                   "The " + key + " field, as typed (\"" + formatField(key, "5") + "\" or a bare number)")
+                   name, [&options, id](const std::string& v) { options.texts[id] = v; },
+                   "The " + key + " field, as typed (\"" + formatField(id, "5") + "\" or a bare number)")
                 ->type_name("TEXT");
             break;
         }
@@ -155,25 +135,25 @@ void addOptions(CLI::App& app, CliOptions& options)
 
 std::optional<std::string> applyOptions(const CliOptions& options, SettingsModel& panel)
 {
-    auto given = [&](std::string_view field) -> const std::string* {
-        const auto it = options.texts.find(std::string{field});
+    auto given = [&](Field field) -> const std::string* {
+        const auto it = options.texts.find(field);
         return it == options.texts.end() ? nullptr : &it->second;
     };
-    auto refusal = [&](std::string_view field, const std::string* value) {
-        const std::string option = "--" + kebabCase(field);
+    auto refusal = [&](Field field, const std::string* value) {
+        const std::string option = "--" + std::string{fieldInfo(field).option};
         const std::string what = value ? option + " \"" + *value + "\"" : option;
         return what + " is not available for the Format \"" + panel.values().format + "\".";
     };
 
-    if (const auto* format = given("format")) panel.chooseFormat(*format);
-    if (const auto* quality = given("quality")) panel.chooseQuality(*quality);
+    if (const auto* format = given(Field::Format)) panel.chooseFormat(*format);
+    if (const auto* quality = given(Field::Quality)) panel.chooseQuality(*quality);
     // The audio codec comes first: picking one opens up channels, rates and bit rates.
-    if (const auto* codec = given("audioCodec")) {
-        const ChoiceOutcome outcome = panel.choosePopUpItem("audioCodec", *codec);
-        if (outcome != ChoiceOutcome::Applied) return refusal("audioCodec", codec);
+    if (const auto* codec = given(Field::AudioCodec)) {
+        const ChoiceOutcome outcome = panel.choosePopUpItem(Field::AudioCodec, *codec);
+        if (outcome != ChoiceOutcome::Applied) return refusal(Field::AudioCodec, codec);
     }
     for (const FieldInfo& field : settingsFields()) {
-        const std::string key{field.name};
+        const Field key = field.field;
         ChoiceOutcome outcome = ChoiceOutcome::Applied;
         const std::string* value = given(key);
         switch (field.kind) {
@@ -184,7 +164,7 @@ std::optional<std::string> applyOptions(const CliOptions& options, SettingsModel
                 outcome = panel.setCheckBox(key, it->second);
             break;
         case FieldKind::PopUp:
-            if (value && key != "audioCodec") outcome = panel.choosePopUpItem(key, *value);
+            if (value && key != Field::AudioCodec) outcome = panel.choosePopUpItem(key, *value);
             break;
         case FieldKind::TextField:
             if (value) outcome = panel.setText(key, *value);

@@ -31,7 +31,7 @@ struct CliOptions {
     bool clearQueue = false;
     std::string progress = "bar";      // "bar" or "json"
     std::optional<int> stallTimeout{}; // seconds without progress that fail a file
-    // --cluster slurm and its settings; unset ones keep the preferences'.
+    // --cluster slurm and its settings; unset ones take their defaults.
     std::optional<std::string> cluster;
     std::optional<std::string> partition;
     std::optional<int> cpusPerFile;
@@ -39,13 +39,10 @@ struct CliOptions {
     std::optional<std::string> clusterFolder;
     // The hidden mode a cluster's node runs: a job folder and a file's index.
     std::vector<std::string> executePlannedFile;
-    // Field name to the text given for it, for the fields given at all.
-    std::map<std::string, std::string> texts;
-    std::map<std::string, bool> flags;
+    // The text given for each field given at all.
+    std::map<Field, std::string> texts;
+    std::map<Field, bool> flags;
 };
-
-// "videoBitRate" -> "video-bit-rate".
-std::string kebabCase(std::string_view camel);
 
 // Declares every option on app; their values land in options.
 void addOptions(CLI::App& app, CliOptions& options);

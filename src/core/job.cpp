@@ -145,4 +145,12 @@ RunReport reportOf(const Job& job)
     return report;
 }
 
+void replaceInCommands(PlannedFile& file, std::string_view from, std::string_view to)
+{
+    for (PlannedPass& pass : file.passes)
+        for (auto at = pass.commandLine.find(from); at != std::string::npos;
+             at = pass.commandLine.find(from, at + to.size()))
+            pass.commandLine.replace(at, from.size(), to);
+}
+
 } // namespace ondrel

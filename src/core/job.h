@@ -93,6 +93,10 @@ struct Job {
     int count(FileState state) const;
 };
 
+// Every occurrence of from in the file's command lines becomes to (a folder
+// or an engine moved elsewhere, found as the quoted text the plan holds).
+void replaceInCommands(PlannedFile& file, std::string_view from, std::string_view to);
+
 // What the front-ends report at a job's end.
 RunReport reportOf(const Job& job);
 

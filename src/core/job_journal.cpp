@@ -2,14 +2,13 @@
 
 #include "core/output_reservation.h"
 #include "external/app_paths.h"
+#include "external/private_files.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -262,14 +261,6 @@ std::optional<PlannedFile> fileFrom(const json& d)
     return f;
 }
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in{path, std::ios::binary};
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
 // Its files run on the cluster whether an Ondrel follows them or not, and
 // the next Ondrel takes it up there; a join's step has nobody to take it on.
 bool isHandedToCluster(const Job& job)
@@ -472,7 +463,7 @@ std::vector<Job> JobJournal::load() const
     for (fs::directory_iterator it{m_folder, error}, end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
         if (!name.ends_with(".json") || !isId(name.substr(0, name.size() - 5))) continue;
-        if (auto job = jobFromDocument(readFile(it->path().string()))) jobs.push_back(std::move(*job));
+        if (auto job = jobFromDocument(readWholeFile(it->path().string()))) jobs.push_back(std::move(*job));
     }
     std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.id < b.id; });
     return jobs;
@@ -481,7 +472,7 @@ std::vector<Job> JobJournal::load() const
 std::optional<Job> JobJournal::find(const std::string& id) const
 {
     if (!isId(id)) return std::nullopt;
-    return jobFromDocument(readFile(pathOf(id, ".json")));
+    return jobFromDocument(readWholeFile(pathOf(id, ".json")));
 }
 
 std::vector<Job> JobJournal::recover(std::vector<std::string>* interruptedNow)

@@ -56,19 +56,23 @@ std::string logTail(const std::string& path)
 
 // The commands of a job read back from the journal name the folder the job
 // had then; a new temporary folder takes its place. Every path in them is
-// quoted, so the folder is always found right after an opening quote.
+// quoted, so a path in the folder always starts as the quoted word of
+// "<folder>/" does, up to that word's closing quote.
+std::string quotedFolderStart(const std::string& folder)
+{
+    std::string word = shellWord(folder + "/");
+    word.pop_back();
+    return word;
+}
+
 void retarget(Job& job, const std::string& folder)
 {
-    const std::string from = "'" + shellQuoted(job.folder) + "/";
-    const std::string to = "'" + shellQuoted(folder) + "/";
+    const std::string from = quotedFolderStart(job.folder);
+    const std::string to = quotedFolderStart(folder);
     for (PlannedFile& file : job.files) {
         if (file.workFolder.starts_with(job.folder + "/"))
             file.workFolder = folder + file.workFolder.substr(job.folder.size());
-        for (PlannedPass& pass : file.passes) {
-            for (auto at = pass.commandLine.find(from); at != std::string::npos;
-                 at = pass.commandLine.find(from, at + to.size()))
-                pass.commandLine.replace(at, from.size(), to);
-        }
+        replaceInCommands(file, from, to);
     }
     job.folder = folder;
 }

@@ -4,8 +4,6 @@
 #include "process/progress.h"
 
 #include <fmt/format.h>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -14,14 +12,6 @@ namespace ondrel {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in{path, std::ios::binary};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Less room than one pass's statistics and log need.
 bool hasNoSpaceLeft(const std::string& folder)
@@ -120,7 +110,7 @@ ExecutionOutcome LocalExecutor::run(const ExecutionRequest& request, ChildContro
             outcome.engineErrors = {fmt::format("The engine reported no progress for {} seconds; Ondrel ended it.",
                                                 request.stallLimit.count())};
         } else if (!outcome.ok) {
-            outcome.engineErrors = engineErrorLines(readFile(log));
+            outcome.engineErrors = engineErrorLines(readWholeFile(log));
             // The engine's own words may be cut off with the log, since the log
             // lives in the folder that has run out of space.
             if (hasNoSpaceLeft(request.workFolder))

@@ -1,10 +1,10 @@
 #include "core/node_task.h"
 
 #include "core/cluster_job_files.h"
-#include "process/command_template.h"
 #include "core/file_execution.h"
 #include "core/output_reservation.h"
 #include "external/app_paths.h"
+#include "process/command_template.h"
 
 #include <cstdlib>
 #include <fmt/format.h>
@@ -40,12 +40,7 @@ bool useEngineOfNode(RunRequest& request, PlannedFile& file)
     if (isExecutable(request.enginePath)) return true;
     const std::string engine = onPath("ffmpeg");
     if (engine.empty()) return false;
-    const std::string from = "'" + shellQuoted(request.enginePath) + "'";
-    const std::string to = "'" + shellQuoted(engine) + "'";
-    for (PlannedPass& pass : file.passes)
-        for (auto at = pass.commandLine.find(from); at != std::string::npos;
-             at = pass.commandLine.find(from, at + to.size()))
-            pass.commandLine.replace(at, from.size(), to);
+    replaceInCommands(file, shellWord(request.enginePath), shellWord(engine));
     request.enginePath = engine;
     return true;
 }

@@ -1,9 +1,9 @@
 #include "core/slurm_executor.h"
 
 #include "core/cluster_job_files.h"
-#include "process/command_template.h"
 #include "core/output_reservation.h"
 #include "external/app_paths.h"
+#include "process/command_template.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -28,17 +28,12 @@ constexpr std::chrono::milliseconds kSlurmQueryLimit{20000};
 // ended; this many polls without it and no outcome, and it is gone.
 constexpr int kPollsUntilLost = 6;
 
-std::string quoted(const std::string& word)
-{
-    return "'" + shellQuoted(word) + "'";
-}
-
 std::string commandOf(const std::vector<std::string>& words)
 {
     std::string line;
     for (const auto& word : words) {
         if (!line.empty()) line += ' ';
-        line += quoted(word);
+        line += shellWord(word);
     }
     return line;
 }
@@ -80,7 +75,7 @@ bool writeScript(const Job& job, const std::string& nodeProgram)
     const std::string script = fmt::format("#!/bin/sh\n"
                                            "# One file of Ondrel's job {} on this node: its plan is in this folder.\n"
                                            "exec {} --execute-planned-file {} \"$SLURM_ARRAY_TASK_ID\"\n",
-                                           job.id, quoted(nodeProgram), quoted(job.folder));
+                                           job.id, shellWord(nodeProgram), shellWord(job.folder));
     const std::string path = cluster_files::scriptPath(job.folder);
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
     if (fd < 0) return false;

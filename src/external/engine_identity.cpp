@@ -62,7 +62,7 @@ template <typename Fn> void forEachLine(std::string_view text, Fn&& fn)
 std::string runForOutput(const std::string& enginePath, std::string_view arguments)
 {
     // The engine's own chatter on standard error is of no use here.
-    const std::string command = "'" + shellQuoted(enginePath) + "' " + std::string{arguments} + " 2>/dev/null";
+    const std::string command = shellWord(enginePath) + " " + std::string{arguments} + " 2>/dev/null";
     ShellOptions options;
     options.timeLimit = kQueryTimeLimit;
     return ShellRunner::run(command, options).output;

@@ -2,6 +2,7 @@
 
 #include "process/command_template.h"
 #include "process/shell_runner.h"
+#include "settings/field_formatters.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -32,12 +33,6 @@ std::vector<std::string> barFields(std::string_view line)
         line.remove_prefix(bar + 1);
     }
     return fields;
-}
-
-std::string withoutBlanks(std::string text)
-{
-    std::erase_if(text, [](char c) { return c == ' ' || c == '\r' || c == '\t'; });
-    return text;
 }
 
 // A number as the single-value queries always read it: blanks removed, its
@@ -82,7 +77,7 @@ std::string MediaProbe::commandFor(const std::string& inform, const std::string&
     // name is not UTF-8; given such a file as its standard input, it reads it all the same.
     const std::string tmpl =
         "'%@'/mediainfo --Inform='" + escaped + (isValidUtf8(sourcePath) ? "' '%@'" : "' /dev/stdin < '%@'");
-    return fillTemplate(tmpl, {shellQuoted(m_resources), shellQuoted(sourcePath)});
+    return fillTemplate(tmpl, {singleQuotedBody(m_resources), singleQuotedBody(sourcePath)});
 }
 
 MediaSummary MediaProbe::parseSummary(const std::string& answer)
@@ -142,9 +137,9 @@ std::vector<MediaSummary> MediaProbe::summaries(const std::vector<std::string>& 
         escaped += c;
         if (c == '%') escaped += '%';
     }
-    std::string command = fillTemplate("'%@'/mediainfo --Inform='" + escaped + "'", {shellQuoted(m_resources)});
+    std::string command = fillTemplate("'%@'/mediainfo --Inform='" + escaped + "'", {singleQuotedBody(m_resources)});
     for (const std::size_t i : together)
-        command += " '" + shellQuoted(paths[i]) + "'";
+        command += " " + shellWord(paths[i]);
     ShellOptions options;
     options.control = m_control;
     const auto output = ShellRunner::probe(command, options);

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +28,14 @@ bool makeFreshFolder(const std::string& path)
     std::filesystem::remove_all(path, error);
     if (error) return false;
     return mkdir(path.c_str(), 0700) == 0;
+}
+
+std::string readWholeFile(const std::string& path)
+{
+    std::ifstream in{path, std::ios::binary};
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
 }
 
 } // namespace ondrel

@@ -15,4 +15,7 @@ bool makeFreshFile(const std::string& path);
 // An empty folder of ours at path, mode 0700.
 bool makeFreshFolder(const std::string& path);
 
+// The whole content of a file; empty when it cannot be read.
+std::string readWholeFile(const std::string& path);
+
 } // namespace ondrel

@@ -4,6 +4,7 @@
 #include "options/bit_rate.h"
 #include "options/trim_volume.h"
 #include "process/command_template.h"
+#include "settings/format_table.h"
 
 #include <array>
 
@@ -14,22 +15,22 @@ namespace {
 // value or its own default.
 struct AudioPreset {
     std::string_view format;
-    std::string_view aCodec, extension;
+    std::string_view aCodec;
     std::string_view normalSampleRate, highSampleRate;
     std::string_view channels;
     std::string_view normalBitRate, highBitRate;
 };
 
 constexpr std::array<AudioPreset, 7> kPresets{{
-    {"AAC", "aac -strict experimental", ".m4a", "-ar 48000 ", "-ar 48000 ", "", "-ab 192k ", "-ab 320k "},
-    {"ALAC", "alac", ".m4a", "", "-ar 48000 ", "", "", ""},
-    {"MP3", "libmp3lame", ".mp3", "-ar 48000 ", "-ar 48000 ", "-ac 2 ", "-ab 192k ", "-ab 320k "},
-    {"WAV", "pcm_s16le", ".wav", "", "-ar 48000 ", "", "", ""},
+    {"AAC", "aac -strict experimental", "-ar 48000 ", "-ar 48000 ", "", "-ab 192k ", "-ab 320k "},
+    {"ALAC", "alac", "", "-ar 48000 ", "", "", ""},
+    {"MP3", "libmp3lame", "-ar 48000 ", "-ar 48000 ", "-ac 2 ", "-ab 192k ", "-ab 320k "},
+    {"WAV", "pcm_s16le", "", "-ar 48000 ", "", "", ""},
     // No codec name: the engine picks its default for .aiff.
-    {"AIFF", "", ".aiff", "", "-ar 48000 ", "", "", ""},
-    {"WMA", "wmav1", ".wma", "-ar 48000 ", "-ar 48000 ", "-ac 2 ", "-ab 192k ", "-ab 320k "},
+    {"AIFF", "", "", "-ar 48000 ", "", "", ""},
+    {"WMA", "wmav1", "-ar 48000 ", "-ar 48000 ", "-ac 2 ", "-ab 192k ", "-ab 320k "},
     // High leaves rate and bit rate to the source and the engine.
-    {"AC3", "ac3", ".ac3", "-ar 48000 ", "", "", "-ab 192k ", ""},
+    {"AC3", "ac3", "-ar 48000 ", "", "", "-ab 192k ", ""},
 }};
 
 const AudioPreset* presetFor(std::string_view format)
@@ -54,7 +55,7 @@ void AudioFamily::presetAndOptions(const RunRequest& request, CommandFragments& 
     const bool high = s.isHigh();
     if (const AudioPreset* p = presetFor(s.format)) {
         f.aCodec = p->aCodec;
-        f.fileExtension = p->extension;
+        f.fileExtension = formatTraits(s.format)->extension;
         f.aSampleRate = high ? p->highSampleRate : p->normalSampleRate;
         f.channels = p->channels;
         f.aBitRate = high ? p->highBitRate : p->normalBitRate;

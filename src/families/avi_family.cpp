@@ -4,6 +4,7 @@
 #include "options/bit_rate.h"
 #include "options/picture_size.h"
 #include "process/command_template.h"
+#include "settings/format_table.h"
 
 #include <array>
 
@@ -12,19 +13,19 @@ namespace {
 
 struct AviPreset {
     std::string_view format;
-    std::string_view vCodec, aCodec, fourcc, extension, sampleRate;
+    std::string_view vCodec, aCodec, fourcc, sampleRate;
     std::string_view normalBitRate, highBitRate;
 };
 
 constexpr std::array<AviPreset, 7> kPresets{{
-    {"DivX", "mpeg4", "libmp3lame", "-vtag DX50 ", ".avi", "-ar 48000 ", "-b 2000k ", "-b 3000k "},
-    {"Xvid", "mpeg4", "libmp3lame", "-vtag XVID ", ".avi", "-ar 48000 ", "-b 2000k ", "-b 3000k "},
-    {"AVI", "mpeg4", "libmp3lame", "", ".avi", "-ar 48000 ", "-b 2000k ", "-b 3000k "},
-    {"Win Media", "-vcodec wmv2 ", "-acodec wmav2 ", "", ".wmv", "-ar 48000 ", "-b 2000k ", "-b 3000k "},
+    {"DivX", "mpeg4", "libmp3lame", "-vtag DX50 ", "-ar 48000 ", "-b 2000k ", "-b 3000k "},
+    {"Xvid", "mpeg4", "libmp3lame", "-vtag XVID ", "-ar 48000 ", "-b 2000k ", "-b 3000k "},
+    {"AVI", "mpeg4", "libmp3lame", "", "-ar 48000 ", "-b 2000k ", "-b 3000k "},
+    {"Win Media", "-vcodec wmv2 ", "-acodec wmav2 ", "", "-ar 48000 ", "-b 2000k ", "-b 3000k "},
     // No codec options: the engine's own defaults for .flv apply.
-    {"Flash", "", "", "", ".flv", "-ar 44100 ", "-b 1500k ", "-b 2500k "},
-    {"Theora", "libtheora", "libvorbis", "", ".ogg", "-ar 48000 ", "-b 2000k ", "-b 3000k "},
-    {"WebM", "libvpx-vp9", "libvorbis", "", ".webm", "-ar 48000 ", "-b 2000k ", "-b 3000k "},
+    {"Flash", "", "", "", "-ar 44100 ", "-b 1500k ", "-b 2500k "},
+    {"Theora", "libtheora", "libvorbis", "", "-ar 48000 ", "-b 2000k ", "-b 3000k "},
+    {"WebM", "libvpx-vp9", "libvorbis", "", "-ar 48000 ", "-b 2000k ", "-b 3000k "},
 }};
 
 const AviPreset* presetFor(std::string_view format)
@@ -98,7 +99,7 @@ void AviFamily::presetAndOptions(const RunRequest& request, CommandFragments& f)
         f.vCodec = p->vCodec;
         f.aCodec = p->aCodec;
         f.fourcc = p->fourcc;
-        f.fileExtension = p->extension;
+        f.fileExtension = formatTraits(s.format)->extension;
         f.aSampleRate = p->sampleRate;
         f.aVidBitRate = high ? p->highBitRate : p->normalBitRate;
     }
@@ -113,16 +114,8 @@ void AviFamily::presetAndOptions(const RunRequest& request, CommandFragments& f)
     // The scale steps drop their filter for a copied stream only when they
     // know the stream is copied; the engine refuses to filter a copy.
     f.aVidCodec = s.videoCodec;
-    if (s.videoCodec == kPassthrough) {
-        f.vCodec = plain ? "-vcodec copy " : "copy";
-        f.aVidBitRate.clear();
-        f.aFrameRate.clear();
-    }
-    if (s.audioCodec == kPassthrough) {
-        f.aCodec = plain ? "-acodec copy " : "copy";
-        f.aBitRate.clear();
-        f.aSampleRate.clear();
-    }
+    if (s.videoCodec == kPassthrough) copyVideoStream(f, plain ? "-vcodec copy " : "copy");
+    if (s.audioCodec == kPassthrough) copyAudioStream(f, plain ? "-acodec copy " : "copy");
     readVideoRateAndSize(s, f);
     readCommonOptions(s, f);
     // In the plain layout the subtitle option stands alone between the codec options.

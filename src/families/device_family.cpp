@@ -5,6 +5,7 @@
 #include "options/picture_size.h"
 #include "process/command_template.h"
 #include "settings/field_formatters.h"
+#include "settings/format_table.h"
 
 #include <array>
 #include <optional>
@@ -14,25 +15,24 @@ namespace {
 
 struct DevicePreset {
     std::string_view format;
-    std::string_view extension;
     std::string_view normalCodec, normalBitRate, normalScale;
     std::string_view highCodec, highBitRate, highScale;
     int normalCap, highCap; // 0: no cap and no upscale test (the containers)
 };
 
 constexpr std::array<DevicePreset, 12> kPresets{{
-    {"All Devices", ".m4v", "mpeg4", "-b 1500k ", "scale=640:-1 ", "libx264", "-b 1500k ", "scale=640:-1 ", 480, 480},
-    {"iPhone/iPod", ".m4v", "mpeg4", "-b 1200k ", "scale=480:-1 ", "libx264", "-b 1200k ", "scale=480:-1 ", 320, 320},
-    {"Retina", ".m4v", "mpeg4", "-b 1500k ", "scale=640:-1 ", "libx264", "-b 2000k ", "scale=1280:-1 ", 480, 720},
-    {"iPod nano", ".m4v", "mpeg4", "-b 800k ", "scale=368:-1 ", "libx264", "-b 800k ", "scale=368:-1 ", 240, 240},
-    {"iPod classic", ".m4v", "mpeg4", "-b 800k ", "scale=320:-1 ", "libx264", "-b 800k ", "scale=320:-1 ", 240, 240},
-    {"iPad", ".m4v", "mpeg4", "-b 1500k ", "scale=640:-1 ", "libx264", "-b 1800k ", "scale=1024:-1 ", 480, 768},
-    {"iPad Retina", ".m4v", "mpeg4", "-b 2000k ", "scale=1280:-1 ", "libx264", "-b 2000k ", "", 720, 0},
-    {"Apple TV", ".m4v", "mpeg4", "-b 1800k ", "scale=720:-1 ", "libx264", "-b 2000k ", "scale=1280:-1 ", 432, 720},
-    {"ATV 1080p", ".m4v", "mpeg4", "-b 2000k ", "scale=1280:-1 ", "libx264", "-b 2000k ", "", 720, 0},
-    {"QuickTime", ".mov", "mpeg4", "-b 2000k ", "", "libx264", "-b 2000k ", "", 0, 0},
-    {"MPEG-4", ".mp4", "mpeg4", "-b 2000k ", "", "libx264", "-b 2000k ", "", 0, 0},
-    {"Matroska", ".mkv", "libx264", "-b 2000k ", "", "libx264", "-b 2000k ", "", 0, 0},
+    {"All Devices", "mpeg4", "-b 1500k ", "scale=640:-1 ", "libx264", "-b 1500k ", "scale=640:-1 ", 480, 480},
+    {"iPhone/iPod", "mpeg4", "-b 1200k ", "scale=480:-1 ", "libx264", "-b 1200k ", "scale=480:-1 ", 320, 320},
+    {"Retina", "mpeg4", "-b 1500k ", "scale=640:-1 ", "libx264", "-b 2000k ", "scale=1280:-1 ", 480, 720},
+    {"iPod nano", "mpeg4", "-b 800k ", "scale=368:-1 ", "libx264", "-b 800k ", "scale=368:-1 ", 240, 240},
+    {"iPod classic", "mpeg4", "-b 800k ", "scale=320:-1 ", "libx264", "-b 800k ", "scale=320:-1 ", 240, 240},
+    {"iPad", "mpeg4", "-b 1500k ", "scale=640:-1 ", "libx264", "-b 1800k ", "scale=1024:-1 ", 480, 768},
+    {"iPad Retina", "mpeg4", "-b 2000k ", "scale=1280:-1 ", "libx264", "-b 2000k ", "", 720, 0},
+    {"Apple TV", "mpeg4", "-b 1800k ", "scale=720:-1 ", "libx264", "-b 2000k ", "scale=1280:-1 ", 432, 720},
+    {"ATV 1080p", "mpeg4", "-b 2000k ", "scale=1280:-1 ", "libx264", "-b 2000k ", "", 720, 0},
+    {"QuickTime", "mpeg4", "-b 2000k ", "", "libx264", "-b 2000k ", "", 0, 0},
+    {"MPEG-4", "mpeg4", "-b 2000k ", "", "libx264", "-b 2000k ", "", 0, 0},
+    {"Matroska", "libx264", "-b 2000k ", "", "libx264", "-b 2000k ", "", 0, 0},
 }};
 
 const DevicePreset* presetFor(std::string_view format)
@@ -105,13 +105,13 @@ void DeviceFamily::presetAndOptions(const RunRequest& request, CommandFragments&
     f.aBitRate = "-ab 192k ";
     f.aSampleRate = "-ar 48000 ";
     if (const DevicePreset* p = presetFor(s.format)) {
-        f.fileExtension = p->extension;
+        f.fileExtension = formatTraits(s.format)->extension;
         f.vCodec = high ? p->highCodec : p->normalCodec;
         f.aVidBitRate = high ? p->highBitRate : p->normalBitRate;
         f.vfScale = high ? p->highScale : p->normalScale;
+        if (formatTraits(s.format)->takesAc3 && s.audioCodec == "AC3") f.aCodec = "ac3";
     }
     if (s.format == "Matroska") f.aCodec = "ac3";
-    if ((s.format == "Apple TV" || s.format == "ATV 1080p") && s.audioCodec == "AC3") f.aCodec = "ac3";
     if (s.format == "MPEG-4" && s.audioCodec == "MP3") {
         f.aCodec = "libmp3lame";
         f.channels = "-ac 2 ";
@@ -126,15 +126,9 @@ void DeviceFamily::presetAndOptions(const RunRequest& request, CommandFragments&
     } else if (s.videoCodec == "MPEG-4") {
         f.vCodec = "mpeg4";
     } else if (s.videoCodec == kPassthrough) {
-        f.vCodec = "copy";
-        f.aVidBitRate.clear();
-        f.aFrameRate.clear();
+        copyVideoStream(f);
     }
-    if (s.audioCodec == kPassthrough) {
-        f.aCodec = "copy";
-        f.aBitRate.clear();
-        f.aSampleRate.clear();
-    }
+    if (s.audioCodec == kPassthrough) copyAudioStream(f);
     readVideoRateAndSize(s, f);
     readCommonOptions(s, f);
 

@@ -1,7 +1,7 @@
 #include "families/format_encoders.h"
 
 #include "families/format_family.h"
-#include "families/format_table.h"
+#include "settings/format_table.h"
 
 #include <algorithm>
 #include <array>

@@ -11,8 +11,8 @@ namespace ondrel {
 
 CommandPaths CommandPaths::of(const FileContext& ctx)
 {
-    return {shellQuoted(ctx.request.enginePath), shellQuoted(ctx.source), shellQuoted(ctx.output),
-            shellQuoted(ctx.workFolder), shellQuoted(ctx.workFolder + "/2pass")};
+    return {singleQuotedBody(ctx.request.enginePath), singleQuotedBody(ctx.source), singleQuotedBody(ctx.output),
+            singleQuotedBody(ctx.workFolder), singleQuotedBody(ctx.workFolder + "/2pass")};
 }
 
 void FormatFamily::afterCommands(FileContext& ctx) const

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "external/media_probe.h"
-#include "families/format_table.h"
 #include "families/run_types.h"
 #include "process/command_fragments.h"
+#include "settings/format_table.h"
 
 #include <memory>
 #include <string>

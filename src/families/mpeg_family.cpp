@@ -6,6 +6,7 @@
 #include "output/disk_items.h"
 #include "output/dvd_authoring.h"
 #include "process/command_template.h"
+#include "settings/format_table.h"
 
 #include <array>
 #include <string_view>
@@ -15,28 +16,23 @@ namespace {
 
 struct MpegPreset {
     std::string_view format;
-    std::string_view vCodec, aCodec, extension, frameRate, audioBitRate, sampleRate, channels;
+    std::string_view vCodec, aCodec, frameRate, audioBitRate, sampleRate, channels;
     std::string_view normalBitRate, highBitRate;
     std::string_view normalTarget, highTarget;
 };
 
 constexpr std::array<MpegPreset, 4> kPresets{{
-    {"MPEG-1", "mpeg1video", "mp2", ".mpg", "-r 30000/1001 ", "-ab 192k ", "-ar 48000 ", "-ac 2 ", "-b 2500k ",
+    {"MPEG-1", "mpeg1video", "mp2", "-r 30000/1001 ", "-ab 192k ", "-ar 48000 ", "-ac 2 ", "-b 2500k ", "-b 5000k ", "",
+     ""},
+    {"MPEG-2", "mpeg2video -f vob", "mp2", "-r 30000/1001 ", "-ab 192k ", "-ar 48000 ", "-ac 2 ", "-b 2500k ",
      "-b 5000k ", "", ""},
-    {"MPEG-2", "mpeg2video -f vob", "mp2", ".mpg", "-r 30000/1001 ", "-ab 192k ", "-ar 48000 ", "-ac 2 ", "-b 2500k ",
-     "-b 5000k ", "", ""},
-    {"DVD-NTSC", "", "", ".vob", "", "", "", "", "", "", "ntsc-dvd", "ntsc-dvd -qscale 0"},
-    {"DVD-PAL", "", "", ".vob", "", "", "", "", "", "", "pal-dvd", "pal-dvd -qscale 0"},
+    {"DVD-NTSC", "", "", "", "", "", "", "", "", "ntsc-dvd", "ntsc-dvd -qscale 0"},
+    {"DVD-PAL", "", "", "", "", "", "", "", "", "pal-dvd", "pal-dvd -qscale 0"},
 }};
 
 const MpegPreset* presetFor(std::string_view format)
 {
     return findPreset(kPresets, format);
-}
-
-bool isDvdFormat(std::string_view format)
-{
-    return format.find("DVD") != std::string_view::npos;
 }
 
 constexpr std::string_view kJoinTarget = "ntsc-dvd -qscale 5";
@@ -115,7 +111,7 @@ void MpegFamily::presetAndOptions(const RunRequest& request, CommandFragments& f
     if (const MpegPreset* p = presetFor(s.format)) {
         f.vCodec = p->vCodec;
         f.aCodec = p->aCodec;
-        f.fileExtension = p->extension;
+        f.fileExtension = formatTraits(s.format)->extension;
         f.aFrameRate = p->frameRate;
         f.aBitRate = p->audioBitRate;
         f.aSampleRate = p->sampleRate;
@@ -137,22 +133,16 @@ void MpegFamily::presetAndOptions(const RunRequest& request, CommandFragments& f
     // the engine refuses together with stream copy.
     f.aVidCodec = s.videoCodec;
     if (s.videoCodec == kPassthrough) {
-        if (dvd) {
+        if (dvd)
             f.dvdCodecs = "-vcodec copy ";
-        } else {
-            f.vCodec = "copy";
-            f.aVidBitRate.clear();
-            f.aFrameRate.clear();
-        }
+        else
+            copyVideoStream(f);
     }
     if (s.audioCodec == kPassthrough) {
-        if (dvd) {
+        if (dvd)
             f.dvdCodecs = f.dvdCodecs == "-vcodec copy " ? "-vcodec copy -acodec copy " : "-acodec copy ";
-        } else {
-            f.aCodec = "copy";
-            f.aBitRate.clear();
-            f.aSampleRate.clear();
-        }
+        else
+            copyAudioStream(f);
     }
     readVideoRateAndSize(s, f);
     readCommonOptions(s, f);

@@ -16,12 +16,6 @@ void eraseAll(std::string& text, std::string_view what)
         text.erase(at, what.size());
 }
 
-std::string withoutPixels(std::string text)
-{
-    eraseAll(text, " pixels");
-    return text;
-}
-
 } // namespace
 
 std::string channelsFragment(const std::string& title)
@@ -45,7 +39,7 @@ std::string sampleRateFragment(const std::string& title)
 
 std::string frameRateFragment(const std::string& title)
 {
-    switch (popUpPosition("videoFrameRate", title)) {
+    switch (popUpPosition(Field::VideoFrameRate, title)) {
     case 1:
         return "-r 24000/1001 ";
     case 4:
@@ -93,6 +87,20 @@ void readAudioPopUps(const ConversionSettings& s, CommandFragments& f)
     if (s.channels != kAuto) f.channels = channelsFragment(s.channels);
     if (s.audioBitRate != kAuto) f.aBitRate = audioBitRateFragment(s.audioBitRate);
     if (s.audioSampleRate != kAuto) f.aSampleRate = sampleRateFragment(s.audioSampleRate);
+}
+
+void copyVideoStream(CommandFragments& f, std::string_view copyWord)
+{
+    f.vCodec = copyWord;
+    f.aVidBitRate.clear();
+    f.aFrameRate.clear();
+}
+
+void copyAudioStream(CommandFragments& f, std::string_view copyWord)
+{
+    f.aCodec = copyWord;
+    f.aBitRate.clear();
+    f.aSampleRate.clear();
 }
 
 void readVideoRateAndSize(const ConversionSettings& s, CommandFragments& f)

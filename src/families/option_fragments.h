@@ -33,6 +33,12 @@ bool readPictureSize(const ConversionSettings& s, CommandFragments& f);
 // The channels, audio bit rate and sample rate pop-ups, each when not "Auto".
 void readAudioPopUps(const ConversionSettings& s, CommandFragments& f);
 
+// A stream copied as it is ("Passthrough") keeps its own rates: the codec
+// fragment becomes the family's copy word ("copy", or "-vcodec copy " where
+// the template holds the whole option) and the rate fragments are dropped.
+void copyVideoStream(CommandFragments& f, std::string_view copyWord = "copy");
+void copyAudioStream(CommandFragments& f, std::string_view copyWord = "copy");
+
 // The frame-rate pop-up, the typed video bit rate and the picture size.
 void readVideoRateAndSize(const ConversionSettings& s, CommandFragments& f);
 

@@ -3,6 +3,7 @@
 #include "media/source_check.h"
 #include "process/command_template.h"
 #include "process/shell_runner.h"
+#include "settings/field_formatters.h"
 
 #include <algorithm>
 
@@ -15,12 +16,6 @@ std::string replaced(std::string text, std::string_view what, std::string_view w
 {
     for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
         text.replace(at, what.size(), with);
-    return text;
-}
-
-std::string withoutBlanks(std::string text)
-{
-    std::erase(text, ' ');
     return text;
 }
 
@@ -174,9 +169,9 @@ MediaInformation parseMediaInformation(std::string_view probeOutput)
 
 std::string informationCommand(const std::string& resourcesFolder, const std::string& sourcePath)
 {
-    const std::string resources = shellQuoted(resourcesFolder);
+    const std::string resources = singleQuotedBody(resourcesFolder);
     return fillTemplate("'%@'/mediainfo --Inform=file://'%@'/format.txt '%@'",
-                        {resources, resources, shellQuoted(sourcePath)});
+                        {resources, resources, singleQuotedBody(sourcePath)});
 }
 
 MediaInformation infoRun(const std::string& resourcesFolder, const std::string& sourcePath)

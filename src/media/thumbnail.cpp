@@ -30,7 +30,7 @@ bool isMatroska(const std::string& path)
 
 std::string thumbnailCommand(const std::string& enginePath, const std::string& sourcePath)
 {
-    return fillTemplate(kThumbnailTemplate, {shellQuoted(enginePath), shellQuoted(sourcePath)});
+    return fillTemplate(kThumbnailTemplate, {singleQuotedBody(enginePath), singleQuotedBody(sourcePath)});
 }
 
 std::string thumbnailPng(const std::string& enginePath, const std::string& sourcePath)

@@ -1,7 +1,9 @@
 #include "options/bit_rate.h"
 
+#include "process/output_naming.h"
 #include "settings/conversion_settings.h"
 #include "settings/field_formatters.h"
+#include "settings/format_table.h"
 
 #include <algorithm>
 #include <cctype>
@@ -41,6 +43,7 @@ std::optional<int> densityBitRate(const std::optional<std::string>& bitsPerPixel
                                   const std::string& quality)
 {
     if (!bitsPerPixel || bitsPerPixel->empty()) return std::nullopt;
+    const VideoStandard standard = videoStandardOf(formatName);
     const float bpp = std::strtof(bitsPerPixel->c_str(), nullptr);
 
     float frameRate = 0.0f;
@@ -56,18 +59,18 @@ std::optional<int> densityBitRate(const std::optional<std::string>& bitsPerPixel
         std::erase(text, ' ');
         frameRate = std::strtof(text.c_str(), nullptr);
         if (frameRate == 0.0f) {
-            if (formatName.find("DVD-NTSC") != std::string::npos)
+            if (standard == VideoStandard::Ntsc)
                 frameRate = 29.97f;
-            else if (formatName.find("DVD-PAL") != std::string::npos)
+            else if (standard == VideoStandard::Pal)
                 frameRate = 25.0f;
         }
     }
 
     float pictureRate = 0.0f;
     if (scale.empty()) {
-        if (formatName.find("DVD-NTSC") != std::string::npos)
+        if (standard == VideoStandard::Ntsc)
             pictureRate = frameRate * 720 * 480;
-        else if (formatName.find("DVD-PAL") != std::string::npos)
+        else if (standard == VideoStandard::Pal)
             pictureRate = frameRate * 720 * 576;
         else
             pictureRate = frameRate * static_cast<float>(totalDimension);
@@ -93,19 +96,9 @@ std::optional<int> densityBitRate(const std::optional<std::string>& bitsPerPixel
     return clampedKbps(raw * 0.001, 250.0, 35000.0);
 }
 
-bool hasExtensionIgnoringCase(const std::string& path, std::string_view extension)
-{
-    const auto dot = path.find_last_of('.');
-    const auto slash = path.find_last_of('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
-    std::string ext = path.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext == extension;
-}
-
 std::string audioBitRateAdjust(const std::string& sourcePath, CommandFragments& f)
 {
-    if (!hasExtensionIgnoringCase(sourcePath, "mkv") || f.aBitRate.empty()) return {};
+    if (lowerExtension(sourcePath) != "mkv" || f.aBitRate.empty()) return {};
     std::string held = f.aBitRate;
     std::string digits;
     std::copy_if(held.begin(), held.end(), std::back_inserter(digits), [](unsigned char c) { return std::isdigit(c); });
@@ -115,7 +108,7 @@ std::string audioBitRateAdjust(const std::string& sourcePath, CommandFragments& 
 
 void restoreAudioBitRate(const std::string& sourcePath, const std::string& held, CommandFragments& f)
 {
-    if (hasExtensionIgnoringCase(sourcePath, "mkv") && !held.empty() && held != f.aBitRate) f.aBitRate = held;
+    if (lowerExtension(sourcePath) == "mkv" && !held.empty() && held != f.aBitRate) f.aBitRate = held;
 }
 
 } // namespace ondrel

@@ -1,6 +1,7 @@
 #include "options/picture_size.h"
 
 #include "settings/field_formatters.h"
+#include "settings/format_table.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,19 +22,6 @@ int wholePixels(double x)
 {
     return static_cast<int>(std::clamp(std::trunc(x), static_cast<double>(std::numeric_limits<int>::min()),
                                        static_cast<double>(std::numeric_limits<int>::max())));
-}
-
-std::string withoutPixels(std::string text)
-{
-    const auto at = text.find(" pixels");
-    if (at != std::string::npos) text.erase(at, 7);
-    return text;
-}
-
-std::string withoutBlanks(std::string text)
-{
-    std::erase(text, ' ');
-    return text;
 }
 
 } // namespace
@@ -67,7 +55,7 @@ void settleOutputSize(int w, int h, const std::string& formatName, bool joinStep
 
     if (requestedScale.empty()) {
         // A DVD preset sets the picture size itself.
-        if (formatName.find("DVD") != std::string::npos) return;
+        if (isDvdFormat(formatName)) return;
         m.myNewHeight = even(h);
         m.myNewWidth = even(w);
         if ((w & 1) || (h & 1)) filters.scale = fmt::format("scale={}:{}", m.myNewWidth, m.myNewHeight);

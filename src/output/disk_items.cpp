@@ -1,5 +1,7 @@
 #include "output/disk_items.h"
 
+#include "process/output_naming.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -10,9 +12,7 @@ namespace {
 
 bool isVobName(const std::filesystem::path& path)
 {
-    std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext == ".vob";
+    return lowerExtension(path.string()) == "vob";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "process/command_template.h"
 #include "process/shell_runner.h"
+#include "settings/format_table.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -62,16 +63,16 @@ std::string dvdFolderFor(const std::string& folder, const ExistsFn& exists)
 
 std::string videoStandardFor(const std::string& formatName)
 {
-    return formatName.find("NTSC") != std::string::npos ? "NTSC" : "PAL";
+    return videoStandardOf(formatName) == VideoStandard::Ntsc ? "NTSC" : "PAL";
 }
 
 std::string dvdAuthorCommand(const std::string& dvdauthorPath, const std::string& dvdFolder,
                              const std::string& standard, const std::string& convertedFile)
 {
-    const std::string tool = shellQuoted(dvdauthorPath);
-    const std::string folder = shellQuoted(dvdFolder);
+    const std::string tool = singleQuotedBody(dvdauthorPath);
+    const std::string folder = singleQuotedBody(dvdFolder);
     return fillTemplate(kAuthorTemplate, {folder, standard, tool, folder, std::string{kChapters},
-                                          shellQuoted(convertedFile), tool, folder});
+                                          singleQuotedBody(convertedFile), tool, folder});
 }
 
 DvdAuthoringResult createDVD(const std::string& convertedFile, const std::string& formatName,

@@ -13,7 +13,7 @@ namespace ondrel {
 // which nothing exists.
 std::string dvdFolderFor(const std::string& folder, const ExistsFn& exists = pathExists);
 
-// "NTSC" for a Format whose name says so, else "PAL".
+// dvdauthor's "NTSC" for a Format of that standard, else "PAL".
 std::string videoStandardFor(const std::string& formatName);
 
 // The shell command that makes the folder and authors the file into it.

@@ -33,8 +33,8 @@ std::string concatenationCommand(const std::vector<std::string>& parts, const st
 {
     std::string list;
     for (const auto& part : parts)
-        list += fillTemplate(" '%@'", {shellQuoted(part)});
-    return fillTemplate("cat%@ > %@", {list, "'" + shellQuoted(joinedPath) + "'"});
+        list += " " + shellWord(part);
+    return fillTemplate("cat%@ > %@", {list, shellWord(joinedPath)});
 }
 
 ShellResult catFiles(const std::vector<std::string>& parts, const std::string& joinedPath)

@@ -64,17 +64,22 @@ std::string fillTemplate(std::string_view tmpl, const std::vector<TemplateValue>
     return out;
 }
 
-std::string shellQuoted(std::string_view path)
+std::string singleQuotedBody(std::string_view text)
 {
     std::string out;
-    out.reserve(path.size() + 8);
-    for (char c : path) {
+    out.reserve(text.size() + 8);
+    for (char c : text) {
         if (c == '\'')
             out += "'\\''";
         else
             out += c;
     }
     return out;
+}
+
+std::string shellWord(std::string_view text)
+{
+    return "'" + singleQuotedBody(text) + "'";
 }
 
 } // namespace ondrel

@@ -27,8 +27,12 @@ std::size_t templateSlotCount(std::string_view tmpl);
 // Throws TemplateSlotMismatch unless `values` has exactly one value per slot.
 std::string fillTemplate(std::string_view tmpl, const std::vector<TemplateValue>& values);
 
-// The plain shell rule: every ' becomes '\'' so that the value can sit between
-// single quotes and reach the program unchanged.
-std::string shellQuoted(std::string_view path);
+// What goes between single quotes for the shell to hand the text on
+// unchanged: every ' becomes '\''. For a template's '%@' slots, which carry
+// their quotes in the template itself.
+std::string singleQuotedBody(std::string_view text);
+
+// The text as one whole shell word, quotes included.
+std::string shellWord(std::string_view text);
 
 } // namespace ondrel

@@ -2,6 +2,8 @@
 
 #include "settings/field_formatters.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fmt/format.h>
 #include <sys/stat.h>
 
@@ -108,6 +110,17 @@ std::string withoutExtension(const std::string& name)
 {
     const auto dot = name.find_last_of('.');
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+std::string lowerExtension(std::string_view path)
+{
+    const std::string name = lastComponent(std::string{path});
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return {};
+    std::string extension = name.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
 }
 
 } // namespace ondrel

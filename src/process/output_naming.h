@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace ondrel {
 
@@ -21,5 +22,8 @@ std::string fittedName(const std::string& stem, const std::string& extension);
 std::string lastComponent(const std::string& path);
 std::string folderOf(const std::string& path);
 std::string withoutExtension(const std::string& name);
+// The extension of the path's last component, without its dot and in lower
+// case; empty when the name has none (a leading dot starts no extension).
+std::string lowerExtension(std::string_view path);
 
 } // namespace ondrel

@@ -9,27 +9,29 @@
 
 namespace ondrel {
 
-// The per-row progress record. Its value is a percentage of one pass; the
-// maximum is 100 for one pass and 200 for two.
+// The per-row progress record: the circle a row of the source list draws. Its
+// value is a percentage of one pass; the maximum is 100 for one pass and 200
+// for two. (The name is the long-known one of the row's progress indicator.)
 class ODProgressIndicator {
   public:
+    // A row's file starts converting in one pass: the circle shows, out of 100.
+    // (Named for the timer that once started with it; the queue's timer now
+    // reads the logs.)
     void startMPEGTimer()
     {
         m_visible = true;
         m_maximum = 100;
     }
+    // The same for a two-pass conversion, out of 200.
     void startMPEGTimerTwoPass()
     {
         m_visible = true;
         m_maximum = 200;
     }
-    void testActionRules2(int progressValue)
-    {
-        m_currentStep = progressValue;
-        m_value = progressValue;
-    }
+    // Sets the circle's value: how far the row's file is, as the queue read it.
+    void testActionRules2(int progressValue) { m_value = progressValue; }
+    // The circle's value.
     int checkDoubleValue() const { return m_value; }
-    int currentStep() const { return m_currentStep; }
     int maximum() const { return m_maximum; }
     bool isVisible() const { return m_visible; }
     // A row whose conversion failed shows an empty circle, so that it is never
@@ -37,14 +39,12 @@ class ODProgressIndicator {
     void markFailed()
     {
         m_value = 0;
-        m_currentStep = 0;
         m_failed = true;
     }
     void clearFailure() { m_failed = false; }
     bool failed() const { return m_failed; }
 
   private:
-    int m_currentStep = 0;
     int m_value = 0;
     int m_maximum = 100;
     bool m_visible = true;
@@ -74,7 +74,9 @@ struct ProgressUpdate {
     std::string statusText;
 };
 
-// One tick of the progress timer.
+// One tick of the progress timer for one running file: its row's value and
+// status text from the last reading of its log. (The long-known name of the
+// list's refresh; the queue calls it for each running file, job_queue.cpp.)
 ProgressUpdate updateListNew(const ProgressReading& reading, const ProgressInputs& inputs);
 
 // "0:07m remaining", "1:05m remaining".

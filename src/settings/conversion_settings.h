@@ -1,5 +1,6 @@
 // The record of the user's choices for the next conversion: Format, Quality and
-// the 27 advanced options, each held in the form the window shows it.
+// the 27 advanced options, each held in the form the window shows it, and the
+// one table that names every field of it.
 #pragma once
 
 #include <array>
@@ -55,18 +56,66 @@ struct ConversionSettings {
     bool operator==(const ConversionSettings&) const = default;
 };
 
+// The fields in the order settings documents store them (a document is one
+// line per field, in this order).
+enum class Field {
+    Quality,
+    Format,
+    VideoCodec,
+    VideoFrameRate,
+    Channels,
+    AudioBitRate,
+    AudioSampleRate,
+    AudioCodec,
+    Deinterlace,
+    TwoPass,
+    VideoBitRate,
+    SizeWidth,
+    SizeHeight,
+    CropTop,
+    CropBottom,
+    CropLeft,
+    CropRight,
+    TrimStartMin,
+    TrimEndMin,
+    TrimStartSec,
+    TrimEndSec,
+    FileSize,
+    JoinVideos,
+    Volume,
+    FixAudioSync,
+    CopySubtitles,
+    AllStreams,
+    KeepOriginalDate,
+    CreateDVD,
+};
+
 enum class FieldKind { Segment, PopUp, CheckBox, TextField };
 
-// One row per field, in the order settings documents store them.
 struct FieldInfo {
+    Field field;
+    // The field's stored name: its key in a job's journal and the object name
+    // of its control in the window. Stored files rely on it; it never changes.
     std::string_view name;
+    // Its key in the remembered settings (the user defaults); never changes.
+    std::string_view rememberedKey;
+    // ondrel-cli's option for it, without the leading dashes.
+    std::string_view option;
+    // How a message to the user names it.
+    std::string_view label;
     FieldKind kind;
     std::string ConversionSettings::*text = nullptr;
     bool ConversionSettings::*flag = nullptr;
+    // A text field's canonical form of what was typed.
+    std::string (*formatter)(std::string_view typed) = nullptr;
 };
 
 inline constexpr std::size_t kFieldCount = 29;
 const std::array<FieldInfo, kFieldCount>& settingsFields();
-const FieldInfo* findField(std::string_view name);
+const FieldInfo& fieldInfo(Field field);
+inline std::string_view fieldName(Field field)
+{
+    return fieldInfo(field).name;
+}
 
 } // namespace ondrel

@@ -1,5 +1,7 @@
 #include "settings/field_formatters.h"
 
+#include "settings/conversion_settings.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -64,14 +66,24 @@ std::string trimSecondsFormatter(std::string_view typed)
     return v < 60 ? fmt::format("{}s", v) : std::string{"59s"};
 }
 
-std::string formatField(std::string_view field, std::string_view typed)
+std::string withoutPixels(std::string text)
 {
-    if (field == "videoBitRate") return bitRateFormatter(typed);
-    if (field == "sizeWidth" || field == "sizeHeight" || field.starts_with("crop")) return pixelsFormatter(typed);
-    if (field == "fileSize") return fileSizeFormatter(typed);
-    if (field == "trimStartMin" || field == "trimEndMin") return trimMinutesFormatter(typed);
-    if (field == "trimStartSec" || field == "trimEndSec") return trimSecondsFormatter(typed);
-    return std::string{typed};
+    constexpr std::string_view kUnit = " pixels";
+    for (auto at = text.find(kUnit); at != std::string::npos; at = text.find(kUnit))
+        text.erase(at, kUnit.size());
+    return text;
+}
+
+std::string withoutBlanks(std::string text)
+{
+    std::erase_if(text, [](char c) { return c == ' ' || c == '\r' || c == '\t'; });
+    return text;
+}
+
+std::string formatField(Field field, std::string_view typed)
+{
+    const auto formatter = fieldInfo(field).formatter;
+    return formatter ? formatter(typed) : std::string{typed};
 }
 
 } // namespace ondrel

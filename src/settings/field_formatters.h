@@ -8,6 +8,8 @@
 
 namespace ondrel {
 
+enum class Field;
+
 // The leading whole number of a text as C's integer conversion reads it,
 // saturated to the 32-bit range; 0 when there is none.
 int leadingInteger(std::string_view text);
@@ -24,8 +26,15 @@ std::string fileSizeFormatter(std::string_view typed);    // "700 MB", 1..kMaxMe
 std::string trimMinutesFormatter(std::string_view typed); // "5m", 1..999
 std::string trimSecondsFormatter(std::string_view typed); // "30s", 1..59
 
-// The formatter of a text field by its record name; the text unchanged for a
-// name that is not a text field.
-std::string formatField(std::string_view field, std::string_view typed);
+// A size or crop field's number: its text without the " pixels" the
+// formatter adds.
+std::string withoutPixels(std::string text);
+
+// The text without its spaces, tabs and carriage returns.
+std::string withoutBlanks(std::string text);
+
+// What a text field keeps of what was typed; the text unchanged for a field
+// that is not a text field.
+std::string formatField(Field field, std::string_view typed);
 
 } // namespace ondrel

@@ -9,15 +9,15 @@ PresetStep run(PanelRule rule)
 {
     return {rule, {}, true, {}};
 }
-PresetStep enable(std::string_view field, std::vector<std::string_view> titles)
+PresetStep enable(Field field, std::vector<std::string_view> titles)
 {
     return {std::nullopt, field, true, std::move(titles)};
 }
-PresetStep disable(std::string_view field, std::vector<std::string_view> titles)
+PresetStep disable(Field field, std::vector<std::string_view> titles)
 {
     return {std::nullopt, field, false, std::move(titles)};
 }
-PresetStep enableControl(std::string_view field)
+PresetStep enableControl(Field field)
 {
     return {std::nullopt, field, true, {}};
 }
@@ -27,36 +27,36 @@ using R = PanelRule;
 std::vector<FormatPreset> makePresets()
 {
     const std::vector<PresetStep> device{run(R::ITunesDisableButtons)};
-    const std::vector<PresetStep> appleTV{run(R::ITunesDisableButtons), enable("audioCodec", {"AC3"})};
-    const std::vector<PresetStep> divx{run(R::ITunesDisableButtons), run(R::Mp3DisableButtons),
-                                       disable("audioCodec", {"AAC"}), disable("videoCodec", {"H.264", "H.265"}),
-                                       enable("audioCodec", {"AC3"})};
+    const std::vector<PresetStep> appleTV{run(R::ITunesDisableButtons), enable(Field::AudioCodec, {"AC3"})};
+    const std::vector<PresetStep> divx{
+        run(R::ITunesDisableButtons), run(R::Mp3DisableButtons), disable(Field::AudioCodec, {"AAC"}),
+        disable(Field::VideoCodec, {"H.264", "H.265"}), enable(Field::AudioCodec, {"AC3"})};
     const std::vector<PresetStep> dvd{run(R::MpegDisableButtons),
-                                      enable("videoCodec", {"MPEG-2"}),
-                                      enable("audioCodec", {"AC3"}),
-                                      enable("channels", {"4 (Surround)", "6 (5.1 Surround)", "8 (7.1 Surround)"}),
-                                      disable("videoCodec", {"WMV"}),
-                                      disable("audioCodec", {"WMA"}),
-                                      enable("audioBitRate", {"640 Kbps"})};
+                                      enable(Field::VideoCodec, {"MPEG-2"}),
+                                      enable(Field::AudioCodec, {"AC3"}),
+                                      enable(Field::Channels, {"4 (Surround)", "6 (5.1 Surround)", "8 (7.1 Surround)"}),
+                                      disable(Field::VideoCodec, {"WMV"}),
+                                      disable(Field::AudioCodec, {"WMA"}),
+                                      enable(Field::AudioBitRate, {"640 Kbps"})};
     const std::vector<PresetStep> uncompressed{run(R::ITunesDisableButtons),
-                                               enable("audioSampleRate", {"96000 Hz", "192000 Hz"}),
-                                               enable("channels", {"8 (7.1 Surround)"}),
-                                               disable("audioCodec", {"AAC", "MP3"}),
-                                               enable("audioCodec", {"PCM"}),
-                                               enable("audioBitRate", {"640 Kbps"}),
+                                               enable(Field::AudioSampleRate, {"96000 Hz", "192000 Hz"}),
+                                               enable(Field::Channels, {"8 (7.1 Surround)"}),
+                                               disable(Field::AudioCodec, {"AAC", "MP3"}),
+                                               enable(Field::AudioCodec, {"PCM"}),
+                                               enable(Field::AudioBitRate, {"640 Kbps"}),
                                                run(R::FrameRateDisable)};
     auto mpeg = [](std::string_view codec) {
-        return std::vector<PresetStep>{run(R::MpegDisableButtons), enable("videoCodec", {codec}),
-                                       enable("audioCodec", {"MP2"}), disable("videoCodec", {"WMV"}),
-                                       disable("audioCodec", {"WMA"})};
+        return std::vector<PresetStep>{run(R::MpegDisableButtons), enable(Field::VideoCodec, {codec}),
+                                       enable(Field::AudioCodec, {"MP2"}), disable(Field::VideoCodec, {"WMV"}),
+                                       disable(Field::AudioCodec, {"WMA"})};
     };
     auto openWeb = [](std::vector<std::string_view> videoCodecs) {
         return std::vector<PresetStep>{run(R::ITunesDisableButtons),
                                        run(R::MpegDisableButtons),
-                                       enable("videoCodec", std::move(videoCodecs)),
-                                       enable("audioCodec", {"Vorbis"}),
-                                       enable("channels", {"4 (Surround)", "6 (5.1 Surround)"}),
-                                       disable("audioSampleRate", {"96000 Hz", "192000 Hz"})};
+                                       enable(Field::VideoCodec, std::move(videoCodecs)),
+                                       enable(Field::AudioCodec, {"Vorbis"}),
+                                       enable(Field::Channels, {"4 (Surround)", "6 (5.1 Surround)"}),
+                                       disable(Field::AudioSampleRate, {"96000 Hz", "192000 Hz"})};
     };
 
     return {
@@ -70,49 +70,54 @@ std::vector<FormatPreset> makePresets()
         {"Apple TV", appleTV},
         {"ATV 1080p", appleTV},
         {"QuickTime", device},
-        {"MPEG-4", {run(R::ITunesDisableButtons), enable("audioCodec", {"MP3"}), enable("videoCodec", {"H.265"})}},
+        {"MPEG-4",
+         {run(R::ITunesDisableButtons), enable(Field::AudioCodec, {"MP3"}), enable(Field::VideoCodec, {"H.265"})}},
         {"Matroska",
-         {run(R::ITunesDisableButtons), run(R::MpegDisableButtons), enable("videoCodec", {"H.264", "H.265"}),
-          enable("audioCodec", {"AC3"}), enable("channels", {"4 (Surround)", "6 (5.1 Surround)", "8 (7.1 Surround)"}),
-          enable("audioBitRate", {"640 Kbps"})}},
+         {run(R::ITunesDisableButtons), run(R::MpegDisableButtons), enable(Field::VideoCodec, {"H.264", "H.265"}),
+          enable(Field::AudioCodec, {"AC3"}),
+          enable(Field::Channels, {"4 (Surround)", "6 (5.1 Surround)", "8 (7.1 Surround)"}),
+          enable(Field::AudioBitRate, {"640 Kbps"})}},
         {"AVI",
-         {run(R::ITunesDisableButtons), run(R::Mp3DisableButtons), disable("audioCodec", {"AAC"}),
-          disable("videoCodec", {"H.264", "H.265"}), enable("audioCodec", {"AC3", "PCM"}),
-          enable("videoCodec", {"M-JPEG"})}},
+         {run(R::ITunesDisableButtons), run(R::Mp3DisableButtons), disable(Field::AudioCodec, {"AAC"}),
+          disable(Field::VideoCodec, {"H.264", "H.265"}), enable(Field::AudioCodec, {"AC3", "PCM"}),
+          enable(Field::VideoCodec, {"M-JPEG"})}},
         {"DivX", divx},
         {"Xvid", divx},
         {"Win Media",
-         {run(R::ITunesDisableButtons), run(R::Mp3DisableButtons), disable("audioCodec", {"AAC", "MP3"}),
-          enable("audioCodec", {"WMA"}), disable("videoCodec", {"H.264", "H.265", "MPEG-4"}),
-          enable("videoCodec", {"WMV"})}},
+         {run(R::ITunesDisableButtons), run(R::Mp3DisableButtons), disable(Field::AudioCodec, {"AAC", "MP3"}),
+          enable(Field::AudioCodec, {"WMA"}), disable(Field::VideoCodec, {"H.264", "H.265", "MPEG-4"}),
+          enable(Field::VideoCodec, {"WMV"})}},
         {"Flash",
-         {run(R::ITunesDisableButtons), run(R::Mp3DisableButtons), disable("audioCodec", {"AAC"}),
-          disable("videoCodec", {"H.264", "H.265"}), enable("videoCodec", {"H.263"}), disable("videoCodec", {"MPEG-4"}),
-          disable("audioSampleRate", {"48000 Hz", "32000 Hz"})}},
+         {run(R::ITunesDisableButtons), run(R::Mp3DisableButtons), disable(Field::AudioCodec, {"AAC"}),
+          disable(Field::VideoCodec, {"H.264", "H.265"}), enable(Field::VideoCodec, {"H.263"}),
+          disable(Field::VideoCodec, {"MPEG-4"}), disable(Field::AudioSampleRate, {"48000 Hz", "32000 Hz"})}},
         {"Theora", openWeb({"Theora"})},
         {"WebM", openWeb({"VP8", "VP9"})},
         {"MPEG-1", mpeg("MPEG-1")},
         {"MPEG-2", mpeg("MPEG-2")},
         {"DVD-NTSC", dvd},
         {"DVD-PAL", dvd},
-        {"AAC", {run(R::ITunesDisableButtons), run(R::FrameRateDisable), enableControl("allStreams")}},
+        {"AAC", {run(R::ITunesDisableButtons), run(R::FrameRateDisable), enableControl(Field::AllStreams)}},
         {"ALAC",
-         {run(R::ITunesDisableButtons), run(R::FrameRateDisable), enable("audioCodec", {"ALAC"}),
-          disable("audioCodec", {"AAC"}), enable("audioSampleRate", {"96000 Hz", "192000 Hz"}),
-          enable("channels", {"8 (7.1 Surround)"}), enable("audioBitRate", {"640 Kbps"}), enableControl("allStreams")}},
+         {run(R::ITunesDisableButtons), run(R::FrameRateDisable), enable(Field::AudioCodec, {"ALAC"}),
+          disable(Field::AudioCodec, {"AAC"}), enable(Field::AudioSampleRate, {"96000 Hz", "192000 Hz"}),
+          enable(Field::Channels, {"8 (7.1 Surround)"}), enable(Field::AudioBitRate, {"640 Kbps"}),
+          enableControl(Field::AllStreams)}},
         {"MP3",
          {run(R::ITunesDisableButtons), run(R::Mp3DisableButtons), run(R::FrameRateDisable),
-          disable("audioCodec", {"AAC"})}},
+          disable(Field::AudioCodec, {"AAC"})}},
         {"WAV", uncompressed},
         {"AIFF", uncompressed},
         {"WMA",
          {run(R::ITunesDisableButtons), run(R::Mp3DisableButtons), run(R::FrameRateDisable),
-          disable("audioCodec", {"AAC", "MP3"}), enable("audioCodec", {"WMA"}), enableControl("allStreams")}},
+          disable(Field::AudioCodec, {"AAC", "MP3"}), enable(Field::AudioCodec, {"WMA"}),
+          enableControl(Field::AllStreams)}},
         {"AC3",
          {run(R::ITunesDisableButtons), run(R::Mp3DisableButtons), run(R::FrameRateDisable),
-          disable("audioCodec", {"AAC", "MP3"}), enable("audioCodec", {"AC3"}),
-          enable("channels", {"4 (Surround)", "6 (5.1 Surround)", "8 (7.1 Surround)"}),
-          enable("audioSampleRate", {"96000 Hz", "192000 Hz"}), enable("audioBitRate", {"384 Kbps", "640 Kbps"})}},
+          disable(Field::AudioCodec, {"AAC", "MP3"}), enable(Field::AudioCodec, {"AC3"}),
+          enable(Field::Channels, {"4 (Surround)", "6 (5.1 Surround)", "8 (7.1 Surround)"}),
+          enable(Field::AudioSampleRate, {"96000 Hz", "192000 Hz"}),
+          enable(Field::AudioBitRate, {"384 Kbps", "640 Kbps"})}},
     };
 }
 

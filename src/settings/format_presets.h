@@ -2,6 +2,8 @@
 // runs and the items and controls it enables or disables after them, in order.
 #pragma once
 
+#include "settings/conversion_settings.h"
+
 #include <optional>
 #include <span>
 #include <string_view>
@@ -15,7 +17,7 @@ enum class PanelRule { ITunesDisableButtons, Mp3DisableButtons, MpegDisableButto
 // no titles) one whole control switched on or off.
 struct PresetStep {
     std::optional<PanelRule> rule;
-    std::string_view field;
+    Field field{};
     bool enabled = true;
     std::vector<std::string_view> titles;
 };

@@ -7,20 +7,17 @@
 #include "settings/settings_model.h"
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace ondrel {
 
 class RememberedSettings {
   public:
-    // "ODLastFormat", "ODLast2Pass", "ODKeepOriginalDate", ...; empty for no field.
-    static std::string_view keyFor(std::string_view field);
     static void write(const ConversionSettings& settings, Defaults& defaults);
     // Puts the remembered values into the model without running any preset;
     // a quality remembered as "Advanced" comes back as "Normal". Returns the
     // pop-up fields whose remembered titles were refused (left at "Auto").
-    static std::vector<std::string> restore(SettingsModel& model, const Defaults& defaults);
+    static std::vector<Field> restore(SettingsModel& model, const Defaults& defaults);
 };
 
 } // namespace ondrel

@@ -8,20 +8,6 @@
 namespace ondrel {
 namespace {
 
-std::string_view fieldLabel(std::string_view field)
-{
-    if (field == "format") return "Format";
-    if (field == "quality") return "Quality";
-    if (field == "videoCodec") return "Video Codec";
-    if (field == "videoFrameRate") return "Frame Rate";
-    if (field == "channels") return "Channels";
-    if (field == "audioBitRate") return "Audio Bit Rate";
-    if (field == "audioSampleRate") return "Sample Rate";
-    if (field == "audioCodec") return "Audio Codec";
-    if (field == "volume") return "Volume";
-    return field;
-}
-
 bool isAscii(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -63,17 +49,18 @@ std::string saveSettingsString(const ConversionSettings& settings)
     return text;
 }
 
-Alert refusedTitlesAlert(const std::vector<std::string>& fields)
+Alert refusedTitlesAlert(const std::vector<Field>& fields)
 {
     std::string popUps;
     std::vector<std::string_view> segments;
-    for (const auto& field : fields) {
-        if (field == "format" || field == "quality") {
-            segments.push_back(fieldLabel(field));
+    for (const Field field : fields) {
+        const FieldInfo& info = fieldInfo(field);
+        if (info.kind == FieldKind::Segment) {
+            segments.push_back(info.label);
             continue;
         }
         if (!popUps.empty()) popUps += ", ";
-        popUps += fieldLabel(field);
+        popUps += info.label;
     }
     std::string message;
     if (!popUps.empty())
@@ -107,9 +94,9 @@ LoadOutcome loadSettings(SettingsModel& model, std::string_view text)
     for (std::size_t i = 0; i < kFieldCount; ++i) {
         const FieldInfo& field = fields[i];
         if (field.flag) {
-            model.applyFlag(field.name, leadingInteger(lines[i]) != 0);
-        } else if (!model.applyValue(field.name, lines[i])) {
-            outcome.refused.emplace_back(field.name);
+            model.applyFlag(field.field, leadingInteger(lines[i]) != 0);
+        } else if (!model.applyValue(field.field, lines[i])) {
+            outcome.refused.push_back(field.field);
         }
     }
     outcome.applied = true;

@@ -20,9 +20,9 @@ inline constexpr std::string_view kSettingsExtension = "ondr";
 std::string saveSettingsString(const ConversionSettings& settings);
 
 struct LoadOutcome {
-    bool applied = false;             // false: the model was left as it was
-    std::vector<std::string> refused; // the fields set to "Auto" instead
-    std::optional<Alert> alert;       // what to tell the user, if anything
+    bool applied = false;       // false: the model was left as it was
+    std::vector<Field> refused; // the fields set to "Auto" instead
+    std::optional<Alert> alert; // what to tell the user, if anything
 };
 
 // Applies a document to the model (loadSettings:). Labels and values change;
@@ -31,6 +31,6 @@ struct LoadOutcome {
 LoadOutcome loadSettings(SettingsModel& model, std::string_view text);
 
 // The alert naming pop-up fields whose stored titles were refused.
-Alert refusedTitlesAlert(const std::vector<std::string>& fields);
+Alert refusedTitlesAlert(const std::vector<Field>& fields);
 
 } // namespace ondrel

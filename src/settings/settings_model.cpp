@@ -2,6 +2,7 @@
 
 #include "settings/field_formatters.h"
 #include "settings/format_presets.h"
+#include "settings/format_table.h"
 #include "settings/vocabulary.h"
 
 #include <algorithm>
@@ -17,20 +18,23 @@ constexpr std::string_view kCh8 = "8 (7.1 Surround)";
 
 // The controls the video Formats offer and the audio-only Formats take away;
 // createDVD goes with them but also depends on the Format's name.
-constexpr std::array<std::string_view, 16> kVideoControls{
-    "videoCodec", "videoFrameRate",   "twoPass",       "deinterlace", "videoBitRate", "sizeWidth",
-    "sizeHeight", "cropTop",          "cropBottom",    "cropLeft",    "cropRight",    "fileSize",
-    "joinVideos", "keepOriginalDate", "copySubtitles", "allStreams"};
+constexpr std::array<Field, 16> kVideoControls{
+    Field::VideoCodec,   Field::VideoFrameRate,   Field::TwoPass,       Field::Deinterlace,
+    Field::VideoBitRate, Field::SizeWidth,        Field::SizeHeight,    Field::CropTop,
+    Field::CropBottom,   Field::CropLeft,         Field::CropRight,     Field::FileSize,
+    Field::JoinVideos,   Field::KeepOriginalDate, Field::CopySubtitles, Field::AllStreams};
 
 // Everything a running conversion freezes besides the menus and list buttons.
-constexpr std::array<std::string_view, 27> kAdvancedControls{
-    "videoCodec",       "videoFrameRate", "audioSampleRate", "audioBitRate", "audioCodec", "channels",    "twoPass",
-    "deinterlace",      "videoBitRate",   "sizeWidth",       "sizeHeight",   "cropTop",    "cropBottom",  "cropLeft",
-    "cropRight",        "trimStartMin",   "trimEndMin",      "trimStartSec", "trimEndSec", "fileSize",    "joinVideos",
-    "keepOriginalDate", "createDVD",      "copySubtitles",   "allStreams",   "volume",     "fixAudioSync"};
+constexpr std::array<Field, 27> kAdvancedControls{
+    Field::VideoCodec,   Field::VideoFrameRate,   Field::AudioSampleRate, Field::AudioBitRate,  Field::AudioCodec,
+    Field::Channels,     Field::TwoPass,          Field::Deinterlace,     Field::VideoBitRate,  Field::SizeWidth,
+    Field::SizeHeight,   Field::CropTop,          Field::CropBottom,      Field::CropLeft,      Field::CropRight,
+    Field::TrimStartMin, Field::TrimEndMin,       Field::TrimStartSec,    Field::TrimEndSec,    Field::FileSize,
+    Field::JoinVideos,   Field::KeepOriginalDate, Field::CreateDVD,       Field::CopySubtitles, Field::AllStreams,
+    Field::Volume,       Field::FixAudioSync};
 
 struct ItemSetting {
-    std::string_view field;
+    Field field;
     bool enabled;
     std::vector<std::string_view> titles;
 };
@@ -38,16 +42,16 @@ struct ItemSetting {
 const std::vector<ItemSetting>& iTunesItems()
 {
     static const std::vector<ItemSetting> items{
-        {"audioSampleRate", false, {"96000 Hz", "192000 Hz"}},
-        {"audioSampleRate", true, {"44100 Hz", "48000 Hz", "32000 Hz"}},
-        {"audioBitRate", false, {"640 Kbps"}},
-        {"audioBitRate", true, {"384 Kbps", "128 Kbps", "160 Kbps", "192 Kbps", "256 Kbps", "320 Kbps"}},
-        {"audioCodec", false, {"MP2", "MP3", "AC3", "PCM", "WMA", "Vorbis", "ALAC"}},
-        {"audioCodec", true, {"AAC"}},
-        {"channels", true, {kCh1, kCh4, kCh2, kCh6}},
-        {"channels", false, {kCh8}},
-        {"videoCodec", false, {"VP8", "VP9", "M-JPEG", "MPEG-1", "MPEG-2", "H.265", "H.263", "WMV", "Theora"}},
-        {"videoCodec", true, {"MPEG-4", "H.264"}},
+        {Field::AudioSampleRate, false, {"96000 Hz", "192000 Hz"}},
+        {Field::AudioSampleRate, true, {"44100 Hz", "48000 Hz", "32000 Hz"}},
+        {Field::AudioBitRate, false, {"640 Kbps"}},
+        {Field::AudioBitRate, true, {"384 Kbps", "128 Kbps", "160 Kbps", "192 Kbps", "256 Kbps", "320 Kbps"}},
+        {Field::AudioCodec, false, {"MP2", "MP3", "AC3", "PCM", "WMA", "Vorbis", "ALAC"}},
+        {Field::AudioCodec, true, {"AAC"}},
+        {Field::Channels, true, {kCh1, kCh4, kCh2, kCh6}},
+        {Field::Channels, false, {kCh8}},
+        {Field::VideoCodec, false, {"VP8", "VP9", "M-JPEG", "MPEG-1", "MPEG-2", "H.265", "H.263", "WMV", "Theora"}},
+        {Field::VideoCodec, true, {"MPEG-4", "H.264"}},
     };
     return items;
 }
@@ -55,11 +59,11 @@ const std::vector<ItemSetting>& iTunesItems()
 const std::vector<ItemSetting>& mp3Items()
 {
     static const std::vector<ItemSetting> items{
-        {"audioSampleRate", false, {"96000 Hz", "192000 Hz"}},
-        {"audioBitRate", true, {"384 Kbps", "640 Kbps"}},
-        {"audioCodec", true, {"MP3"}},
-        {"channels", true, {kCh1, kCh2}},
-        {"channels", false, {kCh4, kCh6, kCh8}},
+        {Field::AudioSampleRate, false, {"96000 Hz", "192000 Hz"}},
+        {Field::AudioBitRate, true, {"384 Kbps", "640 Kbps"}},
+        {Field::AudioCodec, true, {"MP3"}},
+        {Field::Channels, true, {kCh1, kCh2}},
+        {Field::Channels, false, {kCh4, kCh6, kCh8}},
     };
     return items;
 }
@@ -67,21 +71,20 @@ const std::vector<ItemSetting>& mp3Items()
 const std::vector<ItemSetting>& mpegItems()
 {
     static const std::vector<ItemSetting> items{
-        {"audioSampleRate", true, {"96000 Hz", "192000 Hz"}},
-        {"audioBitRate", true, {"384 Kbps"}},
-        {"audioBitRate", false, {"640 Kbps"}},
-        {"audioCodec", false, {"MP2", "MP3", "AC3", "AAC", "ALAC", "PCM", "Vorbis"}},
-        {"channels", true, {kCh1, kCh2}},
-        {"channels", false, {kCh4, kCh6, kCh8}},
-        {"videoCodec", false, {"MPEG-1", "MPEG-2", "MPEG-4", "H.264", "H.265", "H.263", "VP8", "VP9", "M-JPEG"}},
+        {Field::AudioSampleRate, true, {"96000 Hz", "192000 Hz"}},
+        {Field::AudioBitRate, true, {"384 Kbps"}},
+        {Field::AudioBitRate, false, {"640 Kbps"}},
+        {Field::AudioCodec, false, {"MP2", "MP3", "AC3", "AAC", "ALAC", "PCM", "Vorbis"}},
+        {Field::Channels, true, {kCh1, kCh2}},
+        {Field::Channels, false, {kCh4, kCh6, kCh8}},
+        {Field::VideoCodec, false, {"MPEG-1", "MPEG-2", "MPEG-4", "H.264", "H.265", "H.263", "VP8", "VP9", "M-JPEG"}},
     };
     return items;
 }
 
-int fieldIndex(std::string_view field)
+std::size_t fieldIndex(Field field)
 {
-    const FieldInfo* info = findField(field);
-    return info ? static_cast<int>(info - settingsFields().data()) : -1;
+    return static_cast<std::size_t>(field);
 }
 
 bool isKnownFormat(std::string_view format)
@@ -103,26 +106,23 @@ SettingsModel::SettingsModel()
     m_enabled.fill(true);
     for (const FieldInfo& field : settingsFields()) {
         if (field.kind != FieldKind::PopUp) continue;
-        auto& items = m_items[static_cast<std::size_t>(fieldIndex(field.name))];
-        for (std::string_view title : popUpItems(field.name))
+        auto& items = m_items[fieldIndex(field.field)];
+        for (std::string_view title : popUpItems(field.field))
             items.push_back({std::string{title}, true});
     }
 }
 
-bool SettingsModel::isEnabled(std::string_view field) const
+bool SettingsModel::isEnabled(Field field) const
 {
-    const int index = fieldIndex(field);
-    return index >= 0 && m_enabled[static_cast<std::size_t>(index)];
+    return m_enabled[fieldIndex(field)];
 }
 
-const std::vector<PopUpItem>& SettingsModel::items(std::string_view field) const
+const std::vector<PopUpItem>& SettingsModel::items(Field field) const
 {
-    static const std::vector<PopUpItem> kNone;
-    const int index = fieldIndex(field);
-    return index < 0 ? kNone : m_items[static_cast<std::size_t>(index)];
+    return m_items[fieldIndex(field)];
 }
 
-bool SettingsModel::isItemEnabled(std::string_view field, std::string_view title) const
+bool SettingsModel::isItemEnabled(Field field, std::string_view title) const
 {
     for (const PopUpItem& item : items(field))
         if (item.title == title) return item.enabled;
@@ -133,7 +133,7 @@ ChoiceOutcome SettingsModel::chooseFormat(std::string_view format)
 {
     const FormatPreset* preset = formatPreset(format);
     if (!preset) return ChoiceOutcome::NotOffered;
-    if (!isEnabled("format")) return ChoiceOutcome::ControlDisabled;
+    if (!isEnabled(Field::Format)) return ChoiceOutcome::ControlDisabled;
     ChangeBatch batch{*this};
     if (m_values.format != format) resetToAuto();
     myOffState();
@@ -176,10 +176,9 @@ ChoiceOutcome SettingsModel::chooseQuality(std::string_view quality)
     return ChoiceOutcome::Applied;
 }
 
-ChoiceOutcome SettingsModel::choosePopUpItem(std::string_view field, std::string_view title)
+ChoiceOutcome SettingsModel::choosePopUpItem(Field field, std::string_view title)
 {
-    const FieldInfo* info = findField(field);
-    if (!info || info->kind != FieldKind::PopUp) return ChoiceOutcome::NotOffered;
+    if (fieldInfo(field).kind != FieldKind::PopUp) return ChoiceOutcome::NotOffered;
     if (!isEnabled(field)) return ChoiceOutcome::ControlDisabled;
     const auto& current = items(field);
     const bool present =
@@ -188,42 +187,40 @@ ChoiceOutcome SettingsModel::choosePopUpItem(std::string_view field, std::string
     if (!present && !isWellFormedTitle(field, title)) return ChoiceOutcome::NotOffered;
     ChangeBatch batch{*this};
     applyValue(field, title);
-    if (field == "audioCodec") audioCodecMenuItem(title);
+    if (field == Field::AudioCodec) audioCodecMenuItem(title);
     return ChoiceOutcome::Applied;
 }
 
-ChoiceOutcome SettingsModel::setCheckBox(std::string_view field, bool on)
+ChoiceOutcome SettingsModel::setCheckBox(Field field, bool on)
 {
-    const FieldInfo* info = findField(field);
-    if (!info || info->kind != FieldKind::CheckBox) return ChoiceOutcome::NotOffered;
+    const FieldInfo& info = fieldInfo(field);
+    if (info.kind != FieldKind::CheckBox) return ChoiceOutcome::NotOffered;
     if (!isEnabled(field)) return ChoiceOutcome::ControlDisabled;
     ChangeBatch batch{*this};
-    m_values.*info->flag = on;
+    m_values.*info.flag = on;
     return ChoiceOutcome::Applied;
 }
 
-ChoiceOutcome SettingsModel::setText(std::string_view field, std::string_view typed)
+ChoiceOutcome SettingsModel::setText(Field field, std::string_view typed)
 {
-    const FieldInfo* info = findField(field);
-    if (!info || info->kind != FieldKind::TextField) return ChoiceOutcome::NotOffered;
+    const FieldInfo& info = fieldInfo(field);
+    if (info.kind != FieldKind::TextField) return ChoiceOutcome::NotOffered;
     if (!isEnabled(field)) return ChoiceOutcome::ControlDisabled;
     ChangeBatch batch{*this};
-    m_values.*info->text = formatField(field, typed);
+    m_values.*info.text = formatField(field, typed);
     return ChoiceOutcome::Applied;
 }
 
-bool SettingsModel::applyValue(std::string_view field, std::string_view text)
+bool SettingsModel::applyValue(Field field, std::string_view text)
 {
-    const int index = fieldIndex(field);
-    if (index < 0) return false;
-    const FieldInfo& info = settingsFields()[static_cast<std::size_t>(index)];
+    const FieldInfo& info = fieldInfo(field);
     if (!info.text) return false;
     ChangeBatch batch{*this};
     switch (info.kind) {
     case FieldKind::Segment: {
         // A Format or Quality the menus do not hold is refused, and nothing
         // is chosen in its place.
-        const bool isFormat = field == "format";
+        const bool isFormat = field == Field::Format;
         const bool offered = isFormat ? text == kNoFormat || formatPreset(text) != nullptr
                                       : text == kNoQuality || text == kNormal || text == kHigh;
         m_values.*info.text = offered ? text : isFormat ? kNoFormat : kNoQuality;
@@ -233,7 +230,7 @@ bool SettingsModel::applyValue(std::string_view field, std::string_view text)
         m_values.*info.text = formatField(field, text);
         return true;
     case FieldKind::PopUp: {
-        auto& items = m_items[static_cast<std::size_t>(index)];
+        auto& items = m_items[fieldIndex(field)];
         const bool present =
             std::any_of(items.begin(), items.end(), [&](const PopUpItem& item) { return item.title == text; });
         if (!present && !isWellFormedTitle(field, text)) {
@@ -250,12 +247,12 @@ bool SettingsModel::applyValue(std::string_view field, std::string_view text)
     return false;
 }
 
-void SettingsModel::applyFlag(std::string_view field, bool on)
+void SettingsModel::applyFlag(Field field, bool on)
 {
-    const FieldInfo* info = findField(field);
-    if (!info || !info->flag) return;
+    const FieldInfo& info = fieldInfo(field);
+    if (!info.flag) return;
     ChangeBatch batch{*this};
-    m_values.*info->flag = on;
+    m_values.*info.flag = on;
 }
 
 void SettingsModel::checkMenuItemsForLabels()
@@ -279,7 +276,7 @@ void SettingsModel::myOffState()
 
 void SettingsModel::setVideoControlsEnabled(bool enabled)
 {
-    for (std::string_view field : kVideoControls)
+    for (Field field : kVideoControls)
         setControlEnabled(field, enabled);
 }
 
@@ -287,14 +284,14 @@ void SettingsModel::frameRateEnable()
 {
     ChangeBatch batch{*this};
     setVideoControlsEnabled(true);
-    setControlEnabled("createDVD", m_values.format.find("DVD") != std::string::npos);
+    setControlEnabled(Field::CreateDVD, isDvdFormat(m_values.format));
 }
 
 void SettingsModel::frameRateDisable()
 {
     ChangeBatch batch{*this};
     setVideoControlsEnabled(false);
-    setControlEnabled("createDVD", false);
+    setControlEnabled(Field::CreateDVD, false);
 }
 
 void SettingsModel::iTunesDisableButtons()
@@ -328,31 +325,32 @@ void SettingsModel::audioCodecMenuItem(std::string_view title)
     if (title == "MP3") {
         mp3DisableButtons();
     } else if (title == "AC3") {
-        setItemsEnabled("channels", {kCh4, kCh6, kCh8}, true);
-        setItemsEnabled("audioSampleRate", {"96000 Hz", "192000 Hz"}, true);
-        setItemsEnabled("audioBitRate", {"384 Kbps", "640 Kbps"}, true);
+        setItemsEnabled(Field::Channels, {kCh4, kCh6, kCh8}, true);
+        setItemsEnabled(Field::AudioSampleRate, {"96000 Hz", "192000 Hz"}, true);
+        setItemsEnabled(Field::AudioBitRate, {"384 Kbps", "640 Kbps"}, true);
     } else if (title == "AAC") {
-        const bool mp3WasEnabled = isItemEnabled("audioCodec", "MP3");
+        const bool mp3WasEnabled = isItemEnabled(Field::AudioCodec, "MP3");
         iTunesDisableButtons();
-        if (mp3WasEnabled) setItemsEnabled("audioCodec", {"MP3"}, true);
-        if (format == "Apple TV" || format == "ATV 1080p") setItemsEnabled("audioCodec", {"AC3"}, true);
+        if (mp3WasEnabled) setItemsEnabled(Field::AudioCodec, {"MP3"}, true);
+        const FormatTraits* traits = formatTraits(format);
+        if (traits && traits->takesAc3) setItemsEnabled(Field::AudioCodec, {"AC3"}, true);
     } else if (title == kAuto) {
         if (format == "MPEG-4") {
             iTunesDisableButtons();
-            setItemsEnabled("audioCodec", {"MP3"}, true);
+            setItemsEnabled(Field::AudioCodec, {"MP3"}, true);
         }
         if (format == "AVI" || format == "DivX" || format == "Xvid") {
-            setItemsEnabled("channels", {kCh4, kCh6, kCh8}, false);
-            setItemsEnabled("audioSampleRate", {"96000 Hz", "192000 Hz"}, false);
+            setItemsEnabled(Field::Channels, {kCh4, kCh6, kCh8}, false);
+            setItemsEnabled(Field::AudioSampleRate, {"96000 Hz", "192000 Hz"}, false);
         }
     }
 }
 
 void SettingsModel::setWholeWindowEnabled(bool enabled)
 {
-    setControlEnabled("format", enabled);
-    setControlEnabled("quality", enabled);
-    for (std::string_view field : kAdvancedControls)
+    setControlEnabled(Field::Format, enabled);
+    setControlEnabled(Field::Quality, enabled);
+    for (Field field : kAdvancedControls)
         setControlEnabled(field, enabled);
     m_listEditingEnabled = enabled;
     m_resetButtonEnabled = enabled;
@@ -370,7 +368,7 @@ void SettingsModel::pleaseWaitEnable(std::string_view runFormat)
     ChangeBatch batch{*this};
     m_frozen = false;
     setWholeWindowEnabled(true);
-    if (runFormat.find("DVD") == std::string_view::npos) setControlEnabled("createDVD", false);
+    if (!isDvdFormat(runFormat)) setControlEnabled(Field::CreateDVD, false);
 }
 
 std::optional<PanelRefusal> SettingsModel::advancedPanelCheck() const
@@ -380,27 +378,22 @@ std::optional<PanelRefusal> SettingsModel::advancedPanelCheck() const
                         "Please select a Format and Quality first, then the Advanced panel will become available."};
 }
 
-void SettingsModel::setItemsEnabled(std::string_view field, std::initializer_list<std::string_view> titles,
-                                    bool enabled)
+void SettingsModel::setItemsEnabled(Field field, std::initializer_list<std::string_view> titles, bool enabled)
 {
     setItemsEnabled(field, std::vector<std::string_view>(titles), enabled);
 }
 
-void SettingsModel::setItemsEnabled(std::string_view field, const std::vector<std::string_view>& titles, bool enabled)
+void SettingsModel::setItemsEnabled(Field field, const std::vector<std::string_view>& titles, bool enabled)
 {
-    const int index = fieldIndex(field);
-    if (index < 0) return;
     ChangeBatch batch{*this};
-    for (PopUpItem& item : m_items[static_cast<std::size_t>(index)])
+    for (PopUpItem& item : m_items[fieldIndex(field)])
         if (std::find(titles.begin(), titles.end(), item.title) != titles.end()) item.enabled = enabled;
 }
 
-void SettingsModel::setControlEnabled(std::string_view field, bool enabled)
+void SettingsModel::setControlEnabled(Field field, bool enabled)
 {
-    const int index = fieldIndex(field);
-    if (index < 0) return;
     ChangeBatch batch{*this};
-    m_enabled[static_cast<std::size_t>(index)] = enabled;
+    m_enabled[fieldIndex(field)] = enabled;
 }
 
 } // namespace ondrel

@@ -59,15 +59,15 @@ class SettingsModel {
     // Called once per action, after all of its changes.
     void setChangeHandler(std::function<void()> handler) { m_changed = std::move(handler); }
 
-    // The control of a field ("format" and "quality" stand for their menus' items).
-    bool isEnabled(std::string_view field) const;
+    // The control of a field (Field::Format and Field::Quality stand for their menus' items).
+    bool isEnabled(Field field) const;
     bool resetButtonEnabled() const { return m_resetButtonEnabled; }
     // Add Files, Remove and Remove All.
     bool listEditingEnabled() const { return m_listEditingEnabled; }
     // The items of a pop-up field, "Auto" first; empty for any other field.
-    const std::vector<PopUpItem>& items(std::string_view field) const;
+    const std::vector<PopUpItem>& items(Field field) const;
     // False also for an item the pop-up does not have.
-    bool isItemEnabled(std::string_view field, std::string_view title) const;
+    bool isItemEnabled(Field field, std::string_view title) const;
     bool isFormatChecked(std::string_view format) const { return !format.empty() && m_checkedFormat == format; }
     bool isQualityChecked(std::string_view quality) const { return !quality.empty() && m_checkedQuality == quality; }
     bool isFrozen() const { return m_frozen; }
@@ -78,39 +78,49 @@ class SettingsModel {
 
     // The user's edits. A pop-up takes one of its items, or a new title of the
     // field's own form; a text goes through its field's formatter.
-    ChoiceOutcome choosePopUpItem(std::string_view field, std::string_view title);
-    ChoiceOutcome setCheckBox(std::string_view field, bool on);
-    ChoiceOutcome setText(std::string_view field, std::string_view typed);
+    ChoiceOutcome choosePopUpItem(Field field, std::string_view title);
+    ChoiceOutcome setCheckBox(Field field, bool on);
+    ChoiceOutcome setText(Field field, std::string_view typed);
 
     // Restoring and loading put values in without any rule. A pop-up title the
     // pop-up lacks is added when it has the field's form; any other is refused
     // (false) and the pop-up is left at "Auto", because titles end up in
     // engine commands.
-    bool applyValue(std::string_view field, std::string_view text);
-    void applyFlag(std::string_view field, bool on);
+    bool applyValue(Field field, std::string_view text);
+    void applyFlag(Field field, bool on);
     // Puts the menus' check marks on the items titled like the segment labels.
     void checkMenuItemsForLabels();
 
-    // The panel rules.
+    // The panel rules, under the names the panel's design has always given them.
     void resetToAuto();
     void resetButton() { resetToAuto(); }
+    // Takes the Format menu's check mark off, before a Format is chosen.
     void myOffState();
+    // The video controls on (createDVD only for a DVD Format) or, for the
+    // audio-only Formats, off.
     void frameRateEnable();
     void frameRateDisable();
+    // The items every device and most video Formats offer (AAC sound, MPEG-4
+    // and H.264 pictures); not only the device Formats run it.
     void iTunesDisableButtons();
+    // The items of MP3 sound: two channels at most, no high sample rates.
     void mp3DisableButtons();
+    // The items of the MPEG and DVD Formats, before their presets add theirs.
     void mpegDisableButtons();
+    // What choosing an audio codec item opens up or takes away.
     void audioCodecMenuItem(std::string_view title);
+    // A conversion starts: everything but Stop is frozen until it ends.
     void pleaseWaitDisable();
-    // runFormat is the Format the run converted to; only a DVD Format gets createDVD back.
+    // The conversion ended; runFormat is the Format the run converted to:
+    // only a DVD Format gets createDVD back.
     void pleaseWaitEnable(std::string_view runFormat);
     // The refusal Advanced shows while no Format or no Quality is chosen.
     std::optional<PanelRefusal> advancedPanelCheck() const;
 
     // One named change to items or a control, as the presets are written.
-    void setItemsEnabled(std::string_view field, std::initializer_list<std::string_view> titles, bool enabled);
-    void setItemsEnabled(std::string_view field, const std::vector<std::string_view>& titles, bool enabled);
-    void setControlEnabled(std::string_view field, bool enabled);
+    void setItemsEnabled(Field field, std::initializer_list<std::string_view> titles, bool enabled);
+    void setItemsEnabled(Field field, const std::vector<std::string_view>& titles, bool enabled);
+    void setControlEnabled(Field field, bool enabled);
 
   private:
     void setVideoControlsEnabled(bool enabled);

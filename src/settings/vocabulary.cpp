@@ -26,19 +26,29 @@ constexpr std::array<std::string_view, 9> kVolumes{"Auto",  "+ 25%", "+ 50%", "+
 
 } // namespace
 
-std::span<const std::string_view> popUpItems(std::string_view field)
+std::span<const std::string_view> popUpItems(Field field)
 {
-    if (field == "videoCodec") return kVideoCodecs;
-    if (field == "audioCodec") return kAudioCodecs;
-    if (field == "channels") return kChannels;
-    if (field == "audioBitRate") return kAudioBitRates;
-    if (field == "audioSampleRate") return kSampleRates;
-    if (field == "videoFrameRate") return kFrameRates;
-    if (field == "volume") return kVolumes;
-    return {};
+    switch (field) {
+    case Field::VideoCodec:
+        return kVideoCodecs;
+    case Field::AudioCodec:
+        return kAudioCodecs;
+    case Field::Channels:
+        return kChannels;
+    case Field::AudioBitRate:
+        return kAudioBitRates;
+    case Field::AudioSampleRate:
+        return kSampleRates;
+    case Field::VideoFrameRate:
+        return kFrameRates;
+    case Field::Volume:
+        return kVolumes;
+    default:
+        return {};
+    }
 }
 
-int popUpPosition(std::string_view field, std::string_view title)
+int popUpPosition(Field field, std::string_view title)
 {
     auto items = popUpItems(field);
     for (std::size_t i = 0; i < items.size(); ++i)
@@ -46,7 +56,7 @@ int popUpPosition(std::string_view field, std::string_view title)
     return -1;
 }
 
-bool isWellFormedTitle(std::string_view field, std::string_view title)
+bool isWellFormedTitle(Field field, std::string_view title)
 {
     if (popUpPosition(field, title) >= 0) return true;
     static const std::regex kBitRate{R"([1-9][0-9]{0,4} Kbps)"};
@@ -54,11 +64,18 @@ bool isWellFormedTitle(std::string_view field, std::string_view title)
     static const std::regex kFrameRate{R"([1-9][0-9]{0,2}(\.[0-9]{1,3})? fps( \((PAL|NTSC)\))?)"};
     static const std::regex kChannelCount{R"([1-8] \(((Mono|Stereo|Surround)|[0-9]\.1 Surround)\))"};
     const std::string text{title};
-    if (field == "audioBitRate") return std::regex_match(text, kBitRate);
-    if (field == "audioSampleRate") return std::regex_match(text, kSampleRate);
-    if (field == "videoFrameRate") return std::regex_match(text, kFrameRate);
-    if (field == "channels") return std::regex_match(text, kChannelCount);
-    return false;
+    switch (field) {
+    case Field::AudioBitRate:
+        return std::regex_match(text, kBitRate);
+    case Field::AudioSampleRate:
+        return std::regex_match(text, kSampleRate);
+    case Field::VideoFrameRate:
+        return std::regex_match(text, kFrameRate);
+    case Field::Channels:
+        return std::regex_match(text, kChannelCount);
+    default:
+        return false;
+    }
 }
 
 } // namespace ondrel

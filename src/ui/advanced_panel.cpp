@@ -19,9 +19,9 @@ std::string ss(const QString& text)
 {
     return text.toStdString();
 }
-QString qs(const std::string& text)
+QString qs(std::string_view text)
 {
-    return QString::fromStdString(text);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 QLabel* sectionLabel(const QString& text, QWidget* parent)
@@ -58,43 +58,43 @@ AdvancedPanel::AdvancedPanel(SettingsModel& model, QWidget* parent)
     };
 
     grid->addWidget(sectionLabel(tr("Video"), this), row++, 0, 1, 4);
-    labelled(tr("Codec:"), makePopUp("videoCodec"));
-    labelled(tr("Frame Rate:"), makePopUp("videoFrameRate"), 2);
+    labelled(tr("Codec:"), makePopUp(Field::VideoCodec));
+    labelled(tr("Frame Rate:"), makePopUp(Field::VideoFrameRate), 2);
     ++row;
-    labelled(tr("Bit Rate:"), makeTextField("videoBitRate", tr("Kbps")));
-    labelled(tr("File Size:"), makeTextField("fileSize", tr("MB")), 2);
+    labelled(tr("Bit Rate:"), makeTextField(Field::VideoBitRate, tr("Kbps")));
+    labelled(tr("File Size:"), makeTextField(Field::FileSize, tr("MB")), 2);
     ++row;
-    labelled(tr("Width:"), makeTextField("sizeWidth", tr("pixels")));
-    labelled(tr("Height:"), makeTextField("sizeHeight", tr("pixels")), 2);
+    labelled(tr("Width:"), makeTextField(Field::SizeWidth, tr("pixels")));
+    labelled(tr("Height:"), makeTextField(Field::SizeHeight, tr("pixels")), 2);
     ++row;
-    labelled(tr("Crop Top:"), makeTextField("cropTop", tr("pixels")));
-    labelled(tr("Crop Bottom:"), makeTextField("cropBottom", tr("pixels")), 2);
+    labelled(tr("Crop Top:"), makeTextField(Field::CropTop, tr("pixels")));
+    labelled(tr("Crop Bottom:"), makeTextField(Field::CropBottom, tr("pixels")), 2);
     ++row;
-    labelled(tr("Crop Left:"), makeTextField("cropLeft", tr("pixels")));
-    labelled(tr("Crop Right:"), makeTextField("cropRight", tr("pixels")), 2);
+    labelled(tr("Crop Left:"), makeTextField(Field::CropLeft, tr("pixels")));
+    labelled(tr("Crop Right:"), makeTextField(Field::CropRight, tr("pixels")), 2);
     ++row;
     labelled(tr("Trim Start:"),
-             pair(makeTextField("trimStartMin", tr("Mins")), makeTextField("trimStartSec", tr("Secs"))));
-    labelled(tr("Trim End:"), pair(makeTextField("trimEndMin", tr("Mins")), makeTextField("trimEndSec", tr("Secs"))),
-             2);
+             pair(makeTextField(Field::TrimStartMin, tr("Mins")), makeTextField(Field::TrimStartSec, tr("Secs"))));
+    labelled(tr("Trim End:"),
+             pair(makeTextField(Field::TrimEndMin, tr("Mins")), makeTextField(Field::TrimEndSec, tr("Secs"))), 2);
     ++row;
-    grid->addWidget(makeCheckBox("deinterlace", tr("Deinterlace")), row, 1);
-    grid->addWidget(makeCheckBox("twoPass", tr("2-Pass Encoding")), row++, 3);
-    grid->addWidget(makeCheckBox("joinVideos", tr("Join Videos")), row, 1);
-    grid->addWidget(makeCheckBox("createDVD", tr("Create DVD")), row++, 3);
-    grid->addWidget(makeCheckBox("copySubtitles", tr("Subtitles")), row, 1);
-    grid->addWidget(makeCheckBox("allStreams", tr("All Streams")), row++, 3);
-    grid->addWidget(makeCheckBox("keepOriginalDate", tr("Keep Original Date")), row++, 1);
+    grid->addWidget(makeCheckBox(Field::Deinterlace), row, 1);
+    grid->addWidget(makeCheckBox(Field::TwoPass), row++, 3);
+    grid->addWidget(makeCheckBox(Field::JoinVideos), row, 1);
+    grid->addWidget(makeCheckBox(Field::CreateDVD), row++, 3);
+    grid->addWidget(makeCheckBox(Field::CopySubtitles), row, 1);
+    grid->addWidget(makeCheckBox(Field::AllStreams), row++, 3);
+    grid->addWidget(makeCheckBox(Field::KeepOriginalDate), row++, 1);
 
     grid->addWidget(sectionLabel(tr("Audio"), this), row++, 0, 1, 4);
-    labelled(tr("Codec:"), makePopUp("audioCodec"));
-    labelled(tr("Channels:"), makePopUp("channels"), 2);
+    labelled(tr("Codec:"), makePopUp(Field::AudioCodec));
+    labelled(tr("Channels:"), makePopUp(Field::Channels), 2);
     ++row;
-    labelled(tr("Bit Rate:"), makePopUp("audioBitRate"));
-    labelled(tr("Sample Rate:"), makePopUp("audioSampleRate"), 2);
+    labelled(tr("Bit Rate:"), makePopUp(Field::AudioBitRate));
+    labelled(tr("Sample Rate:"), makePopUp(Field::AudioSampleRate), 2);
     ++row;
-    labelled(tr("Volume:"), makePopUp("volume"));
-    grid->addWidget(makeCheckBox("fixAudioSync", tr("Fix Audio Sync")), row++, 3);
+    labelled(tr("Volume:"), makePopUp(Field::Volume));
+    grid->addWidget(makeCheckBox(Field::FixAudioSync), row++, 3);
 
     m_reset = new QPushButton(tr("Reset"), this);
     m_reset->setObjectName("resetButton");
@@ -103,44 +103,44 @@ AdvancedPanel::AdvancedPanel(SettingsModel& model, QWidget* parent)
     refresh();
 }
 
-QComboBox* AdvancedPanel::makePopUp(const QString& field)
+QComboBox* AdvancedPanel::makePopUp(Field field)
 {
     auto* box = new QComboBox(this);
-    box->setObjectName(field);
+    box->setObjectName(qs(fieldName(field)));
     box->setModel(new QStandardItemModel(box));
     box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(box, &QComboBox::activated, this, [this, box, field](int index) {
         if (m_refreshing) return;
-        m_model.choosePopUpItem(ss(field), ss(box->itemText(index)));
+        m_model.choosePopUpItem(field, ss(box->itemText(index)));
         refresh();
     });
     m_popUps.insert(field, box);
     return box;
 }
 
-CheckBox* AdvancedPanel::makeCheckBox(const QString& field, const QString& label)
+CheckBox* AdvancedPanel::makeCheckBox(Field field)
 {
-    auto* box = new CheckBox(label, this);
-    box->setObjectName(field);
+    auto* box = new CheckBox(qs(fieldInfo(field).label), this);
+    box->setObjectName(qs(fieldName(field)));
     connect(box, &QCheckBox::toggled, this, [this, field](bool on) {
         if (m_refreshing) return;
-        m_model.setCheckBox(ss(field), on);
+        m_model.setCheckBox(field, on);
         refresh();
     });
     m_checkBoxes.insert(field, box);
     return box;
 }
 
-QLineEdit* AdvancedPanel::makeTextField(const QString& field, const QString& placeholder)
+QLineEdit* AdvancedPanel::makeTextField(Field field, const QString& placeholder)
 {
     auto* edit = new QLineEdit(this);
-    edit->setObjectName(field);
+    edit->setObjectName(qs(fieldName(field)));
     edit->setPlaceholderText(placeholder);
     edit->setMinimumWidth(80);
     // The formatter runs when editing ends (Return or leaving the field).
     connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] {
         if (m_refreshing) return;
-        m_model.setText(ss(field), ss(edit->text()));
+        m_model.setText(field, ss(edit->text()));
         refresh();
     });
     m_textFields.insert(field, edit);
@@ -149,11 +149,13 @@ QLineEdit* AdvancedPanel::makeTextField(const QString& field, const QString& pla
 
 void AdvancedPanel::commitEditing()
 {
-    for (QLineEdit* edit : m_textFields)
+    for (auto it = m_textFields.begin(); it != m_textFields.end(); ++it) {
+        QLineEdit* edit = it.value();
         if (edit->hasFocus() || edit->isModified()) {
             edit->setModified(false);
-            m_model.setText(ss(edit->objectName()), ss(edit->text()));
+            m_model.setText(it.key(), ss(edit->text()));
         }
+    }
     refresh();
 }
 
@@ -169,7 +171,7 @@ QList<QWidget*> AdvancedPanel::controls() const
     return all;
 }
 
-QWidget* AdvancedPanel::control(const QString& field) const
+QWidget* AdvancedPanel::control(Field field) const
 {
     if (auto* w = m_popUps.value(field)) return w;
     if (auto* w = m_checkBoxes.value(field)) return w;
@@ -181,7 +183,7 @@ void AdvancedPanel::refresh()
     m_refreshing = true;
     const ConversionSettings& values = m_model.values();
     for (auto it = m_popUps.begin(); it != m_popUps.end(); ++it) {
-        const std::string field = ss(it.key());
+        const Field field = it.key();
         auto* items = static_cast<QStandardItemModel*>(it.value()->model());
         const auto& wanted = m_model.items(field);
         if (items->rowCount() != static_cast<int>(wanted.size())) {
@@ -198,24 +200,21 @@ void AdvancedPanel::refresh()
             item->setEnabled(wanted[i].enabled && refusal.empty());
             item->setToolTip(qs(refusal));
         }
-        const FieldInfo* info = findField(field);
-        const QString current = info && info->text ? qs(values.*(info->text)) : QString{};
+        const QString current = qs(values.*(fieldInfo(field).text));
         it.value()->setCurrentIndex(it.value()->findText(current));
         it.value()->setEnabled(m_model.isEnabled(field));
     }
     for (auto it = m_checkBoxes.begin(); it != m_checkBoxes.end(); ++it) {
-        const FieldInfo* info = findField(ss(it.key()));
-        if (info && info->flag) it.value()->setChecked(values.*(info->flag));
-        it.value()->setEnabled(m_model.isEnabled(ss(it.key())));
+        it.value()->setChecked(values.*(fieldInfo(it.key()).flag));
+        it.value()->setEnabled(m_model.isEnabled(it.key()));
     }
     for (auto it = m_textFields.begin(); it != m_textFields.end(); ++it) {
-        const FieldInfo* info = findField(ss(it.key()));
-        const QString text = info && info->text ? qs(values.*(info->text)) : QString{};
+        const QString text = qs(values.*(fieldInfo(it.key()).text));
         // A field being typed in keeps the user's text until its edit ends.
         if (it.value()->hasFocus() && it.value()->isModified()) continue;
         if (it.value()->text() != text) it.value()->setText(text);
         it.value()->setModified(false);
-        it.value()->setEnabled(m_model.isEnabled(ss(it.key())));
+        it.value()->setEnabled(m_model.isEnabled(it.key()));
     }
     m_reset->setEnabled(m_model.resetButtonEnabled());
     m_refreshing = false;

@@ -2,6 +2,7 @@
 // settings model, the model's rules deciding what is available.
 #pragma once
 
+#include "settings/conversion_settings.h"
 #include "ui/fading_panel.h"
 
 #include <QMap>
@@ -31,24 +32,24 @@ class AdvancedPanel final : public FadingPanel {
     // What the engine offers; codec items it cannot encode are disabled.
     void setAvailability(const MenuAvailability* availability) { m_availability = availability; }
 
-    QComboBox* popUp(const QString& field) const { return m_popUps.value(field); }
-    CheckBox* checkBox(const QString& field) const { return m_checkBoxes.value(field); }
-    QLineEdit* textField(const QString& field) const { return m_textFields.value(field); }
+    QComboBox* popUp(Field field) const { return m_popUps.value(field); }
+    CheckBox* checkBox(Field field) const { return m_checkBoxes.value(field); }
+    QLineEdit* textField(Field field) const { return m_textFields.value(field); }
     QPushButton* resetButton() const { return m_reset; }
-    // Every control by its field name, for going through them all.
+    // Every control, for going through them all; each is named for its field.
     QList<QWidget*> controls() const;
-    QWidget* control(const QString& field) const;
+    QWidget* control(Field field) const;
 
   private:
-    QComboBox* makePopUp(const QString& field);
-    CheckBox* makeCheckBox(const QString& field, const QString& label);
-    QLineEdit* makeTextField(const QString& field, const QString& placeholder);
+    QComboBox* makePopUp(Field field);
+    CheckBox* makeCheckBox(Field field);
+    QLineEdit* makeTextField(Field field, const QString& placeholder);
 
     SettingsModel& m_model;
     const MenuAvailability* m_availability = nullptr;
-    QMap<QString, QComboBox*> m_popUps;
-    QMap<QString, CheckBox*> m_checkBoxes;
-    QMap<QString, QLineEdit*> m_textFields;
+    QMap<Field, QComboBox*> m_popUps;
+    QMap<Field, CheckBox*> m_checkBoxes;
+    QMap<Field, QLineEdit*> m_textFields;
     QPushButton* m_reset = nullptr;
     bool m_refreshing = false;
 };

@@ -22,7 +22,6 @@ class FadingPanel : public QWidget {
     void closeNow();
     // Shown or fading in; a panel fading out counts as closed.
     bool isShown() const { return isVisible() && !m_fadingOut; }
-    bool isFading() const { return m_timer.isActive(); }
     // Where the panel goes each time it opens.
     void setPlacement(std::function<void(FadingPanel&)> place) { m_place = std::move(place); }
     // Dragged by its background since it was first shown.

@@ -30,7 +30,6 @@ class InfoPanel final : public FadingPanel {
     void showFile(int row, const SourceList& sources);
     int shownRow() const { return m_selectedRow; }
     // The file whose values the panel shows; its name heads the panel.
-    const QString& shownPath() const { return m_shownPath; }
     QString shownName() const;
     const MediaInformation& values() const { return m_values; }
     // The value label of a row of the panel, by its label ("Format:", ...).

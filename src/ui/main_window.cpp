@@ -1138,13 +1138,13 @@ void MainWindow::refreshSettingsControls()
     for (auto it = m_formatActions.begin(); it != m_formatActions.end(); ++it) {
         const std::string format = ss(it.key());
         it.value()->setChecked(settingsModel().isFormatChecked(format));
-        it.value()->setEnabled(settingsModel().isEnabled("format") && m_availability.formatOffered(format));
+        it.value()->setEnabled(settingsModel().isEnabled(Field::Format) && m_availability.formatOffered(format));
         it.value()->setToolTip(qs(m_availability.formatReason(format)));
     }
     for (auto it = m_qualityActions.begin(); it != m_qualityActions.end(); ++it) {
         const std::string refusal = m_availability.qualityRefusal(values, ss(it.key()));
         it.value()->setChecked(settingsModel().isQualityChecked(ss(it.key())));
-        it.value()->setEnabled(settingsModel().isEnabled("quality") && refusal.empty());
+        it.value()->setEnabled(settingsModel().isEnabled(Field::Quality) && refusal.empty());
         it.value()->setToolTip(qs(refusal));
     }
     m_advancedPanel->refresh();

@@ -17,7 +17,6 @@ class SourceTableView final : public QListView {
     // Internal moves are refused while this says a conversion runs.
     void setBusyCheck(std::function<bool()> busy) { m_busy = std::move(busy); }
     bool drawLine() const { return m_drawLine; }
-    int dropGap() const { return m_dropGap; }
     // The gap between rows a drop at pos lands in: 0 before the first row,
     // rowCount() after the last.
     int gapAt(const QPoint& pos) const;

@@ -2,7 +2,7 @@
 // of the engines from 2018 to today: the conversion succeeds and the sound
 // comes out 25 % louder (1.9 dB) whichever way the engine is told so.
 #include "families/format_family.h"
-#include "families/format_table.h"
+#include "settings/format_table.h"
 #include "support/test_engines.h"
 #include "support/test_support.h"
 

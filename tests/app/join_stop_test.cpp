@@ -44,7 +44,7 @@ TEST(JoinStopTest, StopWhileJoiningAbandonsTheJoin)
     app.sources().add(second);
     app.panel().chooseFormat("MPEG-4");
     app.panel().chooseQuality("Normal");
-    ASSERT_EQ(app.panel().setCheckBox("joinVideos", true), ChoiceOutcome::Applied);
+    ASSERT_EQ(app.panel().setCheckBox(Field::JoinVideos, true), ChoiceOutcome::Applied);
     StopWhenJoining stopper{app};
     app.setRunListener(&stopper);
 

@@ -11,7 +11,7 @@ namespace {
 struct ItemCase {
     const char* missing; // the encoder the engine lacks
     const char* format;
-    const char* field; // a pop-up
+    Field field;       // a pop-up
     const char* title; // its item
     bool refused;
 };
@@ -37,13 +37,13 @@ TEST_P(MenuAvailabilityTest, RefusesOnlyItemsThatAddTheMissingEncoder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, MenuAvailabilityTest,
-                         ::testing::Values(ItemCase{"libx264", "MPEG-4", "videoCodec", "H.264", true},
-                                           ItemCase{"libx264", "MPEG-4", "videoCodec", "MPEG-4", false},
-                                           ItemCase{"libx264", "MPEG-4", "videoCodec", "Auto", false},
-                                           ItemCase{"libmp3lame", "MPEG-4", "audioCodec", "MP3", true},
+                         ::testing::Values(ItemCase{"libx264", "MPEG-4", Field::VideoCodec, "H.264", true},
+                                           ItemCase{"libx264", "MPEG-4", Field::VideoCodec, "MPEG-4", false},
+                                           ItemCase{"libx264", "MPEG-4", Field::VideoCodec, "Auto", false},
+                                           ItemCase{"libmp3lame", "MPEG-4", Field::AudioCodec, "MP3", true},
                                            // The Format itself lacks it: its menu item says so, not every codec item.
-                                           ItemCase{"libtheora", "Theora", "audioCodec", "AAC", false},
-                                           ItemCase{"libx264", "MPEG-4", "videoBitRate", "H.264", false}));
+                                           ItemCase{"libtheora", "Theora", Field::AudioCodec, "AAC", false},
+                                           ItemCase{"libx264", "MPEG-4", Field::VideoBitRate, "H.264", false}));
 
 TEST(MenuAvailabilityTest, WithoutAnAnsweringEngineEverythingIsOffered)
 {
@@ -53,7 +53,7 @@ TEST(MenuAvailabilityTest, WithoutAnAnsweringEngineEverythingIsOffered)
     EXPECT_TRUE(availability.formatOffered("Theora"));
     EXPECT_TRUE(availability.formatReason("Theora").empty());
     EXPECT_TRUE(availability.qualityRefusal(settings, "High").empty());
-    EXPECT_TRUE(availability.popUpItemRefusal(settings, "videoCodec", "H.264").empty());
+    EXPECT_TRUE(availability.popUpItemRefusal(settings, Field::VideoCodec, "H.264").empty());
 }
 
 } // namespace

@@ -42,10 +42,10 @@ void convert(OndrelAppDelegate& app, TerminalPlatform& platform)
     app.setRunEndedHandler([&](const RunReport&) { ended = true; });
     app.convertToolbar(ConvertSender::ConvertButton);
     ASSERT_TRUE(app.pleaseWait());
-    EXPECT_FALSE(app.panel().isEnabled("format"));
+    EXPECT_FALSE(app.panel().isEnabled(Field::Format));
     platform.runUntil([&] { return ended; }, [] {});
     ASSERT_TRUE(app.lastReport() && app.lastReport()->allConverted());
-    EXPECT_TRUE(app.panel().isEnabled("format"));
+    EXPECT_TRUE(app.panel().isEnabled(Field::Format));
 }
 
 class DebugLogTest : public ::testing::TestWithParam<bool> {};
@@ -70,7 +70,7 @@ TEST_P(DebugLogTest, KeepsThePassLogsOfTheLastFileOnlyInDebugMode)
     app.sources().add(second);
     app.panel().chooseFormat("MPEG-4");
     app.panel().chooseQuality("Normal");
-    ASSERT_EQ(app.panel().setCheckBox("twoPass", true), ChoiceOutcome::Applied);
+    ASSERT_EQ(app.panel().setCheckBox(Field::TwoPass, true), ChoiceOutcome::Applied);
     convert(app, platform);
 
     EXPECT_FALSE(test::exists(support + "/OD.log"));
@@ -114,7 +114,7 @@ TEST(RememberedSettingsTest, StartRestoresOnlyWhenKeepSettingsIsOn)
         OndrelAppDelegate before{platform, defaults};
         before.panel().chooseFormat("WebM");
         before.panel().chooseQuality("High");
-        before.panel().setText("fileSize", "700");
+        before.panel().setText(Field::FileSize, "700");
         before.rememberSettings();
     }
     OndrelAppDelegate notKept{platform, defaults};
@@ -138,7 +138,7 @@ TEST(SettingsFilesTest, SavedDocumentLoadsBackThroughTheController)
     OndrelAppDelegate app{platform, defaults};
     app.panel().chooseFormat("Theora");
     app.panel().chooseQuality("Normal");
-    app.panel().setText("sizeWidth", "320");
+    app.panel().setText(Field::SizeWidth, "320");
     const std::string path = home.dir("docs") + "/mine.ondr";
     ASSERT_TRUE(app.saveSettingsFile(path));
 

@@ -1,5 +1,6 @@
 // Which paths of a drop, an open request or the Add Files panel become rows.
 #include "app/source_intake.h"
+#include "output/disk_items.h"
 #include "support/test_support.h"
 
 #include <filesystem>
@@ -81,12 +82,12 @@ TEST(SourceIntake, FolderGivesItsAcceptedEntriesOneLevelDeep)
 
 TEST(SourceIntake, MountPointIsListedEveryTime)
 {
-    ASSERT_TRUE(SourceIntake::isVolume("/proc"));
+    ASSERT_TRUE(isVolume("/proc"));
     SourceList list;
     SourceIntake::takeIn(list, {"/proc"}, IntakeSource::Drop);
     SourceIntake::takeIn(list, {"/proc"}, IntakeSource::Drop);
     EXPECT_EQ(list.paths(), (std::vector<std::string>{"/proc", "/proc"}));
-    EXPECT_FALSE(SourceIntake::isVolume("/usr/bin"));
+    EXPECT_FALSE(isVolume("/usr/bin"));
 }
 
 TEST(SourceIntake, RemovedPathsCanBeAddedAgain)

@@ -1,7 +1,7 @@
 // Every command template of every Format, in every pass and layout the
 // options lead to, is filled with exactly as many values as it has slots: a
 // builder that gave one too few or too many would fail the plan's check.
-#include "families/format_table.h"
+#include "settings/format_table.h"
 #include "support/planned_commands.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ struct TemplateCase {
 std::vector<TemplateCase> everyFormatAndPass()
 {
     std::vector<TemplateCase> cases;
-    for (const FormatEntry& entry : allFormats()) {
+    for (const FormatTraits& entry : allFormats()) {
         const bool video = entry.family != FamilyKind::Audio;
         for (const char* quality : {"Normal", "High"}) {
             const std::string format{entry.name};

@@ -56,7 +56,7 @@ class ShellQuotingTest : public ::testing::TestWithParam<std::string> {};
 TEST_P(ShellQuotingTest, PathReachesTheProgramUnchanged)
 {
     const std::string& name = GetParam();
-    const ShellResult result = ShellRunner::run("printf '%s' '" + shellQuoted(name) + "'");
+    const ShellResult result = ShellRunner::run("printf '%s' " + shellWord(name));
     ASSERT_TRUE(result.succeeded());
     EXPECT_EQ(result.output, name);
 }

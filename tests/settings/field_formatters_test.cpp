@@ -1,12 +1,14 @@
 #include "settings/field_formatters.h"
 
+#include "settings/conversion_settings.h"
+
 #include <gtest/gtest.h>
 
 namespace ondrel {
 namespace {
 
 struct FormatCase {
-    std::string field;
+    Field field;
     std::string typed;
     std::string expected;
 };
@@ -20,23 +22,22 @@ TEST_P(FieldFormatterTest, WritesTheCanonicalText)
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, FieldFormatterTest,
-    ::testing::Values(FormatCase{"videoBitRate", "100", "250 Kbps"}, FormatCase{"videoBitRate", "35000", "35000 Kbps"},
-                      FormatCase{"videoBitRate", "35001", "35000 Kbps"}, FormatCase{"videoBitRate", "", ""},
-                      FormatCase{"videoBitRate", "fast", ""}, FormatCase{"videoBitRate", "2000k", "2000 Kbps"},
-                      FormatCase{"videoBitRate", "2000 Kbps", "2000 Kbps"},
-                      FormatCase{"videoBitRate", "-5", "250 Kbps"},
-                      FormatCase{"videoBitRate", "99999999999", "35000 Kbps"},
-                      FormatCase{"sizeWidth", "720", "720 pixels"}, FormatCase{"sizeHeight", "0", ""},
-                      FormatCase{"cropTop", "720 pixels", "720 pixels"}, FormatCase{"cropLeft", "-5", ""},
-                      FormatCase{"trimStartMin", "1000", "999m"}, FormatCase{"trimEndMin", "5", "5m"},
-                      FormatCase{"trimStartSec", "75", "59s"}, FormatCase{"trimEndSec", "0", ""},
-                      FormatCase{"trimStartSec", "  30s", "30s"}, FormatCase{"fileSize", "700", "700 MB"},
-                      FormatCase{"fileSize", "$(touch x)", ""},
-                      // Out of range: nothing below zero, nothing beyond what a picture or disk holds.
-                      FormatCase{"sizeWidth", "-5", ""}, FormatCase{"sizeHeight", "2147483647", "16384 pixels"},
-                      FormatCase{"cropBottom", "99999999999", "16384 pixels"}, FormatCase{"fileSize", "-700", ""},
-                      FormatCase{"fileSize", "99999999999", "1000000 MB"}, FormatCase{"trimStartMin", "-5", ""},
-                      FormatCase{"trimEndSec", "-30", ""}));
+    ::testing::Values(
+        FormatCase{Field::VideoBitRate, "100", "250 Kbps"}, FormatCase{Field::VideoBitRate, "35000", "35000 Kbps"},
+        FormatCase{Field::VideoBitRate, "35001", "35000 Kbps"}, FormatCase{Field::VideoBitRate, "", ""},
+        FormatCase{Field::VideoBitRate, "fast", ""}, FormatCase{Field::VideoBitRate, "2000k", "2000 Kbps"},
+        FormatCase{Field::VideoBitRate, "2000 Kbps", "2000 Kbps"}, FormatCase{Field::VideoBitRate, "-5", "250 Kbps"},
+        FormatCase{Field::VideoBitRate, "99999999999", "35000 Kbps"}, FormatCase{Field::SizeWidth, "720", "720 pixels"},
+        FormatCase{Field::SizeHeight, "0", ""}, FormatCase{Field::CropTop, "720 pixels", "720 pixels"},
+        FormatCase{Field::CropLeft, "-5", ""}, FormatCase{Field::TrimStartMin, "1000", "999m"},
+        FormatCase{Field::TrimEndMin, "5", "5m"}, FormatCase{Field::TrimStartSec, "75", "59s"},
+        FormatCase{Field::TrimEndSec, "0", ""}, FormatCase{Field::TrimStartSec, "  30s", "30s"},
+        FormatCase{Field::FileSize, "700", "700 MB"}, FormatCase{Field::FileSize, "$(touch x)", ""},
+        // Out of range: nothing below zero, nothing beyond what a picture or disk holds.
+        FormatCase{Field::SizeWidth, "-5", ""}, FormatCase{Field::SizeHeight, "2147483647", "16384 pixels"},
+        FormatCase{Field::CropBottom, "99999999999", "16384 pixels"}, FormatCase{Field::FileSize, "-700", ""},
+        FormatCase{Field::FileSize, "99999999999", "1000000 MB"}, FormatCase{Field::TrimStartMin, "-5", ""},
+        FormatCase{Field::TrimEndSec, "-30", ""}));
 
 TEST(LeadingIntegerTest, SaturatesToThirtyTwoBits)
 {

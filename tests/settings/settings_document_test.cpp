@@ -23,14 +23,14 @@ SettingsModel busyModel()
     SettingsModel model;
     model.chooseFormat("DVD-PAL");
     model.chooseQuality("High");
-    model.choosePopUpItem("audioCodec", "AC3");
-    model.choosePopUpItem("channels", "6 (5.1 Surround)");
-    model.choosePopUpItem("volume", "- 25%");
-    model.setCheckBox("createDVD", true);
-    model.setCheckBox("twoPass", true);
-    model.setText("videoBitRate", "4000");
-    model.setText("trimEndSec", "75");
-    model.setText("cropLeft", "8");
+    model.choosePopUpItem(Field::AudioCodec, "AC3");
+    model.choosePopUpItem(Field::Channels, "6 (5.1 Surround)");
+    model.choosePopUpItem(Field::Volume, "- 25%");
+    model.setCheckBox(Field::CreateDVD, true);
+    model.setCheckBox(Field::TwoPass, true);
+    model.setText(Field::VideoBitRate, "4000");
+    model.setText(Field::TrimEndSec, "75");
+    model.setText(Field::CropLeft, "8");
     return model;
 }
 
@@ -76,7 +76,7 @@ TEST(SettingsDocumentTest, LoadingChangesLabelsButNotCheckMarksOrPresets)
     EXPECT_EQ(model.values().quality, "High");
     EXPECT_TRUE(model.isFormatChecked("MP3"));
     EXPECT_TRUE(model.isQualityChecked("Normal"));
-    EXPECT_FALSE(model.isEnabled("createDVD"));
+    EXPECT_FALSE(model.isEnabled(Field::CreateDVD));
     EXPECT_TRUE(model.values().createDVD);
 }
 
@@ -156,7 +156,7 @@ TEST(SettingsDocumentTest, FormatAndQualityMustBeOffered)
     SettingsModel model;
     const LoadOutcome outcome = loadSettings(model, text);
     EXPECT_TRUE(outcome.applied);
-    EXPECT_EQ(outcome.refused, (std::vector<std::string>{"quality", "format"}));
+    EXPECT_EQ(outcome.refused, (std::vector<Field>{Field::Quality, Field::Format}));
     EXPECT_EQ(model.values().format, "Format");
     EXPECT_EQ(model.values().quality, "Quality");
     ASSERT_TRUE(outcome.alert);
@@ -196,8 +196,8 @@ TEST(SettingsDocumentTest, HostileLinesAreRefusedOrCanonicalised)
     SettingsModel model;
     const LoadOutcome outcome = loadSettings(model, text);
     ASSERT_TRUE(outcome.applied);
-    EXPECT_EQ(outcome.refused, (std::vector<std::string>{"videoCodec", "videoFrameRate", "audioBitRate",
-                                                         "audioSampleRate", "audioCodec", "volume"}));
+    EXPECT_EQ(outcome.refused, (std::vector<Field>{Field::VideoCodec, Field::VideoFrameRate, Field::AudioBitRate,
+                                                   Field::AudioSampleRate, Field::AudioCodec, Field::Volume}));
     ASSERT_TRUE(outcome.alert);
     for (const auto* label : {"Video Codec", "Frame Rate", "Audio Bit Rate", "Sample Rate", "Audio Codec", "Volume"})
         EXPECT_NE(outcome.alert->message.find(label), std::string::npos) << label;
@@ -232,7 +232,7 @@ TEST(RememberedSettingsTest, QuitThenStartPutsTheSettingsBack)
     EXPECT_TRUE(restored.isFormatChecked("DVD-PAL"));
     EXPECT_TRUE(restored.isQualityChecked("High"));
     // No preset runs: the items keep the flags the window started with.
-    EXPECT_TRUE(restored.isItemEnabled("channels", "8 (7.1 Surround)"));
+    EXPECT_TRUE(restored.isItemEnabled(Field::Channels, "8 (7.1 Surround)"));
 }
 
 TEST(RememberedSettingsTest, AdvancedQualityAndMissingKeys)
@@ -243,7 +243,7 @@ TEST(RememberedSettingsTest, AdvancedQualityAndMissingKeys)
     defaults.setString("ODLastAudioCodec", "AAC -f mp4 -y /etc/passwd");
     defaults.setString("ODLastCropTop", "16");
     SettingsModel model;
-    EXPECT_EQ(RememberedSettings::restore(model, defaults), (std::vector<std::string>{"format", "audioCodec"}));
+    EXPECT_EQ(RememberedSettings::restore(model, defaults), (std::vector<Field>{Field::Format, Field::AudioCodec}));
     EXPECT_EQ(model.values().quality, "Normal");
     EXPECT_TRUE(model.isQualityChecked("Normal"));
     EXPECT_EQ(model.values().format, "Format");

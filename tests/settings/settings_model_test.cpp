@@ -1,5 +1,5 @@
-#include "families/format_table.h"
 #include "settings/format_presets.h"
+#include "settings/format_table.h"
 #include "settings/settings_model.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +29,8 @@ const Titles kAllBitRates{"128 Kbps", "160 Kbps", "192 Kbps", "256 Kbps", "320 K
 struct AllowedCase {
     std::string format;
     bool audioOnly;
-    std::map<std::string, Titles> enabled;
-    std::map<std::string, Titles> kept{};
+    std::map<Field, Titles> enabled;
+    std::map<Field, Titles> kept{};
 };
 
 std::ostream& operator<<(std::ostream& out, const AllowedCase& c)
@@ -41,135 +41,137 @@ std::ostream& operator<<(std::ostream& out, const AllowedCase& c)
 std::vector<AllowedCase> allowedCases()
 {
     std::vector<AllowedCase> cases;
-    auto add = [&](std::vector<std::string> formats, bool audioOnly, std::map<std::string, Titles> enabled,
-                   std::map<std::string, Titles> kept = {}) {
+    auto add = [&](std::vector<std::string> formats, bool audioOnly, std::map<Field, Titles> enabled,
+                   std::map<Field, Titles> kept = {}) {
         for (auto& f : formats)
             cases.push_back({f, audioOnly, enabled, kept});
     };
     add({"All Devices", "iPhone/iPod", "Retina", "iPod nano", "iPod classic", "iPad", "iPad Retina", "QuickTime"},
         false,
-        {{"videoCodec", kDeviceVideo},
-         {"audioCodec", {"AAC"}},
-         {"channels", kFourChannels},
-         {"audioSampleRate", kCommonRates},
-         {"audioBitRate", kUpTo384}});
+        {{Field::VideoCodec, kDeviceVideo},
+         {Field::AudioCodec, {"AAC"}},
+         {Field::Channels, kFourChannels},
+         {Field::AudioSampleRate, kCommonRates},
+         {Field::AudioBitRate, kUpTo384}});
     add({"Apple TV", "ATV 1080p"}, false,
-        {{"videoCodec", kDeviceVideo},
-         {"audioCodec", {"AAC", "AC3"}},
-         {"channels", kFourChannels},
-         {"audioSampleRate", kCommonRates},
-         {"audioBitRate", kUpTo384}});
+        {{Field::VideoCodec, kDeviceVideo},
+         {Field::AudioCodec, {"AAC", "AC3"}},
+         {Field::Channels, kFourChannels},
+         {Field::AudioSampleRate, kCommonRates},
+         {Field::AudioBitRate, kUpTo384}});
     add({"MPEG-4"}, false,
-        {{"videoCodec", {"MPEG-4", "H.264", "H.265"}},
-         {"audioCodec", {"AAC", "MP3"}},
-         {"channels", kFourChannels},
-         {"audioSampleRate", kCommonRates},
-         {"audioBitRate", kUpTo384}});
+        {{Field::VideoCodec, {"MPEG-4", "H.264", "H.265"}},
+         {Field::AudioCodec, {"AAC", "MP3"}},
+         {Field::Channels, kFourChannels},
+         {Field::AudioSampleRate, kCommonRates},
+         {Field::AudioBitRate, kUpTo384}});
     add({"Matroska"}, false,
-        {{"videoCodec", {"H.264", "H.265"}},
-         {"audioCodec", {"AC3"}},
-         {"channels", kAllChannels},
-         {"audioSampleRate", kAllRates},
-         {"audioBitRate", kAllBitRates}});
+        {{Field::VideoCodec, {"H.264", "H.265"}},
+         {Field::AudioCodec, {"AC3"}},
+         {Field::Channels, kAllChannels},
+         {Field::AudioSampleRate, kAllRates},
+         {Field::AudioBitRate, kAllBitRates}});
     add({"AVI"}, false,
-        {{"videoCodec", {"MPEG-4", "M-JPEG"}},
-         {"audioCodec", {"AC3", "MP3", "PCM"}},
-         {"channels", kTwoChannels},
-         {"audioSampleRate", kCommonRates},
-         {"audioBitRate", kAllBitRates}});
+        {{Field::VideoCodec, {"MPEG-4", "M-JPEG"}},
+         {Field::AudioCodec, {"AC3", "MP3", "PCM"}},
+         {Field::Channels, kTwoChannels},
+         {Field::AudioSampleRate, kCommonRates},
+         {Field::AudioBitRate, kAllBitRates}});
     add({"DivX", "Xvid"}, false,
-        {{"videoCodec", {"MPEG-4"}},
-         {"audioCodec", {"AC3", "MP3"}},
-         {"channels", kTwoChannels},
-         {"audioSampleRate", kCommonRates},
-         {"audioBitRate", kAllBitRates}});
+        {{Field::VideoCodec, {"MPEG-4"}},
+         {Field::AudioCodec, {"AC3", "MP3"}},
+         {Field::Channels, kTwoChannels},
+         {Field::AudioSampleRate, kCommonRates},
+         {Field::AudioBitRate, kAllBitRates}});
     add({"Win Media"}, false,
-        {{"videoCodec", {"WMV"}},
-         {"audioCodec", {"WMA"}},
-         {"channels", kTwoChannels},
-         {"audioSampleRate", kCommonRates},
-         {"audioBitRate", kAllBitRates}});
+        {{Field::VideoCodec, {"WMV"}},
+         {Field::AudioCodec, {"WMA"}},
+         {Field::Channels, kTwoChannels},
+         {Field::AudioSampleRate, kCommonRates},
+         {Field::AudioBitRate, kAllBitRates}});
     add({"Flash"}, false,
-        {{"videoCodec", {"H.263"}},
-         {"audioCodec", {"MP3"}},
-         {"channels", kTwoChannels},
-         {"audioSampleRate", {"44100 Hz"}},
-         {"audioBitRate", kAllBitRates}});
+        {{Field::VideoCodec, {"H.263"}},
+         {Field::AudioCodec, {"MP3"}},
+         {Field::Channels, kTwoChannels},
+         {Field::AudioSampleRate, {"44100 Hz"}},
+         {Field::AudioBitRate, kAllBitRates}});
     add({"Theora"}, false,
-        {{"videoCodec", {"Theora"}},
-         {"audioCodec", {"Vorbis"}},
-         {"channels", kFourChannels},
-         {"audioSampleRate", kCommonRates},
-         {"audioBitRate", kUpTo384}});
+        {{Field::VideoCodec, {"Theora"}},
+         {Field::AudioCodec, {"Vorbis"}},
+         {Field::Channels, kFourChannels},
+         {Field::AudioSampleRate, kCommonRates},
+         {Field::AudioBitRate, kUpTo384}});
     add({"WebM"}, false,
-        {{"videoCodec", {"VP8", "VP9"}},
-         {"audioCodec", {"Vorbis"}},
-         {"channels", kFourChannels},
-         {"audioSampleRate", kCommonRates},
-         {"audioBitRate", kUpTo384}});
+        {{Field::VideoCodec, {"VP8", "VP9"}},
+         {Field::AudioCodec, {"Vorbis"}},
+         {Field::Channels, kFourChannels},
+         {Field::AudioSampleRate, kCommonRates},
+         {Field::AudioBitRate, kUpTo384}});
     add({"MPEG-1"}, false,
-        {{"videoCodec", {"MPEG-1"}},
-         {"audioCodec", {"MP2"}},
-         {"channels", kTwoChannels},
-         {"audioSampleRate", kHighRates},
-         {"audioBitRate", {"384 Kbps"}}},
-        {{"videoCodec", {"Theora"}}, {"audioSampleRate", kCommonRates}, {"audioBitRate", kUpTo320}});
+        {{Field::VideoCodec, {"MPEG-1"}},
+         {Field::AudioCodec, {"MP2"}},
+         {Field::Channels, kTwoChannels},
+         {Field::AudioSampleRate, kHighRates},
+         {Field::AudioBitRate, {"384 Kbps"}}},
+        {{Field::VideoCodec, {"Theora"}}, {Field::AudioSampleRate, kCommonRates}, {Field::AudioBitRate, kUpTo320}});
     add({"MPEG-2"}, false,
-        {{"videoCodec", {"MPEG-2"}},
-         {"audioCodec", {"MP2"}},
-         {"channels", kTwoChannels},
-         {"audioSampleRate", kHighRates},
-         {"audioBitRate", {"384 Kbps"}}},
-        {{"videoCodec", {"Theora"}}, {"audioSampleRate", kCommonRates}, {"audioBitRate", kUpTo320}});
+        {{Field::VideoCodec, {"MPEG-2"}},
+         {Field::AudioCodec, {"MP2"}},
+         {Field::Channels, kTwoChannels},
+         {Field::AudioSampleRate, kHighRates},
+         {Field::AudioBitRate, {"384 Kbps"}}},
+        {{Field::VideoCodec, {"Theora"}}, {Field::AudioSampleRate, kCommonRates}, {Field::AudioBitRate, kUpTo320}});
     add({"DVD-NTSC", "DVD-PAL"}, false,
-        {{"videoCodec", {"MPEG-2"}},
-         {"audioCodec", {"AC3"}},
-         {"channels", kAllChannels},
-         {"audioSampleRate", kHighRates},
-         {"audioBitRate", {"384 Kbps", "640 Kbps"}}},
-        {{"videoCodec", {"Theora"}}, {"audioSampleRate", kCommonRates}, {"audioBitRate", kUpTo320}});
+        {{Field::VideoCodec, {"MPEG-2"}},
+         {Field::AudioCodec, {"AC3"}},
+         {Field::Channels, kAllChannels},
+         {Field::AudioSampleRate, kHighRates},
+         {Field::AudioBitRate, {"384 Kbps", "640 Kbps"}}},
+        {{Field::VideoCodec, {"Theora"}}, {Field::AudioSampleRate, kCommonRates}, {Field::AudioBitRate, kUpTo320}});
     add({"AAC"}, true,
-        {{"audioCodec", {"AAC"}},
-         {"channels", kFourChannels},
-         {"audioSampleRate", kCommonRates},
-         {"audioBitRate", kUpTo384}});
+        {{Field::AudioCodec, {"AAC"}},
+         {Field::Channels, kFourChannels},
+         {Field::AudioSampleRate, kCommonRates},
+         {Field::AudioBitRate, kUpTo384}});
     add({"ALAC"}, true,
-        {{"audioCodec", {"ALAC"}},
-         {"channels", kAllChannels},
-         {"audioSampleRate", kAllRates},
-         {"audioBitRate", kAllBitRates}});
+        {{Field::AudioCodec, {"ALAC"}},
+         {Field::Channels, kAllChannels},
+         {Field::AudioSampleRate, kAllRates},
+         {Field::AudioBitRate, kAllBitRates}});
     add({"MP3"}, true,
-        {{"audioCodec", {"MP3"}},
-         {"channels", kTwoChannels},
-         {"audioSampleRate", kCommonRates},
-         {"audioBitRate", kAllBitRates}});
+        {{Field::AudioCodec, {"MP3"}},
+         {Field::Channels, kTwoChannels},
+         {Field::AudioSampleRate, kCommonRates},
+         {Field::AudioBitRate, kAllBitRates}});
     add({"WAV", "AIFF"}, true,
-        {{"audioCodec", {"PCM"}},
-         {"channels", kAllChannels},
-         {"audioSampleRate", kAllRates},
-         {"audioBitRate", kAllBitRates}});
+        {{Field::AudioCodec, {"PCM"}},
+         {Field::Channels, kAllChannels},
+         {Field::AudioSampleRate, kAllRates},
+         {Field::AudioBitRate, kAllBitRates}});
     add({"WMA"}, true,
-        {{"audioCodec", {"WMA"}},
-         {"channels", kTwoChannels},
-         {"audioSampleRate", kCommonRates},
-         {"audioBitRate", kAllBitRates}});
+        {{Field::AudioCodec, {"WMA"}},
+         {Field::Channels, kTwoChannels},
+         {Field::AudioSampleRate, kCommonRates},
+         {Field::AudioBitRate, kAllBitRates}});
     add({"AC3"}, true,
-        {{"audioCodec", {"AC3"}},
-         {"channels", kAllChannels},
-         {"audioSampleRate", kAllRates},
-         {"audioBitRate", kAllBitRates}});
+        {{Field::AudioCodec, {"AC3"}},
+         {Field::Channels, kAllChannels},
+         {Field::AudioSampleRate, kAllRates},
+         {Field::AudioBitRate, kAllBitRates}});
     return cases;
 }
 
-const std::vector<std::string> kVideoControls{"videoCodec",   "videoFrameRate",   "twoPass",       "deinterlace",
-                                              "videoBitRate", "sizeWidth",        "sizeHeight",    "cropTop",
-                                              "cropBottom",   "cropLeft",         "cropRight",     "fileSize",
-                                              "joinVideos",   "keepOriginalDate", "copySubtitles", "allStreams"};
-const std::vector<std::string> kItemPopUps{"videoCodec", "audioCodec", "channels", "audioSampleRate", "audioBitRate"};
+const std::vector<Field> kVideoControls{
+    Field::VideoCodec,   Field::VideoFrameRate,   Field::TwoPass,       Field::Deinterlace,
+    Field::VideoBitRate, Field::SizeWidth,        Field::SizeHeight,    Field::CropTop,
+    Field::CropBottom,   Field::CropLeft,         Field::CropRight,     Field::FileSize,
+    Field::JoinVideos,   Field::KeepOriginalDate, Field::CopySubtitles, Field::AllStreams};
+const std::vector<Field> kItemPopUps{Field::VideoCodec, Field::AudioCodec, Field::Channels, Field::AudioSampleRate,
+                                     Field::AudioBitRate};
 
-std::map<std::string, std::map<std::string, bool>> itemStates(const SettingsModel& model)
+std::map<Field, std::map<std::string, bool>> itemStates(const SettingsModel& model)
 {
-    std::map<std::string, std::map<std::string, bool>> states;
+    std::map<Field, std::map<std::string, bool>> states;
     for (const auto& field : kItemPopUps)
         for (const auto& item : model.items(field))
             states[field][item.title] = item.enabled;
@@ -198,24 +200,25 @@ TEST_P(FormatAllowsTest, PresetLeavesTheTablesItemsAndControls)
         ASSERT_EQ(model.chooseFormat(row.format), ChoiceOutcome::Applied);
 
         for (const auto& field : kItemPopUps) {
-            if (field == "videoCodec" && row.audioOnly) continue;
+            if (field == Field::VideoCodec && row.audioOnly) continue;
             const Titles& enabled = row.enabled.at(field);
             const Titles kept = row.kept.contains(field) ? row.kept.at(field) : Titles{};
             for (const auto& item : model.items(field)) {
                 bool expected = item.title == "Auto" || item.title == "Passthrough" || enabled.contains(item.title);
                 if (kept.contains(item.title)) expected = was.at(field).at(item.title);
-                EXPECT_EQ(item.enabled, expected) << field << " \"" << item.title << "\"";
+                EXPECT_EQ(item.enabled, expected) << fieldName(field) << " \"" << item.title << "\"";
             }
         }
-        const bool dvd = row.format.find("DVD") != std::string::npos;
+        const bool dvd = isDvdFormat(row.format);
         const bool allStreamsBack = row.format == "AAC" || row.format == "ALAC" || row.format == "WMA";
         for (const auto& control : kVideoControls) {
-            const bool expected = !row.audioOnly || (control == "allStreams" && allStreamsBack);
-            EXPECT_EQ(model.isEnabled(control), expected) << control;
+            const bool expected = !row.audioOnly || (control == Field::AllStreams && allStreamsBack);
+            EXPECT_EQ(model.isEnabled(control), expected) << fieldName(control);
         }
-        EXPECT_EQ(model.isEnabled("createDVD"), dvd);
-        for (const auto& untouched : {"channels", "audioCodec", "volume", "fixAudioSync", "trimStartMin"})
-            EXPECT_TRUE(model.isEnabled(untouched)) << untouched;
+        EXPECT_EQ(model.isEnabled(Field::CreateDVD), dvd);
+        for (const auto& untouched :
+             {Field::Channels, Field::AudioCodec, Field::Volume, Field::FixAudioSync, Field::TrimStartMin})
+            EXPECT_TRUE(model.isEnabled(untouched)) << fieldName(untouched);
         EXPECT_EQ(model.values().format, row.format);
         for (const auto& entry : allFormats())
             EXPECT_EQ(model.isFormatChecked(entry.name), entry.name == row.format) << entry.name;
@@ -237,7 +240,7 @@ TEST(FormatPresetsTest, EveryMenuFormatHasExactlyOnePreset)
 }
 
 // Pop-up items by name, so the cases below read like the menus.
-bool enabled(const SettingsModel& m, const std::string& field, const std::string& title)
+bool enabled(const SettingsModel& m, Field field, const std::string& title)
 {
     return m.isItemEnabled(field, title);
 }
@@ -247,45 +250,45 @@ TEST(SettingsModelTest, SampleRatesAfterFlashOrAviThenMpeg1)
     SettingsModel afterFlash;
     afterFlash.chooseFormat("Flash");
     afterFlash.chooseFormat("MPEG-1");
-    EXPECT_FALSE(enabled(afterFlash, "audioSampleRate", "48000 Hz"));
-    EXPECT_FALSE(enabled(afterFlash, "audioSampleRate", "32000 Hz"));
+    EXPECT_FALSE(enabled(afterFlash, Field::AudioSampleRate, "48000 Hz"));
+    EXPECT_FALSE(enabled(afterFlash, Field::AudioSampleRate, "32000 Hz"));
 
     SettingsModel afterAvi;
     afterAvi.chooseFormat("AVI");
     afterAvi.chooseFormat("MPEG-1");
-    EXPECT_TRUE(enabled(afterAvi, "audioSampleRate", "48000 Hz"));
-    EXPECT_TRUE(enabled(afterAvi, "audioSampleRate", "32000 Hz"));
+    EXPECT_TRUE(enabled(afterAvi, Field::AudioSampleRate, "48000 Hz"));
+    EXPECT_TRUE(enabled(afterAvi, Field::AudioSampleRate, "32000 Hz"));
 }
 
 TEST(SettingsModelTest, AudioCodecPicksAdjustTheItems)
 {
     SettingsModel avi;
     avi.chooseFormat("AVI");
-    ASSERT_EQ(avi.choosePopUpItem("audioCodec", "AC3"), ChoiceOutcome::Applied);
+    ASSERT_EQ(avi.choosePopUpItem(Field::AudioCodec, "AC3"), ChoiceOutcome::Applied);
     for (const auto* title : {"4 (Surround)", "6 (5.1 Surround)", "8 (7.1 Surround)"})
-        EXPECT_TRUE(enabled(avi, "channels", title)) << title;
-    avi.choosePopUpItem("audioCodec", "Auto");
+        EXPECT_TRUE(enabled(avi, Field::Channels, title)) << title;
+    avi.choosePopUpItem(Field::AudioCodec, "Auto");
     for (const auto* title : {"4 (Surround)", "6 (5.1 Surround)", "8 (7.1 Surround)"})
-        EXPECT_FALSE(enabled(avi, "channels", title)) << title;
-    EXPECT_FALSE(enabled(avi, "audioSampleRate", "96000 Hz"));
-    EXPECT_FALSE(enabled(avi, "audioSampleRate", "192000 Hz"));
+        EXPECT_FALSE(enabled(avi, Field::Channels, title)) << title;
+    EXPECT_FALSE(enabled(avi, Field::AudioSampleRate, "96000 Hz"));
+    EXPECT_FALSE(enabled(avi, Field::AudioSampleRate, "192000 Hz"));
 
     SettingsModel appleTV;
     appleTV.chooseFormat("Apple TV");
-    appleTV.choosePopUpItem("audioCodec", "AAC");
-    EXPECT_TRUE(enabled(appleTV, "audioCodec", "AC3"));
+    appleTV.choosePopUpItem(Field::AudioCodec, "AAC");
+    EXPECT_TRUE(enabled(appleTV, Field::AudioCodec, "AC3"));
 
     SettingsModel iPad;
     iPad.chooseFormat("iPad");
-    EXPECT_EQ(iPad.choosePopUpItem("audioCodec", "AC3"), ChoiceOutcome::ItemDisabled);
-    iPad.choosePopUpItem("audioCodec", "AAC");
-    EXPECT_FALSE(enabled(iPad, "audioCodec", "AC3"));
+    EXPECT_EQ(iPad.choosePopUpItem(Field::AudioCodec, "AC3"), ChoiceOutcome::ItemDisabled);
+    iPad.choosePopUpItem(Field::AudioCodec, "AAC");
+    EXPECT_FALSE(enabled(iPad, Field::AudioCodec, "AC3"));
 
     SettingsModel mpeg4;
     mpeg4.chooseFormat("MPEG-4");
-    mpeg4.choosePopUpItem("audioCodec", "MP3");
-    mpeg4.choosePopUpItem("audioCodec", "AAC");
-    EXPECT_TRUE(enabled(mpeg4, "audioCodec", "MP3"));
+    mpeg4.choosePopUpItem(Field::AudioCodec, "MP3");
+    mpeg4.choosePopUpItem(Field::AudioCodec, "AAC");
+    EXPECT_TRUE(enabled(mpeg4, Field::AudioCodec, "MP3"));
     EXPECT_EQ(mpeg4.values().audioCodec, "AAC");
 }
 
@@ -294,11 +297,11 @@ TEST(SettingsModelTest, ChoosingTheShownChoiceAgainKeepsTheOptions)
     SettingsModel model;
     model.chooseFormat("AVI");
     model.chooseQuality("High");
-    model.setCheckBox("twoPass", true);
-    model.setText("videoBitRate", "100");
+    model.setCheckBox(Field::TwoPass, true);
+    model.setText(Field::VideoBitRate, "100");
     ASSERT_EQ(model.values().videoBitRate, "250 Kbps");
-    model.choosePopUpItem("audioCodec", "AC3");
-    ASSERT_TRUE(enabled(model, "channels", "6 (5.1 Surround)"));
+    model.choosePopUpItem(Field::AudioCodec, "AC3");
+    ASSERT_TRUE(enabled(model, Field::Channels, "6 (5.1 Surround)"));
 
     model.chooseQuality("High");
     model.chooseFormat("AVI");
@@ -306,7 +309,7 @@ TEST(SettingsModelTest, ChoosingTheShownChoiceAgainKeepsTheOptions)
     EXPECT_EQ(model.values().videoBitRate, "250 Kbps");
     EXPECT_EQ(model.values().audioCodec, "AC3");
     // The preset runs again although nothing was reset.
-    EXPECT_FALSE(enabled(model, "channels", "6 (5.1 Surround)"));
+    EXPECT_FALSE(enabled(model, Field::Channels, "6 (5.1 Surround)"));
 
     model.chooseQuality("Normal");
     EXPECT_FALSE(model.values().twoPass);
@@ -315,7 +318,7 @@ TEST(SettingsModelTest, ChoosingTheShownChoiceAgainKeepsTheOptions)
     EXPECT_TRUE(model.isQualityChecked("Normal"));
     EXPECT_FALSE(model.isQualityChecked("High"));
 
-    model.setCheckBox("deinterlace", true);
+    model.setCheckBox(Field::Deinterlace, true);
     model.chooseFormat("DivX");
     EXPECT_FALSE(model.values().deinterlace);
     EXPECT_EQ(model.values().quality, "Normal");
@@ -325,11 +328,11 @@ TEST(SettingsModelTest, ResetKeepsEnabledFlagsAndAddedTitles)
 {
     SettingsModel model;
     model.chooseFormat("MP3");
-    ASSERT_TRUE(model.applyValue("audioBitRate", "96 Kbps"));
+    ASSERT_TRUE(model.applyValue(Field::AudioBitRate, "96 Kbps"));
     model.resetButton();
     EXPECT_EQ(model.values().audioBitRate, "Auto");
-    EXPECT_FALSE(model.isEnabled("twoPass"));
-    EXPECT_TRUE(model.isItemEnabled("audioBitRate", "96 Kbps"));
+    EXPECT_FALSE(model.isEnabled(Field::TwoPass));
+    EXPECT_TRUE(model.isItemEnabled(Field::AudioBitRate, "96 Kbps"));
 }
 
 TEST(SettingsModelTest, AFrozenPanelRefusesChangesAndComesBackWhole)
@@ -341,7 +344,7 @@ TEST(SettingsModelTest, AFrozenPanelRefusesChangesAndComesBackWhole)
     EXPECT_EQ(model.chooseQuality("High"), ChoiceOutcome::WaitForRun);
     EXPECT_EQ(model.chooseQuality("Normal"), ChoiceOutcome::Applied);
     EXPECT_EQ(model.chooseFormat("AVI"), ChoiceOutcome::ControlDisabled);
-    EXPECT_EQ(model.setCheckBox("fixAudioSync", true), ChoiceOutcome::ControlDisabled);
+    EXPECT_EQ(model.setCheckBox(Field::FixAudioSync, true), ChoiceOutcome::ControlDisabled);
     EXPECT_EQ(model.values().quality, "Normal");
     EXPECT_FALSE(model.resetButtonEnabled());
     EXPECT_FALSE(model.listEditingEnabled());
@@ -349,14 +352,14 @@ TEST(SettingsModelTest, AFrozenPanelRefusesChangesAndComesBackWhole)
     model.pleaseWaitEnable("MP3");
     // The Format's preset is not applied again: video controls are back too.
     for (const auto& control : kVideoControls)
-        EXPECT_TRUE(model.isEnabled(control)) << control;
-    EXPECT_FALSE(model.isEnabled("createDVD"));
-    EXPECT_TRUE(model.isEnabled("format"));
+        EXPECT_TRUE(model.isEnabled(control)) << fieldName(control);
+    EXPECT_FALSE(model.isEnabled(Field::CreateDVD));
+    EXPECT_TRUE(model.isEnabled(Field::Format));
 
     model.chooseFormat("DVD-PAL");
     model.pleaseWaitDisable();
     model.pleaseWaitEnable("DVD-PAL");
-    EXPECT_TRUE(model.isEnabled("createDVD"));
+    EXPECT_TRUE(model.isEnabled(Field::CreateDVD));
 }
 
 TEST(SettingsModelTest, AdvancedPanelNeedsFormatAndQuality)
@@ -378,12 +381,12 @@ TEST(SettingsModelTest, OneActionIsOneChange)
     model.chooseFormat("Matroska");
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(model.version(), 1u);
-    model.choosePopUpItem("audioCodec", "AC3");
+    model.choosePopUpItem(Field::AudioCodec, "AC3");
     EXPECT_EQ(changes, 2);
 }
 
 struct TitleCase {
-    std::string field;
+    Field field;
     std::string title;
     bool accepted;
 };
@@ -401,20 +404,22 @@ TEST_P(AppliedTitleTest, TakesOnlyTheFieldsOwnForm)
     const auto& items = model.items(c.field);
     const bool listed = std::any_of(items.begin(), items.end(), [&](const PopUpItem& i) { return i.title == c.title; });
     EXPECT_EQ(listed, c.accepted);
-    const FieldInfo* info = findField(c.field);
-    EXPECT_EQ(model.values().*info->text, c.accepted ? c.title : "Auto");
+    EXPECT_EQ(model.values().*fieldInfo(c.field).text, c.accepted ? c.title : "Auto");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Titles, AppliedTitleTest,
-    ::testing::Values(TitleCase{"audioBitRate", "96 Kbps", true}, TitleCase{"audioSampleRate", "22050 Hz", true},
-                      TitleCase{"videoFrameRate", "12.5 fps", true}, TitleCase{"channels", "3 (Surround)", true},
-                      TitleCase{"videoCodec", "H.264", true}, TitleCase{"volume", "- 50%", true},
-                      TitleCase{"videoCodec", "libx264 -y; touch owned", false},
-                      TitleCase{"audioBitRate", "128k $(touch owned)", false},
-                      TitleCase{"audioSampleRate", "44100 Hz`touch owned`", false},
-                      TitleCase{"volume", "+ 25%' ; rm -rf ~ '", false}, TitleCase{"channels", "2\" (Stereo)", false},
-                      TitleCase{"audioCodec", "Opus", false}));
+INSTANTIATE_TEST_SUITE_P(Titles, AppliedTitleTest,
+                         ::testing::Values(TitleCase{Field::AudioBitRate, "96 Kbps", true},
+                                           TitleCase{Field::AudioSampleRate, "22050 Hz", true},
+                                           TitleCase{Field::VideoFrameRate, "12.5 fps", true},
+                                           TitleCase{Field::Channels, "3 (Surround)", true},
+                                           TitleCase{Field::VideoCodec, "H.264", true},
+                                           TitleCase{Field::Volume, "- 50%", true},
+                                           TitleCase{Field::VideoCodec, "libx264 -y; touch owned", false},
+                                           TitleCase{Field::AudioBitRate, "128k $(touch owned)", false},
+                                           TitleCase{Field::AudioSampleRate, "44100 Hz`touch owned`", false},
+                                           TitleCase{Field::Volume, "+ 25%' ; rm -rf ~ '", false},
+                                           TitleCase{Field::Channels, "2\" (Stereo)", false},
+                                           TitleCase{Field::AudioCodec, "Opus", false}));
 
 } // namespace
 } // namespace ondrel

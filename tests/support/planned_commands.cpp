@@ -3,7 +3,7 @@
 #include "app/join_flow.h"
 #include "cli/cli_options.h"
 #include "core/conversion_run.h"
-#include "families/format_table.h"
+#include "settings/format_table.h"
 #include "support/test_support.h"
 
 #include <algorithm>

@@ -45,19 +45,19 @@ std::string engineWithoutTheora()
 
 std::string makeStereoClip(const std::string& path)
 {
-    const std::string command = "'" + shellQuoted(TempHome::defaultEngine()) +
-                                "' -hide_banner -loglevel error -y -f lavfi -i testsrc=size=320x240:rate=25:duration=1 "
+    const std::string command = shellWord(TempHome::defaultEngine()) +
+                                " -hide_banner -loglevel error -y -f lavfi -i testsrc=size=320x240:rate=25:duration=1 "
                                 "-f lavfi -i sine=frequency=440:duration=1 -map 0:v -map 1:a -ac 2 -c:v mpeg4 "
-                                "-c:a aac '" +
-                                shellQuoted(path) + "'";
+                                "-c:a aac " +
+                                shellWord(path);
     if (!ShellRunner::run(command).succeeded()) throw std::runtime_error("could not make clip " + path);
     return path;
 }
 
 std::optional<double> meanVolume(const std::string& path)
 {
-    const std::string command = "'" + shellQuoted(TempHome::defaultEngine()) + "' -hide_banner -nostats -i '" +
-                                shellQuoted(path) + "' -vn -af volumedetect -f null - 2>&1";
+    const std::string command = shellWord(TempHome::defaultEngine()) + " -hide_banner -nostats -i " + shellWord(path) +
+                                " -vn -af volumedetect -f null - 2>&1";
     const ShellResult result = ShellRunner::run(command);
     const auto at = result.output.find("mean_volume:");
     if (at == std::string::npos) return std::nullopt;

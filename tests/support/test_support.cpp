@@ -113,7 +113,7 @@ std::string TempHome::dir(const std::string& name) const
 
 std::string makeClip(const std::string& path, const ClipSpec& spec)
 {
-    std::string cmd = "'" + shellQuoted(TempHome::defaultEngine()) + "' -hide_banner -loglevel error -y ";
+    std::string cmd = shellWord(TempHome::defaultEngine()) + " -hide_banner -loglevel error -y ";
     const std::string duration = std::to_string(spec.seconds);
     if (spec.video)
         cmd += "-f lavfi -i testsrc=size=" + std::to_string(spec.width) + "x" + std::to_string(spec.height) +
@@ -126,7 +126,7 @@ std::string makeClip(const std::string& path, const ClipSpec& spec)
         cmd += "-map " + std::to_string(input++) + ":a ";
     if (spec.video) cmd += "-c:v " + spec.videoCodec + " ";
     if (spec.audio) cmd += "-c:a " + spec.audioCodec + " ";
-    cmd += "'" + shellQuoted(path) + "'";
+    cmd += shellWord(path);
     const ShellResult result = ShellRunner::run(cmd);
     if (!result.succeeded()) throw std::runtime_error("could not make clip " + path);
     return path;
@@ -143,8 +143,8 @@ ProbedMedia probeMedia(const std::string& path)
 {
     ProbedMedia media;
     const std::string probe = "ffprobe -v error -show_entries format=format_name,duration:stream=codec_type,codec_name,"
-                              "width,height -of default=noprint_wrappers=0 '" +
-                              shellQuoted(path) + "'";
+                              "width,height -of default=noprint_wrappers=0 " +
+                              shellWord(path);
     const ShellResult result = ShellRunner::run(probe);
     if (!result.succeeded()) return media;
     media.ok = true;

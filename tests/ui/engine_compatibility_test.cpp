@@ -49,7 +49,7 @@ void installEngineWithout(WindowFixture& f, const std::string& encoder)
     f.alerts.shown.clear();
 }
 
-QStandardItem* popUpItem(ui::MainWindow& window, const QString& field, const QString& title)
+QStandardItem* popUpItem(ui::MainWindow& window, Field field, const QString& title)
 {
     QComboBox* popUp = window.advancedPanel().popUp(field);
     if (!popUp) return nullptr;
@@ -121,11 +121,11 @@ void EngineCompatibilityTest::lackingEncoderDisablesItsChoices()
         QCOMPARE(qualityItem->toolTip().contains(encoder), quality == refusedQuality);
     }
     f.window().settingsModel().chooseFormat("MPEG-4");
-    QStandardItem* codec = popUpItem(f.window(), "videoCodec", refusedVideoCodec);
+    QStandardItem* codec = popUpItem(f.window(), Field::VideoCodec, refusedVideoCodec);
     QVERIFY(codec);
     QVERIFY(!codec->isEnabled());
     QVERIFY2(codec->toolTip().contains(encoder), qPrintable(codec->toolTip()));
-    QStandardItem* other = popUpItem(f.window(), "videoCodec", "MPEG-4");
+    QStandardItem* other = popUpItem(f.window(), Field::VideoCodec, "MPEG-4");
     QVERIFY(other);
     QVERIFY(other->toolTip().isEmpty());
 }

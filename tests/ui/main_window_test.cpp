@@ -5,7 +5,7 @@
 
 #include "app/engine_installer.h"
 #include "external/app_paths.h"
-#include "families/format_table.h"
+#include "settings/format_table.h"
 #include "ui/advanced_panel.h"
 #include "ui/alert_presenter.h"
 #include "ui/check_box.h"
@@ -362,12 +362,13 @@ void MainWindowTest::advancedControlsFollowModel()
     auto& model = f.window().settingsModel();
     for (const auto& field : settingsFields()) {
         const QString name = QString::fromLatin1(field.name.data(), static_cast<int>(field.name.size()));
-        QWidget* control = panel.control(name);
+        QWidget* control = panel.control(field.field);
         if (!control) continue; // Format and Quality are the menus
-        QVERIFY2(control->isEnabled() == model.isEnabled(field.name), qPrintable(name));
-        if (auto* popUp = panel.popUp(name)) {
+        QCOMPARE(control->objectName(), name);
+        QVERIFY2(control->isEnabled() == model.isEnabled(field.field), qPrintable(name));
+        if (auto* popUp = panel.popUp(field.field)) {
             auto* items = static_cast<QStandardItemModel*>(popUp->model());
-            const auto& expected = model.items(field.name);
+            const auto& expected = model.items(field.field);
             QCOMPARE(items->rowCount(), static_cast<int>(expected.size()));
             for (int i = 0; i < items->rowCount(); ++i)
                 QVERIFY2(items->item(i)->isEnabled() == expected[static_cast<std::size_t>(i)].enabled,
@@ -383,7 +384,7 @@ void MainWindowTest::advancedTextFieldsFormatOnEndOfEditing()
     triggerMenuItem(f.window().formatMenu(), "MPEG-4");
     triggerMenuItem(f.window().qualityMenu(), "Normal");
     f.window().advancedToolbar();
-    QLineEdit* bitRate = f.window().advancedPanel().textField("videoBitRate");
+    QLineEdit* bitRate = f.window().advancedPanel().textField(Field::VideoBitRate);
     QVERIFY(bitRate && bitRate->isEnabled());
     bitRate->setFocus();
     QTest::keyClicks(bitRate, "100");
@@ -589,7 +590,7 @@ void MainWindowTest::settingsDocumentSavedAndLoadedThroughPanels()
     triggerMenuItem(f.window().formatMenu(), "AVI");
     triggerMenuItem(f.window().qualityMenu(), "High");
     f.window().advancedToolbar();
-    QLineEdit* bitRate = f.window().advancedPanel().textField("videoBitRate");
+    QLineEdit* bitRate = f.window().advancedPanel().textField(Field::VideoBitRate);
     bitRate->setText("2000k");
     emit bitRate->editingFinished();
     const QString document = QString::fromStdString(AppPaths::supportFolder() + "/Ondrel Settings/mine.ondr");
@@ -1104,7 +1105,7 @@ void MainWindowTest::customViewsDrawFromADarkPalette()
         background = pixelOf(f.window().segments(), {8, 12});
         text = ui::PaletteColours::segmentText(f.window().segments().palette(), true);
     } else if (view == "check box") {
-        auto* box = f.window().advancedPanel().checkBox("deinterlace");
+        auto* box = f.window().advancedPanel().checkBox(Field::Deinterlace);
         background = pixelOf(*box, {10, box->height() / 2});
         text = box->palette().color(QPalette::WindowText);
     } else {
