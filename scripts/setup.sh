@@ -15,6 +15,9 @@ packages=(
   gstreamer1.0-plugins-ugly gstreamer1.0-libav
   ffmpeg mediainfo dvdauthor xdg-user-dirs
   xvfb xauth
+  # Slurm for handing jobs to a cluster; the tests start a private one-node
+  # cluster of their own, with their own munge daemon, and need no service.
+  slurmctld slurmd slurm-client munge
 )
 
 missing=()
@@ -26,6 +29,14 @@ if ((${#missing[@]})); then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo apt-get update -qq
+  # munge's and Slurm's packages would start their services; Ondrel needs
+  # none, so nothing is started while they install.
+  policy=/usr/sbin/policy-rc.d
+  if [ ! -e "$policy" ]; then
+    printf '#!/bin/sh\nexit 101\n' | $sudo tee "$policy" >/dev/null
+    $sudo chmod 0755 "$policy"
+    trap '$sudo rm -f "$policy"' EXIT
+  fi
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 

@@ -1,5 +1,6 @@
 #include "app/join_flow.h"
 
+#include "core/cluster_job_files.h"
 #include "external/private_files.h"
 #include "output/disk_items.h"
 #include "output/join.h"
@@ -33,7 +34,13 @@ bool JoinFlow::shapeRequest(RunRequest& request)
     m_step = Step::One;
     m_stepOneFailures.clear();
     m_joinPath.clear();
-    m_joinFolder = request.dryRun ? joinFolderIn(request.tempDirectory) : makeJoinFolder(request.tempDirectory);
+    // On a cluster the parts are made by its nodes, so they go to its shared storage.
+    std::string base = request.tempDirectory;
+    if (request.cluster.slurm && !request.dryRun) {
+        base = clusterJobsFolder(request);
+        if (privateClusterFolderFault(base)) base.clear();
+    }
+    m_joinFolder = request.dryRun ? joinFolderIn(base) : base.empty() ? std::string{} : makeJoinFolder(base);
     if (m_joinFolder.empty()) {
         m_step = Step::None;
         return false;

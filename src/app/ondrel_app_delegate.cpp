@@ -308,6 +308,7 @@ void OndrelAppDelegate::convertToolbar(ConvertSender sender, int selectedRow)
     request.tempDirectory = m_tempDirectory;
     request.dryRun = m_dryRun;
     request.preview = preview;
+    request.cluster = m_preferences.cluster();
 
     if (preview) {
         request.items.push_back({m_sources.at(static_cast<std::size_t>(selectedRow)).path, selectedRow, false});
@@ -407,9 +408,8 @@ std::vector<Job> OndrelAppDelegate::recoverInterruptedJobs()
     return interrupted;
 }
 
-bool OndrelAppDelegate::resumeJob(Job job)
+void OndrelAppDelegate::listJobSources(Job& job)
 {
-    if (!ensureTempDirectory()) return false;
     // The job's files are listed again and its rows are theirs.
     const auto rowOf = [this](const std::string& path) {
         if (!m_sources.contains(path)) m_sources.add(path, isVolume(path));
@@ -425,13 +425,19 @@ bool OndrelAppDelegate::resumeJob(Job job)
         file.twoPass ? progress.startMPEGTimerTwoPass() : progress.startMPEGTimer();
         progress.testActionRules2(file.twoPass ? 200 : 100);
     }
-    job.request.tempDirectory = m_tempDirectory;
     m_stopped = false;
     m_pleaseWait = true;
     m_window.converting = true;
     m_runFormat = job.request.settings.format;
     m_panel.pleaseWaitDisable();
     journal();
+}
+
+bool OndrelAppDelegate::resumeJob(Job job)
+{
+    if (!ensureTempDirectory()) return false;
+    listJobSources(job);
+    job.request.tempDirectory = m_tempDirectory;
     std::string failure;
     const std::string id = m_queue->resume(std::move(job), failure);
     if (id.empty()) {
@@ -442,6 +448,27 @@ bool OndrelAppDelegate::resumeJob(Job job)
     if (m_queue->find(id)) m_conversionJobs.insert(id);
     m_platform.windowChanged();
     return true;
+}
+
+int OndrelAppDelegate::followClusterJobs(const std::string& onlyId)
+{
+    int followed = 0;
+    std::vector<Job> jobs = journal().followable();
+    if (!onlyId.empty()) std::erase_if(jobs, [&](const Job& job) { return job.id != onlyId; });
+    for (Job job : jobs) {
+        listJobSources(job);
+        std::string failure;
+        const std::string id = m_queue->follow(std::move(job), failure);
+        if (id.empty()) {
+            m_platform.showAlert({"Cannot follow the cluster's job...", failure, {"OK"}});
+            continue;
+        }
+        ++followed;
+        if (m_queue->find(id)) m_conversionJobs.insert(id);
+    }
+    if (!jobs.empty() && followed == 0 && m_conversionJobs.empty()) finishRun({}, false);
+    m_platform.windowChanged();
+    return followed;
 }
 
 int OndrelAppDelegate::filesLeft() const

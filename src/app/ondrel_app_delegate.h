@@ -40,6 +40,8 @@ class OndrelAppDelegate {
     // from outside (the session or terminal ending), the jobs are kept as
     // interrupted, to be offered again at the next start.
     void killConversion(bool fromOutside = false);
+    // Quitting leaves the jobs handed to a cluster running there.
+    void leaveClusterJobs() { m_queue->leaveClusterJobs(); }
     // Pause and Resume for the running conversions.
     void pauseConversions();
     void resumeConversions();
@@ -82,6 +84,10 @@ class OndrelAppDelegate {
     // converted files stay, the rest convert under their planned names.
     // False with an alert when it cannot start.
     bool resumeJob(Job job);
+    // At start: goes on following the jobs an earlier Ondrel handed to a
+    // cluster, which ran on there without it (only the one named, if one is).
+    // Returns how many.
+    int followClusterJobs(const std::string& onlyId = {});
 
     // The last finished run's report, for the terminal front-end's exit status.
     const std::optional<RunReport>& lastReport() const { return m_lastReport; }
@@ -109,6 +115,8 @@ class OndrelAppDelegate {
     friend class Listener;
 
     bool startJob(JobKind kind, RunRequest request);
+    // A job from the journal taken up again: its sources listed, the window converting.
+    void listJobSources(Job& job);
     // A job that could not start: the window is free again and the run failed.
     void abandonStart(bool preview);
     void jobEnded(const Job& job);

@@ -56,6 +56,34 @@ void Preferences::setStallSeconds(int seconds)
     m_defaults.sync();
 }
 
+ClusterSettings Preferences::cluster() const
+{
+    const auto text = [this](std::string_view key) { return m_defaults.string(std::string{key}); };
+    ClusterSettings cluster;
+    cluster.slurm = text(kRunConversionsOn) == "Slurm";
+    cluster.partition = text(kClusterPartition);
+    const std::string cpus = text(kClusterCpusPerFile);
+    cluster.cpusPerFile = cpus.empty() ? 1 : std::clamp(leadingInteger(cpus), 1, 1024);
+    cluster.sbatchOptions = text(kClusterSbatchOptions);
+    // Only a full path can name storage the nodes share.
+    cluster.sharedFolder = text(kClusterSharedFolder);
+    if (!cluster.sharedFolder.starts_with('/')) cluster.sharedFolder.clear();
+    return cluster;
+}
+
+void Preferences::setCluster(const ClusterSettings& cluster)
+{
+    const auto set = [this](std::string_view key, const std::string& value) {
+        m_defaults.setString(std::string{key}, value);
+    };
+    set(kRunConversionsOn, cluster.slurm ? "Slurm" : "Computer");
+    set(kClusterPartition, cluster.partition);
+    set(kClusterCpusPerFile, std::to_string(std::clamp(cluster.cpusPerFile, 1, 1024)));
+    set(kClusterSbatchOptions, cluster.sbatchOptions);
+    set(kClusterSharedFolder, cluster.sharedFolder);
+    m_defaults.sync();
+}
+
 void Preferences::restoreDefaults()
 {
     for (std::string_view key : {kAddToiTunes, kDebugMode, kKeepSettings, kQuitsAfterConversion})

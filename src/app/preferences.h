@@ -2,6 +2,7 @@
 // registered defaults so an unset key means what a fresh install means.
 #pragma once
 
+#include "families/run_types.h"
 #include "platform/platform.h"
 
 #include <string_view>
@@ -22,6 +23,14 @@ class Preferences {
     // Seconds an engine may report no progress before its row shows it stalled.
     static constexpr std::string_view kStallSeconds = "StallSeconds";
     static constexpr int kDefaultStallSeconds = 180;
+    // "Run conversions on:" this computer ("Computer") or a Slurm cluster
+    // ("Slurm"), and the cluster's partition, CPUs per file, further sbatch
+    // options and shared folder.
+    static constexpr std::string_view kRunConversionsOn = "RunConversionsOn";
+    static constexpr std::string_view kClusterPartition = "ClusterPartition";
+    static constexpr std::string_view kClusterCpusPerFile = "ClusterCpusPerFile";
+    static constexpr std::string_view kClusterSbatchOptions = "ClusterSbatchOptions";
+    static constexpr std::string_view kClusterSharedFolder = "ClusterSharedFolder";
 
     explicit Preferences(Defaults& defaults) : m_defaults(defaults) {}
 
@@ -42,6 +51,9 @@ class Preferences {
     static int processors();
     int stallSeconds() const;
     void setStallSeconds(int seconds);
+
+    ClusterSettings cluster() const;
+    void setCluster(const ClusterSettings& cluster);
 
     // The Restore Defaults button: every preference off, update checks on,
     // one conversion at a time.

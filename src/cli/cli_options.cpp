@@ -69,6 +69,23 @@ void addOptions(CLI::App& app, CliOptions& options)
         ->type_name("SECONDS")
         ->check(CLI::Range(1, 86400));
 
+    app.add_option("--cluster", options.cluster,
+                   "Run the conversions on a Slurm cluster (\"slurm\") or on this computer (\"local\"); the cluster "
+                   "is found as Slurm's own commands find it, SLURM_CONF included")
+        ->type_name("slurm|local")
+        ->check(CLI::IsMember({"slurm", "local"}));
+    app.add_option("--partition", options.partition, "The Slurm partition the files run in")->type_name("P");
+    app.add_option("--cpus-per-file", options.cpusPerFile, "CPUs Slurm gives each file (default 1)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 1024));
+    app.add_option("--sbatch-options", options.sbatchOptions, "Further options for sbatch, such as \"--time=2:00:00\"")
+        ->type_name("OPTIONS");
+    app.add_option("--cluster-folder", options.clusterFolder,
+                   "Storage every node of the cluster shares: sources and outputs must be in it, and the job's files "
+                   "go into its hidden .ondrel-jobs folder (default: a hidden folder beside the outputs)")
+        ->type_name("DIR");
+    app.add_option("--execute-planned-file", options.executePlannedFile)->expected(2)->group("");
+
     const auto names = formatNames();
     for (const FieldInfo& field : settingsFields()) {
         const std::string name = "--" + std::string{field.option};

@@ -31,6 +31,14 @@ struct CliOptions {
     bool clearQueue = false;
     std::string progress = "bar";      // "bar" or "json"
     std::optional<int> stallTimeout{}; // seconds without progress that fail a file
+    // --cluster slurm and its settings; unset ones take their defaults.
+    std::optional<std::string> cluster;
+    std::optional<std::string> partition;
+    std::optional<int> cpusPerFile;
+    std::optional<std::string> sbatchOptions;
+    std::optional<std::string> clusterFolder;
+    // The hidden mode a cluster's node runs: a job folder and a file's index.
+    std::vector<std::string> executePlannedFile;
     // The text given for each field given at all.
     std::map<Field, std::string> texts;
     std::map<Field, bool> flags;

@@ -1,4 +1,5 @@
 // ondrel-cli: converts files with the window's presets, options and run loop.
+#include "app/cluster_node.h"
 #include "app/engine_check.h"
 #include "app/engine_installer.h"
 #include "app/folders.h"
@@ -31,6 +32,7 @@ using namespace ondrel;
 enum ExitStatus { kOk = 0, kFailed = 1, kUsage = 2, kNoEngine = 3 };
 
 volatile std::sig_atomic_t g_interrupted = 0;
+std::atomic<bool> g_stopOnNode{false};
 volatile std::sig_atomic_t g_suspended = 0;
 
 // SIGINT, SIGTERM and SIGHUP (a closed terminal) are Stop. A query the main
@@ -65,6 +67,22 @@ void suspendWithEngines(OndrelAppDelegate& delegate, cli::TerminalProgress& prog
     std::raise(SIGTSTP);
     std::signal(SIGTSTP, onSuspend);
     delegate.resumeConversions();
+}
+
+// The hidden mode a cluster's node runs for one file of a job; Slurm ends a
+// task (scancel, its time limit) with SIGTERM, which stops the file.
+int executePlannedFile(const std::vector<std::string>& given)
+{
+    static_assert(std::atomic<bool>::is_always_lock_free);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(sig, [](int) { g_stopOnNode = true; });
+    std::signal(SIGPIPE, SIG_IGN);
+    const std::string& index = given.at(1);
+    if (index.empty() || index.size() > 9 || !std::all_of(index.begin(), index.end(), ::isdigit)) {
+        fmt::print(stderr, "\"{}\" is not the number of a file of the job.\n", index);
+        return kUsage;
+    }
+    return convertPlannedFileHere(given.at(0), std::stoul(index), g_stopOnNode);
 }
 
 // A name as a full path. Without a working folder a relative name cannot be
@@ -193,6 +211,17 @@ int settingsFromOptions(const cli::CliOptions& options, SettingsModel& panel)
     return kOk;
 }
 
+ClusterSettings clusterOf(const cli::CliOptions& options)
+{
+    ClusterSettings cluster;
+    cluster.slurm = options.cluster == "slurm";
+    cluster.partition = options.partition.value_or("");
+    cluster.cpusPerFile = options.cpusPerFile.value_or(1);
+    cluster.sbatchOptions = options.sbatchOptions.value_or("");
+    cluster.sharedFolder = options.clusterFolder.value_or("");
+    return cluster;
+}
+
 cli::TerminalProgress::Mode progressMode(const cli::CliOptions& options)
 {
     if (options.progress == "json") return cli::TerminalProgress::Mode::Json;
@@ -215,6 +244,7 @@ class TerminalRun {
         m_delegate.setSimultaneous(options.jobs);
         if (options.stallTimeout) m_delegate.setStall({std::chrono::seconds{*options.stallTimeout}, true});
         m_delegate.setDryRun(options.dryRun);
+        m_delegate.preferences().setCluster(clusterOf(options));
         m_delegate.setRunListener(&m_progress);
         m_delegate.setProgressInterval(1.0);
         m_platform.setChangeHandler([this] {
@@ -326,7 +356,9 @@ int convertFiles(const cli::CliOptions& options, const SettingsModel& panel)
         delegate.convertToolbar(ConvertSender::PreviewButton, 0);
     else
         delegate.convertToolbar(ConvertSender::ConvertButton);
-    if (!delegate.isRunning() && run.reports().empty()) return delegate.lastReport() ? kOk : kFailed;
+    // A job that could not start leaves a failed report.
+    if (!delegate.isRunning() && run.reports().empty())
+        return delegate.lastReport() && delegate.lastReport()->allConverted() ? kOk : kFailed;
 
     const bool allConverted = run.runToEnd();
     const auto& report = delegate.lastReport();
@@ -386,13 +418,16 @@ int resumeJobs(const cli::CliOptions& options)
     OndrelAppDelegate& delegate = run.delegate();
     std::vector<Job> chosen;
     const std::vector<Job> interrupted = delegate.recoverInterruptedJobs();
+    // A job left running on a cluster is followed on from where it is there.
+    const int following = delegate.followClusterJobs(options.resumeId);
+    if (following > 0) fmt::print(stderr, "Following {} job{} on the cluster.\n", following, following == 1 ? "" : "s");
     if (options.resumeId.empty()) {
         chosen = interrupted;
-        if (chosen.empty()) {
+        if (chosen.empty() && following == 0) {
             fmt::print(stderr, "No interrupted conversion is waiting to be continued.\n");
             return kOk;
         }
-    } else {
+    } else if (following == 0) {
         auto job = delegate.journal().find(options.resumeId);
         if (!job || job->kind != JobKind::Conversion) {
             fmt::print(stderr, "There is no job {} in the queue. Run ondrel-cli --queue to list them.\n",
@@ -439,6 +474,12 @@ int main(int argc, char** argv)
     if (options.outputFolder && options.sameFolder) {
         fmt::print(stderr, "Choose either --output or --same-folder, not both.\n");
         return kUsage;
+    }
+    if (!options.executePlannedFile.empty()) return executePlannedFile(options.executePlannedFile);
+    if (options.clusterFolder) {
+        const auto folder = absolutePath(*options.clusterFolder);
+        if (!folder) return kUsage;
+        options.clusterFolder = *folder;
     }
     options.resume = app.count("--resume") > 0;
     if (options.listQueue) return listQueue();

@@ -4,9 +4,12 @@
 // only hand over command lines and hear back.
 #pragma once
 
+#include "families/run_types.h"
 #include "process/shell_runner.h"
 
+#include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,43 @@ class Executor {
 class LocalExecutor final : public Executor {
   public:
     ExecutionOutcome run(const ExecutionRequest& request, ChildControl& control, ExecutionListener& listener) override;
+};
+
+struct Job;
+struct PlannedFile;
+
+// What a batch system is told while it runs a job's files, from any thread.
+struct BatchControl {
+    std::atomic<bool> cancel{false}; // Stop: the job's files are cancelled there
+    std::atomic<bool> leave{false};  // Ondrel quits: they go on without it
+};
+
+// Hears of a job's files as the batch system runs them, on the follower's thread.
+class BatchListener {
+  public:
+    virtual ~BatchListener() = default;
+    virtual void submitted(const std::string& /*batchJob*/) {}
+    virtual void fileStarted(std::size_t /*index*/) {}
+    virtual void passStarting(std::size_t /*index*/, std::size_t /*pass*/) {}
+    virtual void passEnded(std::size_t /*index*/, std::size_t /*pass*/) {}
+    // The file as its node left it: converted, failed, stopped or interrupted,
+    // with the engine's words or the batch system's reason.
+    virtual void fileEnded(std::size_t /*index*/, const PlannedFile& /*result*/) {}
+};
+
+// Hands a whole planned job to a batch system, which runs every file on a
+// node of its own, and follows it there until each file handed over has ended.
+class BatchExecutor {
+  public:
+    virtual ~BatchExecutor() = default;
+    // Why the request cannot run there (a path the nodes cannot reach), or nothing.
+    virtual std::optional<std::string> refusal(const RunRequest& request) const = 0;
+    // Where the job keeps the files its nodes read and write.
+    virtual std::string jobFolder(const RunRequest& request, const std::string& jobId) const = 0;
+    // Submits the job's pending files unless job.batchJob names a submission
+    // already, then follows them on the calling thread. Returns when every
+    // file handed over has ended, or at once after control.leave.
+    virtual void run(const Job& job, BatchControl& control, BatchListener& listener) = 0;
 };
 
 } // namespace ondrel

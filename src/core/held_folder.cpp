@@ -39,6 +39,16 @@ std::unique_ptr<HeldFolder> HeldFolder::make(const std::string& path)
     return std::unique_ptr<HeldFolder>{new HeldFolder{path, fd}};
 }
 
+std::unique_ptr<HeldFolder> HeldFolder::hold(const std::string& path)
+{
+    const int fd = open((path + kHoldName).c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (fd >= 0) close(fd);
+        return nullptr;
+    }
+    return std::unique_ptr<HeldFolder>{new HeldFolder{path, fd}};
+}
+
 HeldFolder::~HeldFolder()
 {
     if (m_fd >= 0) close(m_fd);

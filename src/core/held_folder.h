@@ -14,6 +14,8 @@ class HeldFolder {
     // Makes the folder at path, which must not exist yet, and holds it. The
     // folder appears at its name already held. Nothing when it cannot be made.
     static std::unique_ptr<HeldFolder> make(const std::string& path);
+    // Holds a folder made earlier by make whose Ondrel has let go of it.
+    static std::unique_ptr<HeldFolder> hold(const std::string& path);
     ~HeldFolder();
     HeldFolder(const HeldFolder&) = delete;
     HeldFolder& operator=(const HeldFolder&) = delete;

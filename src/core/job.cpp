@@ -145,4 +145,15 @@ RunReport reportOf(const Job& job)
     return report;
 }
 
+void replaceInCommands(PlannedFile& file, std::string_view from, std::string_view to)
+{
+    auto replaceIn = [&](std::string& commandLine) {
+        for (auto at = commandLine.find(from); at != std::string::npos; at = commandLine.find(from, at + to.size()))
+            commandLine.replace(at, from.size(), to);
+    };
+    replaceIn(file.loudnessMeasure);
+    for (PlannedPass& pass : file.passes)
+        replaceIn(pass.commandLine);
+}
+
 } // namespace ondrel

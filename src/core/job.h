@@ -86,6 +86,7 @@ struct Job {
     bool planned = false; // every file of the list has its plan
     bool audioOnly = false;
     std::string createdAt; // local time, "2025-01-31 14:05:09"
+    std::string batchJob;  // the cluster's id of the job array running its files
 
     // A conversion of the user's list can be taken up again after an
     // interruption; previews and the steps of a join cannot.
@@ -95,6 +96,10 @@ struct Job {
     }
     int count(FileState state) const;
 };
+
+// Every occurrence of from in the file's command lines becomes to (a folder
+// or an engine moved elsewhere, found as the quoted text the plan holds).
+void replaceInCommands(PlannedFile& file, std::string_view from, std::string_view to);
 
 // What the front-ends report at a job's end.
 RunReport reportOf(const Job& job);

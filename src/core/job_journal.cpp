@@ -128,7 +128,13 @@ json requestDocument(const RunRequest& r)
             {"joinStepTwo", r.joinStepTwo},
             {"joinPath", bytes(r.joinPath)},
             {"diskJoin", r.diskJoin},
-            {"diskName", bytes(r.diskName)}};
+            {"diskName", bytes(r.diskName)},
+            {"cluster",
+             {{"slurm", r.cluster.slurm},
+              {"partition", bytes(r.cluster.partition)},
+              {"cpusPerFile", r.cluster.cpusPerFile},
+              {"sbatchOptions", bytes(r.cluster.sbatchOptions)},
+              {"sharedFolder", bytes(r.cluster.sharedFolder)}}}};
 }
 
 RunRequest requestFrom(const json& d)
@@ -155,6 +161,14 @@ RunRequest requestFrom(const json& d)
     r.joinPath = textAt(d, "joinPath");
     r.diskJoin = valueAt(d, "diskJoin", false);
     r.diskName = textAt(d, "diskName");
+    if (d.contains("cluster") && d["cluster"].is_object()) {
+        const json& c = d["cluster"];
+        r.cluster.slurm = valueAt(c, "slurm", false);
+        r.cluster.partition = textAt(c, "partition");
+        r.cluster.cpusPerFile = valueAt(c, "cpusPerFile", 1);
+        r.cluster.sbatchOptions = textAt(c, "sbatchOptions");
+        r.cluster.sharedFolder = textAt(c, "sharedFolder");
+    }
     return r;
 }
 
@@ -255,8 +269,22 @@ std::optional<PlannedFile> fileFrom(const json& d)
     return f;
 }
 
-// Beside the document, then renamed over it: a reader, or the next start
-// after a crash, finds the old document or the new one, never half of one.
+// Its files run on the cluster whether an Ondrel follows them or not, and
+// the next Ondrel takes it up there; a join's step has nobody to take it on.
+bool isHandedToCluster(const Job& job)
+{
+    return job.request.cluster.slurm && !job.batchJob.empty() && job.resumable();
+}
+
+bool isId(const std::string& id)
+{
+    return !id.empty() && id.size() < 64 && std::all_of(id.begin(), id.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
+    });
+}
+
+} // namespace
+
 bool writeAtomically(const std::string& path, const std::string& content)
 {
     const std::string temporary = path + "." + std::to_string(getpid()) + ".new";
@@ -278,14 +306,17 @@ bool writeAtomically(const std::string& path, const std::string& content)
     return true;
 }
 
-bool isId(const std::string& id)
+std::string plannedFileDocument(const PlannedFile& file)
 {
-    return !id.empty() && id.size() < 64 && std::all_of(id.begin(), id.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
-    });
+    return fileDocument(file).dump(1) + "\n";
 }
 
-} // namespace
+std::optional<PlannedFile> plannedFileFromDocument(const std::string& text)
+{
+    const json d = json::parse(text, nullptr, false);
+    if (d.is_discarded()) return std::nullopt;
+    return fileFrom(d);
+}
 
 std::string jobDocument(const Job& job)
 {
@@ -299,6 +330,7 @@ std::string jobDocument(const Job& job)
                         {"created", job.createdAt},
                         {"folder", bytes(job.folder)},
                         {"planned", job.planned},
+                        {"batchJob", job.batchJob},
                         {"request", requestDocument(job.request)},
                         {"files", files}};
     return document.dump(1) + "\n";
@@ -318,6 +350,7 @@ std::optional<Job> jobFromDocument(const std::string& text)
     job.createdAt = textAt(d, "created");
     job.folder = textAt(d, "folder");
     job.planned = valueAt(d, "planned", false);
+    job.batchJob = textAt(d, "batchJob");
     if (d.contains("request")) job.request = requestFrom(d["request"]);
     if (d.contains("files") && d["files"].is_array()) {
         for (const json& file : d["files"]) {
@@ -459,7 +492,7 @@ std::vector<Job> JobJournal::recover(std::vector<std::string>* interruptedNow)
             const std::lock_guard lock{m_mutex};
             if (m_locks.contains(job.id)) continue;
         }
-        if (isHeldElsewhere(job.id)) continue;
+        if (isHeldElsewhere(job.id) || isHandedToCluster(job)) continue;
         // Its Ondrel may have finished it a moment ago.
         if (auto now = find(job.id); !now || isFinished(now->status)) {
             if (now) job = std::move(*now);
@@ -481,6 +514,17 @@ std::vector<Job> JobJournal::recover(std::vector<std::string>* interruptedNow)
         unlink(pathOf(job.id, ".lock").c_str());
         if (interruptedNow) interruptedNow->push_back(job.id);
     }
+    return jobs;
+}
+
+std::vector<Job> JobJournal::followable() const
+{
+    std::vector<Job> jobs = load();
+    std::erase_if(jobs, [this](const Job& job) {
+        if (!isHandedToCluster(job) || isFinished(job.status) || isHeldElsewhere(job.id)) return true;
+        const std::lock_guard lock{m_mutex};
+        return m_locks.contains(job.id);
+    });
     return jobs;
 }
 

@@ -21,6 +21,12 @@ namespace ondrel {
 // A job to and from its document; nothing when the text is no job of ours.
 std::string jobDocument(const Job& job);
 std::optional<Job> jobFromDocument(const std::string& text);
+std::string plannedFileDocument(const PlannedFile& file);
+std::optional<PlannedFile> plannedFileFromDocument(const std::string& text);
+
+// Written beside path, then renamed over it: a reader, or the next start
+// after a crash, finds the old content or the new, never half of it.
+bool writeAtomically(const std::string& path, const std::string& content);
 
 class JobJournal {
   public:
@@ -45,8 +51,12 @@ class JobJournal {
     // that no living Ondrel holds becomes interrupted: its files that were
     // running become interrupted too, and what they and the waiting files
     // left at their names is removed while it is still the file the job made.
+    // A job handed to a cluster runs on there and is left as it is.
     // The ids of the jobs found interrupted just now go to interruptedNow.
     std::vector<Job> recover(std::vector<std::string>* interruptedNow = nullptr);
+    // A job handed to a cluster goes on there when its Ondrel ends, so it is
+    // not interrupted; these are the ones nobody follows now.
+    std::vector<Job> followable() const;
     // Every job written down, as it is, oldest first.
     std::vector<Job> load() const;
     std::optional<Job> find(const std::string& id) const;
@@ -61,7 +71,7 @@ class JobJournal {
 
     std::string m_folder;
     std::map<std::string, int> m_locks; // id to the open lock file
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_written;
     std::map<std::string, std::string> m_pending; // id to the document to write

@@ -4,6 +4,7 @@
 #include "core/held_folder.h"
 #include "core/job_journal.h"
 #include "core/output_reservation.h"
+#include "core/slurm_executor.h"
 #include "families/format_family.h"
 #include "process/command_template.h"
 #include "process/output_naming.h"
@@ -71,13 +72,7 @@ void retarget(Job& job, const std::string& folder)
     for (PlannedFile& file : job.files) {
         if (file.workFolder.starts_with(job.folder + "/"))
             file.workFolder = folder + file.workFolder.substr(job.folder.size());
-        auto moveFolder = [&](std::string& commandLine) {
-            for (auto at = commandLine.find(from); at != std::string::npos; at = commandLine.find(from, at + to.size()))
-                commandLine.replace(at, from.size(), to);
-        };
-        moveFolder(file.loudnessMeasure);
-        for (PlannedPass& pass : file.passes)
-            moveFolder(pass.commandLine);
+        replaceInCommands(file, from, to);
     }
     job.folder = folder;
 }
@@ -154,6 +149,11 @@ class JobQueue::Mailbox {
 
 struct JobQueue::Entry {
     Job job;
+    // Set for a job handed to a cluster: the follower's controls, and whether
+    // it was handed over and is still followed there.
+    std::shared_ptr<BatchControl> batch;
+    bool submitted = false;
+    bool following = false;
     std::unique_ptr<HeldFolder> folder;
     std::shared_ptr<ChildControl> planning = std::make_shared<ChildControl>();
     bool planningNow = false;
@@ -169,6 +169,7 @@ struct JobQueue::Running {
     std::size_t pass = 0;
     bool inPass = false;     // between a pass's start and its end
     bool engineDone = false; // only the checks after the commands are left
+    bool onCluster = false;  // takes none of this computer's places
     std::size_t passesEnded = 0;
     int valueAfter = 0; // the row's value once the last pass that ended had ended
     Clock::time_point passStarted = Clock::now();
@@ -216,15 +217,26 @@ class FileRelay final : public FileExecutionListener {
     std::function<void()> m_engineDone;
 };
 
-JobQueue::JobQueue(Poster post, JobListener& listener, std::shared_ptr<Executor> executor)
+JobQueue::JobQueue(Poster post, JobListener& listener, std::shared_ptr<Executor> executor,
+                   std::shared_ptr<BatchExecutor> batch)
     : m_mailbox(std::make_shared<Mailbox>(std::move(post))), m_listener(listener),
-      m_executor(executor ? std::move(executor) : std::make_shared<LocalExecutor>())
+      m_executor(executor ? std::move(executor) : std::make_shared<LocalExecutor>()),
+      m_batch(batch ? std::move(batch) : std::make_shared<SlurmExecutor>())
 {
 }
 
 JobQueue::~JobQueue()
 {
     m_mailbox->close();
+    // What runs on a cluster goes on there, its followers letting go at once;
+    // a join's step would have nobody to take it further, so it is cancelled.
+    for (auto& entry : m_entries) {
+        if (!entry->batch) continue;
+        if (entry->job.resumable())
+            entry->batch->leave = true;
+        else
+            entry->batch->cancel = true;
+    }
     for (auto& entry : m_entries)
         entry->planning->kill();
     for (auto& running : m_running)
@@ -233,6 +245,11 @@ JobQueue::~JobQueue()
     for (auto& entry : m_entries) {
         if (!entry->journaled) continue;
         Job& job = entry->job;
+        if (entry->submitted && !job.batchJob.empty() && job.resumable()) {
+            save(job);
+            m_journal->release(job.id);
+            continue;
+        }
         for (auto& file : job.files)
             if (!file.isFinished()) file.state = FileState::Stopped;
         job.status = JobStatus::Stopped;
@@ -281,10 +298,11 @@ std::string JobQueue::enter(Job job, std::string& failure)
                 return {};
             }
             job.id = newJobId();
-            job.folder = jobFolderIn(job.request.tempDirectory, job.id, job.kind);
+            job.folder = folderFor(job.request, job.id, job.kind);
         }
     }
     auto entry = std::make_unique<Entry>();
+    if (job.request.cluster.slurm && !job.request.dryRun) entry->batch = std::make_shared<BatchControl>();
     entry->job = std::move(job);
     entry->folder = std::move(folder);
     entry->journaled = m_journal && entry->job.kind != JobKind::Preview && !entry->job.request.dryRun;
@@ -294,12 +312,26 @@ std::string JobQueue::enter(Job job, std::string& failure)
     return id;
 }
 
+std::string JobQueue::folderFor(const RunRequest& request, const std::string& id, JobKind kind) const
+{
+    if (request.cluster.slurm && !request.dryRun && kind != JobKind::Preview) return m_batch->jobFolder(request, id);
+    return jobFolderIn(request.tempDirectory, id, kind);
+}
+
 std::string JobQueue::add(JobKind kind, RunRequest request, std::string& failure)
 {
+    // A preview is always made here, and so is a join's concatenation.
+    if (kind != JobKind::Conversion) request.cluster.slurm = false;
+    if (request.cluster.slurm && !request.dryRun) {
+        if (auto refused = m_batch->refusal(request)) {
+            failure = std::move(*refused);
+            return {};
+        }
+    }
     Job job;
     job.id = newJobId();
     job.kind = kind;
-    job.folder = jobFolderIn(request.tempDirectory, job.id, kind);
+    job.folder = folderFor(request, job.id, kind);
     job.audioOnly = isAudioOnly(request);
     job.createdAt = localTimeNow();
     job.request = std::move(request);
@@ -316,7 +348,7 @@ std::string JobQueue::addPlanned(JobKind kind, RunRequest request, std::vector<P
     Job job;
     job.id = newJobId();
     job.kind = kind;
-    job.folder = jobFolderIn(request.tempDirectory, job.id, kind);
+    job.folder = folderFor(request, job.id, kind);
     job.createdAt = localTimeNow();
     job.request = std::move(request);
     for (std::size_t i = 0; i < files.size(); ++i)
@@ -344,7 +376,16 @@ std::string JobQueue::resume(Job job, std::string& failure)
         failure = "That conversion is running already.";
         return {};
     }
-    const std::string folder = jobFolderIn(job.request.tempDirectory, job.id, job.kind);
+    if (job.request.cluster.slurm) {
+        if (auto refused = m_batch->refusal(job.request)) {
+            failure = std::move(*refused);
+            if (m_journal) m_journal->release(job.id);
+            return {};
+        }
+    }
+    // The files not converted go to the cluster again, as a new submission.
+    job.batchJob.clear();
+    const std::string folder = folderFor(job.request, job.id, job.kind);
     if (folder != job.folder) retarget(job, folder);
     std::error_code ignored;
     std::filesystem::remove_all(job.folder, ignored);
@@ -387,6 +428,7 @@ std::string JobQueue::resume(Job job, std::string& failure)
         return {};
     }
     auto entry = std::make_unique<Entry>();
+    if (job.request.cluster.slurm) entry->batch = std::make_shared<BatchControl>();
     entry->job = std::move(job);
     entry->folder = std::move(folderHeld);
     entry->journaled = m_journal != nullptr;
@@ -397,6 +439,155 @@ std::string JobQueue::resume(Job job, std::string& failure)
     schedule();
     finishIfDone(id);
     return id;
+}
+
+std::string JobQueue::follow(Job job, std::string& failure)
+{
+    if (entryOf(job.id) || (m_journal && !m_journal->claim(job.id))) {
+        failure = "That conversion is followed already.";
+        return {};
+    }
+    auto folder = HeldFolder::hold(job.folder);
+    if (!folder) {
+        failure = "The job's folder " + job.folder + " on the cluster's shared storage is gone or in use.";
+        if (m_journal) m_journal->release(job.id);
+        return {};
+    }
+    job.audioOnly = isAudioOnly(job.request);
+    const Job handedOver = job;
+    // Its files count as running again once the cluster says they run.
+    for (PlannedFile& file : job.files)
+        if (file.state == FileState::Running) file.state = FileState::Pending;
+    auto entry = std::make_unique<Entry>();
+    entry->batch = std::make_shared<BatchControl>();
+    entry->job = std::move(job);
+    entry->folder = std::move(folder);
+    entry->journaled = m_journal != nullptr;
+    const std::string id = entry->job.id;
+    m_entries.push_back(std::move(entry));
+    Entry& added = *entryOf(id);
+    for (const PlannedFile& file : added.job.files)
+        m_listener.filePlanned(added.job, file);
+    startBatch(added, handedOver);
+    return id;
+}
+
+void JobQueue::startBatch(Entry& entry, Job handedOver)
+{
+    entry.submitted = true;
+    entry.following = true;
+    const std::string id = entry.job.id;
+
+    class Relay final : public BatchListener {
+      public:
+        Relay(JobQueue& queue, std::shared_ptr<Mailbox> box, std::string id)
+            : m_queue(queue), m_box(std::move(box)), m_id(std::move(id))
+        {
+        }
+        void submitted(const std::string& batchJob) override
+        {
+            post([batchJob](JobQueue& queue, const std::string& id) {
+                if (Entry* entry = queue.entryOf(id)) {
+                    entry->job.batchJob = batchJob;
+                    queue.save(entry->job);
+                }
+            });
+        }
+        void fileStarted(std::size_t index) override
+        {
+            post([index](JobQueue& queue, const std::string& id) { queue.batchFileStarted(id, index); });
+        }
+        void passStarting(std::size_t index, std::size_t pass) override
+        {
+            post([index, pass](JobQueue& queue, const std::string& id) {
+                if (queue.entryOf(id)) queue.passStarting(id, index, pass);
+            });
+        }
+        void passEnded(std::size_t index, std::size_t pass) override
+        {
+            post([index, pass](JobQueue& queue, const std::string& id) {
+                const Entry* entry = queue.entryOf(id);
+                if (!entry || pass >= entry->job.files[index].passes.size()) return;
+                queue.passEnded(id, index, pass, entry->job.files[index].passes[pass].progressAfter);
+            });
+        }
+        void fileEnded(std::size_t index, const PlannedFile& result) override
+        {
+            post([index, result](JobQueue& queue, const std::string& id) { queue.batchFileEnded(id, index, result); });
+        }
+
+      private:
+        void post(std::function<void(JobQueue&, const std::string&)> work)
+        {
+            m_box->post([box = m_box, &queue = m_queue, id = m_id, work = std::move(work)] {
+                if (box->isOpen()) work(queue, id);
+            });
+        }
+        JobQueue& m_queue;
+        std::shared_ptr<Mailbox> m_box;
+        std::string m_id;
+    };
+
+    Mailbox::spawn(m_mailbox,
+                   [box = m_mailbox, this, id, job = std::move(handedOver), control = entry.batch, batch = m_batch] {
+                       Relay relay{*this, box, id};
+                       batch->run(job, *control, relay);
+                       box->post([box, this, id] {
+                           if (box->isOpen()) batchEnded(id);
+                       });
+                   });
+}
+
+void JobQueue::batchFileStarted(const std::string& id, std::size_t index)
+{
+    Entry* entry = entryOf(id);
+    if (!entry || index >= entry->job.files.size() || entry->job.files[index].state != FileState::Pending) return;
+    Job& job = entry->job;
+    job.files[index].state = FileState::Running;
+    job.status = JobStatus::Running;
+    auto running = std::make_unique<Running>();
+    running->jobId = id;
+    running->index = index;
+    running->onCluster = true;
+    m_running.push_back(std::move(running));
+    save(job);
+    m_listener.fileStarting(job, job.files[index]);
+}
+
+void JobQueue::batchFileEnded(const std::string& id, std::size_t index, PlannedFile result)
+{
+    const Entry* entry = entryOf(id);
+    // A file the Stop gave up already keeps what the Stop made of it.
+    if (!entry || index >= entry->job.files.size() || entry->job.files[index].isFinished()) return;
+    fileFinished(id, index, std::move(result));
+}
+
+void JobQueue::batchEnded(const std::string& id)
+{
+    Entry* entry = entryOf(id);
+    if (!entry) return;
+    entry->following = false;
+    finishIfDone(id);
+}
+
+void JobQueue::leaveToCluster(const std::string& id)
+{
+    const auto at = std::find_if(m_entries.begin(), m_entries.end(), [&](const auto& e) { return e->job.id == id; });
+    if (at == m_entries.end()) return;
+    Entry& entry = **at;
+    entry.batch->leave = true;
+    std::erase_if(m_running, [&](const auto& r) { return r->jobId == id; });
+    // The journal keeps the job as it runs there; this Ondrel reports it interrupted.
+    if (entry.journaled) {
+        save(entry.job);
+        m_journal->release(id);
+    }
+    Job ended = std::move(entry.job);
+    ended.status = JobStatus::Interrupted;
+    for (PlannedFile& file : ended.files)
+        if (!file.isFinished()) file.state = FileState::Interrupted;
+    m_entries.erase(at);
+    m_listener.jobEnded(ended);
 }
 
 void JobQueue::startPlanning(Entry& entry, std::size_t firstToHand)
@@ -456,7 +647,7 @@ int JobQueue::runningConversions() const
     int count = 0;
     for (const auto& running : m_running) {
         const Entry* entry = entryOf(running->jobId);
-        if (entry && entry->job.kind != JobKind::Preview && !running->engineDone) ++count;
+        if (entry && entry->job.kind != JobKind::Preview && !running->engineDone && !running->onCluster) ++count;
     }
     return count;
 }
@@ -466,9 +657,15 @@ void JobQueue::schedule()
     if (m_paused) return;
     // Collected first: starting a file may report to the listener, which may add jobs.
     std::vector<std::pair<std::string, std::size_t>> toStart;
+    std::vector<std::string> toSubmit;
     int slots = m_simultaneous - runningConversions();
     for (const auto& entry : m_entries) {
         if (entry->stopRequested) continue;
+        // A cluster's job goes there whole, as one array, once it is planned.
+        if (entry->batch) {
+            if (entry->job.planned && !entry->submitted) toSubmit.push_back(entry->job.id);
+            continue;
+        }
         const bool preview = entry->job.kind == JobKind::Preview;
         for (std::size_t i = 0; i < entry->job.files.size(); ++i) {
             if (entry->job.files[i].state != FileState::Pending) continue;
@@ -479,6 +676,8 @@ void JobQueue::schedule()
     }
     for (const auto& [id, index] : toStart)
         if (Entry* entry = entryOf(id)) startFile(*entry, index);
+    for (const auto& id : toSubmit)
+        if (Entry* entry = entryOf(id)) startBatch(*entry, entry->job);
 }
 
 void JobQueue::startFile(Entry& entry, std::size_t index)
@@ -581,7 +780,7 @@ void JobQueue::finishIfDone(const std::string& id)
     if (at == m_entries.end()) return;
     Entry& entry = **at;
     Job& job = entry.job;
-    if (entry.planningNow) return;
+    if (entry.planningNow || entry.following) return;
     if (!std::all_of(job.files.begin(), job.files.end(), [](const auto& f) { return f.isFinished(); })) return;
 
     const bool stopped =
@@ -622,6 +821,20 @@ void JobQueue::stop(const std::string& id, bool interrupted)
 {
     Entry* entry = entryOf(id);
     if (!entry) return;
+    if (entry->batch && entry->submitted) {
+        if (interrupted && !entry->stopRequested && entry->job.resumable()) {
+            leaveToCluster(id);
+            return;
+        }
+        // A file waiting there may be starting on its node this moment, so
+        // its name is not given back here: the follower hears how each
+        // task ended, and a task that never ran gives its name back then.
+        entry->batch->cancel = true;
+        entry->stopRequested = true;
+        entry->interrupted = entry->interrupted || interrupted;
+        save(entry->job);
+        return;
+    }
     entry->stopRequested = true;
     entry->interrupted = entry->interrupted || interrupted;
     entry->planning->stop();
@@ -643,6 +856,16 @@ void JobQueue::stopAll(bool interrupted)
         ids.push_back(entry->job.id);
     for (const auto& id : ids)
         stop(id, interrupted);
+}
+
+void JobQueue::leaveClusterJobs()
+{
+    std::vector<std::string> ids;
+    for (const auto& entry : m_entries)
+        if (entry->batch && entry->submitted && !entry->stopRequested && entry->job.resumable())
+            ids.push_back(entry->job.id);
+    for (const auto& id : ids)
+        leaveToCluster(id);
 }
 
 void JobQueue::pause()

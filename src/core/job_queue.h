@@ -55,8 +55,10 @@ class JobQueue {
   public:
     using Poster = std::function<void(std::function<void()>)>;
 
-    // post runs work on the main thread, from any thread.
-    JobQueue(Poster post, JobListener& listener, std::shared_ptr<Executor> executor = nullptr);
+    // post runs work on the main thread, from any thread. A job whose request
+    // names a cluster goes to the batch executor, by default Slurm's.
+    JobQueue(Poster post, JobListener& listener, std::shared_ptr<Executor> executor = nullptr,
+             std::shared_ptr<BatchExecutor> batch = nullptr);
     ~JobQueue();
     JobQueue(const JobQueue&) = delete;
     JobQueue& operator=(const JobQueue&) = delete;
@@ -79,12 +81,19 @@ class JobQueue {
     // the others run again under their planned names, and what was never
     // planned is planned now.
     std::string resume(Job job, std::string& failure);
+    // A job an earlier Ondrel handed to a cluster and left running there:
+    // followed on from where its files are now.
+    std::string follow(Job job, std::string& failure);
 
     // A Stop the user asked for leaves the job stopped; one that came from
     // outside (the session ending, the terminal closing) leaves it
-    // interrupted, to be offered again at the next start.
+    // interrupted, to be offered again at the next start. A job handed to a
+    // cluster is cancelled there by the user's Stop; one from outside leaves
+    // it running there, to be followed again at the next start.
     void stop(const std::string& id, bool interrupted = false);
     void stopAll(bool interrupted = false);
+    // Quitting: the jobs handed to a cluster go on there, to be followed at the next start.
+    void leaveClusterJobs();
     // A finished preview's folder stays held until it is released here.
     void releasePreview(const std::string& folder);
     void pause();
@@ -109,6 +118,12 @@ class JobQueue {
     void planningEnded(const std::string& id, bool complete);
     void schedule();
     void startFile(Entry& entry, std::size_t index);
+    std::string folderFor(const RunRequest& request, const std::string& id, JobKind kind) const;
+    void startBatch(Entry& entry, Job handedOver);
+    void batchFileStarted(const std::string& id, std::size_t index);
+    void batchFileEnded(const std::string& id, std::size_t index, PlannedFile result);
+    void batchEnded(const std::string& id);
+    void leaveToCluster(const std::string& id);
     void passStarting(const std::string& id, std::size_t index, std::size_t pass);
     void passEnded(const std::string& id, std::size_t index, std::size_t pass, int progressAfter);
     void stalled(const std::string& id, std::size_t index, bool stalledNow);
@@ -121,6 +136,7 @@ class JobQueue {
     std::shared_ptr<Mailbox> m_mailbox;
     JobListener& m_listener;
     std::shared_ptr<Executor> m_executor;
+    std::shared_ptr<BatchExecutor> m_batch;
     JobJournal* m_journal = nullptr;
     std::function<void(const std::string&, bool)> m_commandFinished;
     int m_simultaneous = 1;

@@ -15,6 +15,18 @@ struct RunItem {
     bool passOver = false; // already converted and the user chose Skip
 };
 
+// Where a job's files are converted: on this computer, or handed to a Slurm
+// cluster whose nodes share storage with it.
+struct ClusterSettings {
+    bool slurm = false;
+    std::string partition; // empty: the cluster's default
+    int cpusPerFile = 1;
+    std::string sbatchOptions; // further sbatch options, as words
+    // Storage every node sees; sources and outputs must lie in it. Empty: the
+    // job's files go to a hidden folder beside the outputs.
+    std::string sharedFolder;
+};
+
 struct RunRequest {
     ConversionSettings settings; // format and quality of the run and its options
     std::string routingFormat;   // the Format whose family converts (a join's first step: "DVD-NTSC")
@@ -33,6 +45,7 @@ struct RunRequest {
     std::string joinPath;     // folder of a join's result with Same Folder as Source
     bool diskJoin = false;
     std::string diskName; // the volume's name, for naming a disk's joined output
+    ClusterSettings cluster;
 };
 
 enum class FileOutcome { Converted, Failed, Stopped, PassedOver };

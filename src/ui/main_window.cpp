@@ -11,8 +11,8 @@
 #include "ui/alert_presenter.h"
 #include "ui/desktop_notifier.h"
 #include "ui/drop_zone_view.h"
-#include "ui/file_names.h"
 #include "ui/file_chooser.h"
+#include "ui/file_names.h"
 #include "ui/glyph_icon.h"
 #include "ui/help_window.h"
 #include "ui/icon_maker.h"
@@ -511,6 +511,8 @@ void MainWindow::finishLaunching()
     if (!m_delegate.sources().empty()) afterListChanged();
     launchEngineCheck();
     offerInterruptedJobs();
+    // Jobs handed to a cluster ran on there while Ondrel was away.
+    m_delegate.followClusterJobs();
     refresh();
 }
 
@@ -1017,6 +1019,7 @@ bool MainWindow::requestQuit()
                                       "Are you sure you want to quit before your conversion is finished?",
                                       {"OK", "Cancel"}});
         if (answer != 0) return false;
+        m_delegate.leaveClusterJobs();
         m_delegate.killConversion();
     }
     m_quitting = true;

@@ -9,9 +9,12 @@
 #include "ui/engine_check_dialog.h"
 
 #include <QActionGroup>
+#include <QComboBox>
+#include <QFormLayout>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QSpinBox>
@@ -107,13 +110,16 @@ PreferencesWindow::PreferencesWindow(Defaults& defaults, DesktopNotifier& notifi
     connect(restore, &QPushButton::clicked, this, &PreferencesWindow::restoreDefaults);
     advancedColumn->addWidget(restore, 0, Qt::AlignRight);
 
+    QWidget* cluster = makeClusterPane();
+
     auto* group = new QActionGroup(this);
-    const std::array<std::pair<QString, QStyle::StandardPixmap>, 3> panes{
+    const std::array<std::pair<QString, QStyle::StandardPixmap>, 4> panes{
         {{tr("General"), QStyle::SP_ComputerIcon},
          {tr("Updates"), QStyle::SP_BrowserReload},
-         {tr("Advanced"), QStyle::SP_FileDialogDetailedView}}};
+         {tr("Advanced"), QStyle::SP_FileDialogDetailedView},
+         {tr("Cluster"), QStyle::SP_DriveNetIcon}}};
     int index = 0;
-    for (QWidget* pane : {general, updates, advanced}) {
+    for (QWidget* pane : {general, updates, advanced, cluster}) {
         m_panes->addWidget(pane);
         QAction* item = m_toolbar->addAction(style()->standardIcon(panes[static_cast<std::size_t>(index)].second),
                                              panes[static_cast<std::size_t>(index)].first);
@@ -125,6 +131,58 @@ PreferencesWindow::PreferencesWindow(Defaults& defaults, DesktopNotifier& notifi
     m_toolbar->actions().front()->setChecked(true);
     syncBoxes();
     CloseKeys::install(*this, [this] { close(); });
+}
+
+QWidget* PreferencesWindow::makeClusterPane()
+{
+    auto* pane = new QWidget(m_panes);
+    auto* column = new QVBoxLayout(pane);
+    auto* form = new QFormLayout;
+    m_runOn = new QComboBox(pane);
+    m_runOn->setObjectName(qs(Preferences::kRunConversionsOn));
+    m_runOn->addItems({tr("this computer"), tr("a Slurm cluster")});
+    form->addRow(tr("Run conversions on:"), m_runOn);
+    const auto textField = [&](std::string_view key, const QString& label, const QString& placeholder) {
+        auto* field = new QLineEdit(pane);
+        field->setObjectName(qs(key));
+        field->setPlaceholderText(placeholder);
+        form->addRow(label, field);
+        return field;
+    };
+    m_partition = textField(Preferences::kClusterPartition, tr("Partition:"), tr("the cluster's default"));
+    m_cpusPerFile = new QSpinBox(pane);
+    m_cpusPerFile->setObjectName(qs(Preferences::kClusterCpusPerFile));
+    m_cpusPerFile->setRange(1, 1024);
+    form->addRow(tr("CPUs per file:"), m_cpusPerFile);
+    m_sbatchOptions =
+        textField(Preferences::kClusterSbatchOptions, tr("Extra sbatch options:"), tr("such as --time=2:00:00"));
+    m_sharedFolder =
+        textField(Preferences::kClusterSharedFolder, tr("Shared folder:"), tr("a hidden folder beside the outputs"));
+    column->addLayout(form);
+    auto* note = new QLabel(tr("The files, their destination and the shared folder must be on storage every node of "
+                               "the cluster sees, and each node needs the conversion engine."),
+                            pane);
+    note->setWordWrap(true);
+    column->addWidget(note);
+    column->addStretch();
+    connect(m_runOn, &QComboBox::currentIndexChanged, this, [this] { saveCluster(); });
+    connect(m_cpusPerFile, &QSpinBox::valueChanged, this, [this] { saveCluster(); });
+    for (QLineEdit* field : {m_partition, m_sbatchOptions, m_sharedFolder})
+        connect(field, &QLineEdit::editingFinished, this, [this] { saveCluster(); });
+    return pane;
+}
+
+void PreferencesWindow::saveCluster()
+{
+    ClusterSettings cluster;
+    cluster.slurm = m_runOn->currentIndex() == 1;
+    cluster.partition = m_partition->text().trimmed().toStdString();
+    cluster.cpusPerFile = m_cpusPerFile->value();
+    cluster.sbatchOptions = m_sbatchOptions->text().trimmed().toStdString();
+    cluster.sharedFolder = m_sharedFolder->text().trimmed().toStdString();
+    for (QWidget* field : std::initializer_list<QWidget*>{m_partition, m_cpusPerFile, m_sbatchOptions, m_sharedFolder})
+        field->setEnabled(cluster.slurm);
+    Preferences{m_defaults}.setCluster(cluster);
 }
 
 CheckBox* PreferencesWindow::makeBox(const QString& key, const QString& label, QWidget* pane)
@@ -144,6 +202,16 @@ void PreferencesWindow::syncBoxes()
         it.value()->setChecked(preferences.value(it.key().toStdString()));
     m_simultaneous->setValue(preferences.simultaneousConversions());
     m_stall->setValue(preferences.stallSeconds());
+    const ClusterSettings cluster = preferences.cluster();
+    const QSignalBlocker quiet{m_runOn};
+    const QSignalBlocker quietCpus{m_cpusPerFile};
+    m_runOn->setCurrentIndex(cluster.slurm ? 1 : 0);
+    m_partition->setText(QString::fromStdString(cluster.partition));
+    m_cpusPerFile->setValue(cluster.cpusPerFile);
+    m_sbatchOptions->setText(QString::fromStdString(cluster.sbatchOptions));
+    m_sharedFolder->setText(QString::fromStdString(cluster.sharedFolder));
+    for (QWidget* field : std::initializer_list<QWidget*>{m_partition, m_cpusPerFile, m_sbatchOptions, m_sharedFolder})
+        field->setEnabled(cluster.slurm);
 }
 
 int PreferencesWindow::currentPane() const

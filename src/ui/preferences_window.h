@@ -5,6 +5,8 @@
 #include <QMap>
 #include <QWidget>
 
+class QComboBox;
+class QLineEdit;
 class QSpinBox;
 class QStackedWidget;
 class QToolBar;
@@ -37,6 +39,12 @@ class PreferencesWindow final : public QWidget {
     int currentPane() const;
     QSpinBox& simultaneousBox() { return *m_simultaneous; }
     QSpinBox& stallBox() { return *m_stall; }
+    // The Cluster pane: "Run conversions on:" and the cluster's settings.
+    QComboBox& runOnBox() { return *m_runOn; }
+    QLineEdit& partitionField() { return *m_partition; }
+    QSpinBox& cpusPerFileBox() { return *m_cpusPerFile; }
+    QLineEdit& sbatchOptionsField() { return *m_sbatchOptions; }
+    QLineEdit& sharedFolderField() { return *m_sharedFolder; }
 
   signals:
     // The preference "Simultaneous conversions" changed.
@@ -47,6 +55,8 @@ class PreferencesWindow final : public QWidget {
   private:
     void syncBoxes();
     CheckBox* makeBox(const QString& key, const QString& label, QWidget* pane);
+    QWidget* makeClusterPane();
+    void saveCluster();
 
     Defaults& m_defaults;
     DesktopNotifier& m_notifier;
@@ -56,6 +66,11 @@ class PreferencesWindow final : public QWidget {
     EngineCheckDialog* m_engineCheck = nullptr;
     QSpinBox* m_simultaneous = nullptr;
     QSpinBox* m_stall = nullptr;
+    QComboBox* m_runOn = nullptr;
+    QLineEdit* m_partition = nullptr;
+    QSpinBox* m_cpusPerFile = nullptr;
+    QLineEdit* m_sbatchOptions = nullptr;
+    QLineEdit* m_sharedFolder = nullptr;
 };
 
 } // namespace ondrel::ui

@@ -1,0 +1,382 @@
+#include "core/slurm_executor.h"
+
+#include "core/cluster_job_files.h"
+#include "core/output_reservation.h"
+#include "external/app_paths.h"
+#include "process/command_template.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <filesystem>
+#include <fmt/format.h>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace ondrel {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Slurm's own commands answer within its message timeout; one that does not
+// is asked again at the next poll.
+constexpr std::chrono::milliseconds kSlurmQueryLimit{20000};
+// squeue may not list a task submitted a moment ago, nor one purged after it
+// ended; this many polls without it and no outcome, and it is gone.
+constexpr int kPollsUntilLost = 6;
+
+std::string commandOf(const std::vector<std::string>& words)
+{
+    std::string line;
+    for (const auto& word : words) {
+        if (!line.empty()) line += ' ';
+        line += shellWord(word);
+    }
+    return line;
+}
+
+// sbatch reads "%" in its file names as a pattern; the folder's own are kept.
+std::string withoutPatterns(const std::string& path)
+{
+    std::string out;
+    for (char c : path) {
+        if (c == '%') out += '%';
+        out += c;
+    }
+    return out;
+}
+
+std::string arrayList(const std::vector<std::size_t>& indices)
+{
+    std::string list;
+    for (std::size_t index : indices)
+        list += (list.empty() ? "" : ",") + std::to_string(index);
+    return list;
+}
+
+std::string lastLines(const std::string& path, std::size_t count)
+{
+    std::ifstream in{path};
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(line);
+    const std::size_t from = lines.size() > count ? lines.size() - count : 0;
+    std::string text;
+    for (std::size_t i = from; i < lines.size(); ++i)
+        text += (text.empty() ? "" : "\n") + lines[i];
+    return text;
+}
+
+bool writeScript(const Job& job, const std::string& nodeProgram)
+{
+    const std::string script = fmt::format("#!/bin/sh\n"
+                                           "# One file of Ondrel's job {} on this node: its plan is in this folder.\n"
+                                           "exec {} --execute-planned-file {} \"$SLURM_ARRAY_TASK_ID\"\n",
+                                           job.id, shellWord(nodeProgram), shellWord(job.folder));
+    const std::string path = cluster_files::scriptPath(job.folder);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
+    if (fd < 0) return false;
+    const bool ok = write(fd, script.data(), script.size()) == static_cast<ssize_t>(script.size());
+    close(fd);
+    return ok;
+}
+
+// Why the job could not be submitted, or its Slurm job id.
+struct Submission {
+    std::string batchJob;
+    std::string failure;
+};
+
+Submission submit(const Job& job, const std::vector<std::size_t>& indices, const std::string& nodeProgram)
+{
+    if (!cluster_files::writePlan(job) || !writeScript(job, nodeProgram))
+        return {{}, "Ondrel could not write the job's files into " + job.folder + "."};
+    const ClusterSettings& cluster = job.request.cluster;
+    std::vector<std::string> words{"sbatch",
+                                   "--parsable",
+                                   "--job-name=ondrel-" + job.id,
+                                   "--array=" + arrayList(indices),
+                                   "--chdir=" + job.folder,
+                                   "--output=" + withoutPatterns(job.folder) + "/slurm-%a.out",
+                                   "--cpus-per-task=" + std::to_string(std::max(1, cluster.cpusPerFile))};
+    if (!cluster.partition.empty()) words.push_back("--partition=" + cluster.partition);
+    for (auto& word : sbatchWords(cluster.sbatchOptions))
+        words.push_back(std::move(word));
+    words.push_back(cluster_files::scriptPath(job.folder));
+    ShellOptions options;
+    options.timeLimit = kSlurmQueryLimit;
+    const ShellResult result = ShellRunner::run(commandOf(words) + " 2>&1", options);
+    std::string answer = result.output;
+    while (!answer.empty() && (answer.back() == '\n' || answer.back() == ' '))
+        answer.pop_back();
+    if (!result.started) return {{}, "Ondrel could not run sbatch: is Slurm installed here?"};
+    if (!result.succeeded()) {
+        if (result.exitStatus == 127) return {{}, "Ondrel could not run sbatch: is Slurm installed here?"};
+        return {{}, "Slurm did not take the job: " + (answer.empty() ? "sbatch gave no reason." : answer)};
+    }
+    // "12345" or "12345;cluster", after any warnings sbatch printed.
+    const auto lineStart = answer.find_last_of('\n');
+    std::string id = answer.substr(lineStart == std::string::npos ? 0 : lineStart + 1);
+    id = id.substr(0, id.find(';'));
+    if (id.empty() || !std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return {{}, "Slurm did not say which job it made: " + answer};
+    return {id, {}};
+}
+
+// The tasks of the array; nothing when squeue could not be asked.
+std::optional<std::map<std::size_t, SlurmTask>> askSqueue(const std::string& batchJob)
+{
+    ShellOptions options;
+    options.timeLimit = kSlurmQueryLimit;
+    const ShellResult result = ShellRunner::run(
+        commandOf({"squeue", "-h", "-r", "-t", "all", "-j", batchJob, "-o", "%K|%T|%r"}) + " 2>&1", options);
+    if (result.succeeded()) return parseSlurmTasks(result.output);
+    // A job Slurm has forgotten is no longer listed at all.
+    if (result.started && result.output.find("Invalid job id") != std::string::npos)
+        return std::map<std::size_t, SlurmTask>{};
+    return std::nullopt;
+}
+
+void cancel(const std::string& batchJob)
+{
+    ShellOptions options;
+    options.timeLimit = kSlurmQueryLimit;
+    ShellRunner::run(commandOf({"scancel", batchJob}) + " >/dev/null 2>&1", options);
+}
+
+// One file handed over, as far as Ondrel has heard of it.
+struct Followed {
+    std::size_t index = 0;
+    bool started = false;
+    std::size_t passesStarted = 0;
+    std::size_t passesEnded = 0;
+    int pollsUnseen = 0;
+    bool ended = false;
+};
+
+void reportPasses(Followed& file, const cluster_files::TaskStatus& status, BatchListener& listener)
+{
+    const std::size_t started = status.pass + 1;
+    const std::size_t ended = status.inPass ? status.pass : status.pass + 1;
+    while (file.passesStarted < started) {
+        while (file.passesEnded < file.passesStarted)
+            listener.passEnded(file.index, file.passesEnded++);
+        listener.passStarting(file.index, file.passesStarted++);
+    }
+    while (file.passesEnded < ended)
+        listener.passEnded(file.index, file.passesEnded++);
+}
+
+} // namespace
+
+std::map<std::size_t, SlurmTask> parseSlurmTasks(const std::string& squeueOutput)
+{
+    std::map<std::size_t, SlurmTask> tasks;
+    std::istringstream in{squeueOutput};
+    for (std::string line; std::getline(in, line);) {
+        const auto first = line.find('|');
+        const auto second = first == std::string::npos ? first : line.find('|', first + 1);
+        if (second == std::string::npos) continue;
+        const std::string index = line.substr(0, first);
+        if (index.empty() || !std::all_of(index.begin(), index.end(), [](unsigned char c) { return std::isdigit(c); }))
+            continue;
+        tasks[std::stoul(index)] = {line.substr(first + 1, second - first - 1), line.substr(second + 1)};
+    }
+    return tasks;
+}
+
+bool slurmTaskEnded(const SlurmTask& task)
+{
+    static const std::set<std::string> going{
+        "PENDING",   "RUNNING",   "COMPLETING",  "CONFIGURING",  "SUSPENDED",     "REQUEUED", "RESIZING",
+        "SIGNALING", "STAGE_OUT", "REQUEUE_FED", "REQUEUE_HOLD", "RESV_DEL_HOLD", "STOPPED"};
+    return !task.state.empty() && !going.contains(task.state);
+}
+
+PlannedFile endedBySlurm(PlannedFile file, const SlurmTask& task, bool cancelAsked, const std::string& logTail)
+{
+    struct Ending {
+        const char* state;
+        FileState becomes;
+        const char* words;
+    };
+    static constexpr Ending kEndings[] = {
+        {"TIMEOUT", FileState::Failed, "Slurm ended the file at its time limit."},
+        {"DEADLINE", FileState::Failed, "Slurm ended the file at its deadline."},
+        {"OUT_OF_MEMORY", FileState::Failed, "Slurm ended the file: it ran out of memory."},
+        {"NODE_FAIL", FileState::Interrupted, "The node converting the file failed."},
+        {"BOOT_FAIL", FileState::Interrupted, "The node for the file could not be started."},
+        {"PREEMPTED", FileState::Interrupted, "Slurm preempted the file for other work."},
+    };
+    file.exitStatus = -1;
+    const auto known = std::find_if(std::begin(kEndings), std::end(kEndings),
+                                    [&](const Ending& ending) { return task.state == ending.state; });
+    std::string words;
+    if (known != std::end(kEndings)) {
+        file.state = known->becomes;
+        words = known->words;
+    } else if (cancelAsked) {
+        file.state = FileState::Stopped;
+    } else if (task.state == "CANCELLED") {
+        file.state = FileState::Interrupted;
+        words = "The file was cancelled on the cluster.";
+    } else if (file.state == FileState::Stopped) {
+        // The node stopped it, but Slurm no longer says why.
+        file.state = FileState::Interrupted;
+        words = "Slurm ended the file before it was converted.";
+    } else {
+        file.state = FileState::Failed;
+        words = task.state.empty() ? "Slurm no longer knows of the file's task, and the task left no outcome."
+                                   : "The file's task ended on the cluster without converting it.";
+    }
+    file.engineErrors.clear();
+    if (!words.empty()) file.engineErrors.push_back(words);
+    if (!task.reason.empty() && task.reason != "None") file.engineErrors.push_back("Slurm's reason: " + task.reason);
+    if (file.state == FileState::Failed && !logTail.empty()) {
+        std::istringstream lines{logTail};
+        for (std::string line; std::getline(lines, line);)
+            file.engineErrors.push_back(line);
+    }
+    return file;
+}
+
+std::vector<std::string> sbatchWords(const std::string& options)
+{
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false;
+    char quote = 0;
+    for (char c : options) {
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+            else
+                word += c;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+            inWord = true;
+        } else if (c == ' ' || c == '\t' || c == '\n') {
+            if (inWord) words.push_back(std::move(word));
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) words.push_back(std::move(word));
+    return words;
+}
+
+SlurmExecutor::SlurmExecutor(std::string nodeProgram) : m_nodeProgram(std::move(nodeProgram)) {}
+
+std::string SlurmExecutor::defaultNodeProgram()
+{
+    const std::filesystem::path self{AppPaths::executablePath()};
+    return (self.parent_path() / "ondrel-cli").string();
+}
+
+std::optional<std::string> SlurmExecutor::refusal(const RunRequest& request) const
+{
+    if (auto outside = outsideSharedFolder(request)) return outside;
+    return privateClusterFolderFault(clusterJobsFolder(request));
+}
+
+std::string SlurmExecutor::jobFolder(const RunRequest& request, const std::string& jobId) const
+{
+    return clusterJobsFolder(request) + "/job-" + jobId;
+}
+
+void SlurmExecutor::run(const Job& job, BatchControl& control, BatchListener& listener)
+{
+    std::vector<Followed> files;
+    for (std::size_t i = 0; i < job.files.size(); ++i) {
+        const FileState state = job.files[i].state;
+        // A job picked up again follows what was running or waiting on the cluster.
+        if (state == FileState::Pending || (state == FileState::Running && !job.batchJob.empty()))
+            files.push_back({.index = i});
+    }
+    if (files.empty()) return;
+    std::string batchJob = job.batchJob;
+    if (batchJob.empty()) {
+        std::vector<std::size_t> indices;
+        for (const Followed& file : files)
+            indices.push_back(file.index);
+        const Submission submission = submit(job, indices, m_nodeProgram);
+        if (!submission.failure.empty()) {
+            for (const Followed& file : files) {
+                PlannedFile failed = job.files[file.index];
+                failed.state = FileState::Failed;
+                failed.exitStatus = -1;
+                failed.engineErrors = {submission.failure};
+                listener.fileEnded(file.index, failed);
+            }
+            return;
+        }
+        batchJob = submission.batchJob;
+        listener.submitted(batchJob);
+    }
+
+    bool cancelled = false;
+    std::map<std::size_t, SlurmTask> lastSeen;
+    for (;;) {
+        if (control.leave) return;
+        if (control.cancel && !cancelled) {
+            cancel(batchJob);
+            cancelled = true;
+        }
+        const auto tasks = askSqueue(batchJob);
+        bool open = false;
+        for (Followed& file : files) {
+            if (file.ended) continue;
+            const PlannedFile& planned = job.files[file.index];
+            const auto task = tasks ? tasks->find(file.index) : std::map<std::size_t, SlurmTask>::const_iterator{};
+            const bool listed = tasks && task != tasks->end();
+            if (listed) lastSeen[file.index] = task->second;
+            if (tasks && !listed) ++file.pollsUnseen;
+            if (listed) file.pollsUnseen = 0;
+
+            const auto status = cluster_files::readStatus(job.folder, file.index);
+            if ((status || (listed && task->second.state == "RUNNING")) && !file.started) {
+                file.started = true;
+                listener.fileStarted(file.index);
+            }
+            if (status) reportPasses(file, *status, listener);
+
+            const bool taskOver = (listed && slurmTaskEnded(task->second)) || file.pollsUnseen >= kPollsUntilLost;
+            if (auto outcome = cluster_files::readOutcome(job.folder, file.index)) {
+                // A file its node stopped without being told to was ended by
+                // Slurm, which says why once the task is over.
+                if (outcome->state == FileState::Stopped && !cancelled) {
+                    if (!taskOver) {
+                        open = true;
+                        continue;
+                    }
+                    *outcome = endedBySlurm(std::move(*outcome), lastSeen[file.index], false, {});
+                }
+                file.ended = true;
+                listener.fileEnded(file.index, *outcome);
+                continue;
+            }
+            if (taskOver || (cancelled && file.pollsUnseen >= 2)) {
+                // Nothing of Ondrel's ran to its end there: what the task left at the name goes.
+                removeIfOurs(planned.output, planned.reserved);
+                file.ended = true;
+                listener.fileEnded(file.index,
+                                   endedBySlurm(planned, lastSeen[file.index], cancelled,
+                                                lastLines(cluster_files::taskLogPath(job.folder, file.index), 3)));
+                continue;
+            }
+            open = true;
+        }
+        if (!open) return;
+        const auto until = Clock::now() + m_interval;
+        while (Clock::now() < until && !control.leave && (cancelled || !control.cancel))
+            std::this_thread::sleep_for(std::chrono::milliseconds{50});
+    }
+}
+
+} // namespace ondrel

@@ -1,0 +1,171 @@
+// The window converting through a real one-node Slurm cluster, chosen in the
+// preferences: its rows and circles follow the cluster's tasks, a broken file
+// fails with the engine's words, Stop cancels every task, and a job an
+// earlier Ondrel left running there is followed at the next launch.
+#include "ui_test_support.h"
+
+#include "core/job_journal.h"
+#include "support/slurm_cluster.h"
+#include "ui/preferences_window.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
+#include <csignal>
+#include <filesystem>
+
+using namespace ondrel;
+using namespace ondrel::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Chooses the cluster in the preferences, as the user would, with the home as the shared storage.
+void chooseCluster(WindowFixture& f)
+{
+    ui::PreferencesWindow& preferences = f.window().preferencesWindow();
+    preferences.runOnBox().setCurrentIndex(1);
+    preferences.sharedFolderField().setText(QString::fromStdString(f.home().path()));
+    emit preferences.sharedFolderField().editingFinished();
+    preferences.cpusPerFileBox().setValue(1);
+}
+
+const ClipSpec kLong{.seconds = 60, .width = 640, .height = 480};
+
+// A window launched on the home follows the job left on the cluster to its end.
+void followedToTheEnd(TempHome& home, const std::vector<std::string>& outputs)
+{
+    WindowFixture f{home};
+    f.launch();
+    QCOMPARE(f.rows().size(), outputs.size());
+    QVERIFY(f.window().controller().pleaseWait());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 300000);
+    const auto& rows = f.window().controller().sources();
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        QVERIFY(!rows.at(i).progress.failed());
+        QCOMPARE(rows.at(i).progress.checkDoubleValue(), rows.at(i).progress.maximum());
+    }
+    QCOMPARE(filesIn(home.videos()), outputs);
+    QVERIFY(!f.alerts.find("There were some errors..."));
+}
+
+} // namespace
+
+class WindowClusterTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void rowsFollowTheClustersTasksAndABrokenFileFailsWithTheEnginesWords();
+    void stopCancelsEveryTask();
+    void aJobLeftRunningOnTheClusterIsFollowedAtTheNextLaunch();
+    void quittingLeavesTheJobRunningOnTheCluster();
+};
+
+#define NEED_CLUSTER(cluster)                                                                                          \
+    if (!(cluster).unavailable().empty()) {                                                                            \
+        if (std::getenv("CI")) QFAIL(qPrintable(QString::fromStdString((cluster).unavailable())));                     \
+        QSKIP(qPrintable(QString::fromStdString((cluster).unavailable())));                                            \
+    }
+
+void WindowClusterTest::rowsFollowTheClustersTasksAndABrokenFileFailsWithTheEnginesWords()
+{
+    SlurmCluster cluster;
+    NEED_CLUSTER(cluster);
+    WindowFixture f;
+    f.launch();
+    chooseCluster(f);
+    QCOMPARE(f.defaults.string("RunConversionsOn"), std::string{"Slurm"});
+    std::vector<std::string> sources{f.clip("long.mov", kLong)};
+    for (int i = 1; i <= 6; ++i)
+        sources.push_back(f.clip("clip" + std::to_string(i) + ".mov", {.seconds = 2}));
+    const std::string broken = f.home().dir("sources") + "/broken.avi";
+    writeText(broken, "this is not a video");
+    sources.push_back(broken);
+    f.window().openFiles(qpaths(sources));
+    triggerMenuItem(f.window().formatMenu(), "Matroska");
+    triggerMenuItem(f.window().qualityMenu(), "High");
+    f.window().convertToolbar();
+    QVERIFY(f.window().controller().pleaseWait());
+    // The long file's row moves while the cluster converts it.
+    const auto& rows = f.window().controller().sources();
+    QTRY_VERIFY_WITH_TIMEOUT(rows.at(0).progress.checkDoubleValue() > 0 && rows.at(0).progress.checkDoubleValue() < 100,
+                             120000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 300000);
+    for (std::size_t i = 0; i + 1 < sources.size(); ++i) {
+        QVERIFY2(!rows.at(i).progress.failed(), sources[i].c_str());
+        QCOMPARE(rows.at(i).progress.checkDoubleValue(), rows.at(i).progress.maximum());
+    }
+    QVERIFY(rows.at(7).progress.failed());
+    const Alert* errors = f.alerts.find("There were some errors...");
+    QVERIFY(errors);
+    QVERIFY2(errors->details.find("broken.avi") != std::string::npos, errors->details.c_str());
+    QVERIFY2(errors->details.find(broken + ": ") != std::string::npos, errors->details.c_str());
+    QVERIFY(probeMedia(f.home().videos() + "/long.mkv").ok);
+    for (int i = 1; i <= 6; ++i)
+        QVERIFY(probeMedia(f.home().videos() + "/clip" + std::to_string(i) + ".mkv").ok);
+    QVERIFY(!exists(f.home().videos() + "/broken.mkv"));
+}
+
+void WindowClusterTest::stopCancelsEveryTask()
+{
+    SlurmCluster cluster;
+    NEED_CLUSTER(cluster);
+    WindowFixture f;
+    f.launch();
+    chooseCluster(f);
+    f.window().openFiles(qpaths({f.clip("a.mov", kLong), f.clip("b.mov", kLong)}));
+    triggerMenuItem(f.window().formatMenu(), "Matroska");
+    triggerMenuItem(f.window().qualityMenu(), "High");
+    f.window().convertToolbar();
+    QTRY_VERIFY_WITH_TIMEOUT(cluster.count({"RUNNING"}) >= 1, 120000);
+    f.window().convertToolbar(); // Stop
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 60000);
+    QVERIFY(f.alerts.find("Conversion stopped..."));
+    QCOMPARE(cluster.count({"RUNNING", "PENDING", "COMPLETING"}), 0);
+    QVERIFY(cluster.count({"CANCELLED"}) >= 1);
+    QVERIFY(filesIn(f.home().videos()).empty());
+}
+
+void WindowClusterTest::aJobLeftRunningOnTheClusterIsFollowedAtTheNextLaunch()
+{
+    SlurmCluster cluster;
+    NEED_CLUSTER(cluster);
+    TempHome home;
+    const std::string shared = home.path();
+    std::vector<std::string> args{"--cluster",   "slurm",    "--cluster-folder", shared,      "--output",
+                                  home.videos(), "--format", "Matroska",         "--quality", "High"};
+    for (const char* name : {"a.mov", "b.mov"})
+        args.push_back(makeClip(home.dir("sources") + "/" + name, {.seconds = 30, .width = 640, .height = 480}));
+    {
+        CliProcess earlier{args, home.dir("logs")};
+        QTRY_VERIFY_WITH_TIMEOUT(cluster.count({"RUNNING"}) >= 1, 120000);
+        earlier.signal(SIGKILL);
+        earlier.finish();
+    }
+    followedToTheEnd(home, {"a.mkv", "b.mkv"});
+}
+
+void WindowClusterTest::quittingLeavesTheJobRunningOnTheCluster()
+{
+    SlurmCluster cluster;
+    NEED_CLUSTER(cluster);
+    TempHome home;
+    {
+        WindowFixture f{home};
+        f.launch();
+        chooseCluster(f);
+        f.window().openFiles(qpaths({f.clip("a.mov", {.seconds = 30, .width = 640, .height = 480})}));
+        triggerMenuItem(f.window().formatMenu(), "Matroska");
+        triggerMenuItem(f.window().qualityMenu(), "High");
+        f.window().convertToolbar();
+        QTRY_VERIFY_WITH_TIMEOUT(cluster.count({"RUNNING"}) >= 1, 120000);
+        f.alerts.answerNext("OK");
+        QVERIFY(f.window().requestQuit());
+    }
+    QCOMPARE(cluster.count({"CANCELLED"}), 0);
+    followedToTheEnd(home, {"a.mkv"});
+}
+
+QTEST_MAIN(WindowClusterTest)
+#include "window_cluster_test.moc"
