@@ -12,10 +12,11 @@
 namespace ondrel {
 namespace {
 
-// The speed presets keep a conversion about as quick as the device Formats'
-// H.264 at High; the quality numbers were chosen on a 720p source for the
-// smallest file at that speed whose SSIM matches (Normal) or beats (High)
-// H.264's (bench/modern_formats.sh measures them).
+// The speed presets are the slowest that keep a conversion within about twice
+// the time of the device Formats' H.264 at High (SVT-AV1 10, x265 superfast;
+// the next slower ones took three to four times as long on a 720p source).
+// At Normal the quality numbers give about H.264's SSIM in a smaller file, at
+// High a clearly better picture (bench/modern_formats.sh measures them).
 struct ModernPreset {
     std::string_view format;
     std::string_view vCodec;
@@ -28,13 +29,13 @@ struct ModernPreset {
 };
 
 constexpr std::array<ModernPreset, 3> kPresets{{
-    {"AV1 (MP4)", "libsvtav1", "-preset 10", "-crf 40", "-preset 8", "-crf 35", "aac", "-ab 128k ", "-ab 192k ",
+    {"AV1 (MP4)", "libsvtav1", "-preset 10", "-crf 40", "-preset 10", "-crf 35", "aac", "-ab 128k ", "-ab 192k ",
      "", ""},
     // Opus takes 48 kHz whatever the source.
-    {"AV1 (WebM)", "libsvtav1", "-preset 10", "-crf 40", "-preset 8", "-crf 35", "libopus", "-ab 96k ",
+    {"AV1 (WebM)", "libsvtav1", "-preset 10", "-crf 40", "-preset 10", "-crf 35", "libopus", "-ab 96k ",
      "-ab 128k ", "-ar 48000 ", ""},
     // Apple's players open HEVC in MP4 only as "hvc1".
-    {"HEVC (MP4)", "libx265", "-preset veryfast", "-crf 28", "-preset veryfast", "-crf 25", "aac", "-ab 128k ",
+    {"HEVC (MP4)", "libx265", "-preset superfast", "-crf 28", "-preset superfast", "-crf 25", "aac", "-ab 128k ",
      "-ab 192k ", "", "-tag:v hvc1 "},
 }};
 

@@ -31,6 +31,7 @@ struct AllowedCase {
     bool audioOnly;
     std::map<Field, Titles> enabled;
     std::map<Field, Titles> kept{};
+    std::set<Field> wholeOff{}; // controls the Format takes away besides the video ones
 };
 
 std::ostream& operator<<(std::ostream& out, const AllowedCase& c)
@@ -158,6 +159,39 @@ std::vector<AllowedCase> allowedCases()
          {Field::Channels, kAllChannels},
          {Field::AudioSampleRate, kAllRates},
          {Field::AudioBitRate, kAllBitRates}});
+    // One pass only; FLAC, being lossless, has no bit rate.
+    for (const char* format : {"AV1 (MP4)", "HEVC (MP4)"})
+        cases.push_back({format,
+                         false,
+                         {{Field::VideoCodec, {}},
+                          {Field::AudioCodec, {"AAC"}},
+                          {Field::Channels, kFourChannels},
+                          {Field::AudioSampleRate, kCommonRates},
+                          {Field::AudioBitRate, kUpTo384}},
+                         {},
+                         {Field::TwoPass}});
+    cases.push_back({"AV1 (WebM)",
+                     false,
+                     {{Field::VideoCodec, {}},
+                      {Field::AudioCodec, {}},
+                      {Field::Channels, kTwoChannels},
+                      {Field::AudioSampleRate, {"48000 Hz"}},
+                      {Field::AudioBitRate, kUpTo384}},
+                     {},
+                     {Field::TwoPass}});
+    add({"Opus"}, true,
+        {{Field::AudioCodec, {}},
+         {Field::Channels, kTwoChannels},
+         {Field::AudioSampleRate, {"48000 Hz"}},
+         {Field::AudioBitRate, kUpTo384}});
+    cases.push_back({"FLAC",
+                     true,
+                     {{Field::AudioCodec, {}},
+                      {Field::Channels, kAllChannels},
+                      {Field::AudioSampleRate, kAllRates},
+                      {Field::AudioBitRate, kUpTo384}},
+                     {},
+                     {Field::AudioBitRate}});
     return cases;
 }
 
@@ -212,13 +246,15 @@ TEST_P(FormatAllowsTest, PresetLeavesTheTablesItemsAndControls)
         const bool dvd = isDvdFormat(row.format);
         const bool allStreamsBack = row.format == "AAC" || row.format == "ALAC" || row.format == "WMA";
         for (const auto& control : kVideoControls) {
-            const bool expected = !row.audioOnly || (control == Field::AllStreams && allStreamsBack);
+            const bool expected =
+                (!row.audioOnly || (control == Field::AllStreams && allStreamsBack)) && !row.wholeOff.contains(control);
             EXPECT_EQ(model.isEnabled(control), expected) << fieldName(control);
         }
         EXPECT_EQ(model.isEnabled(Field::CreateDVD), dvd);
-        for (const auto& untouched :
-             {Field::Channels, Field::AudioCodec, Field::Volume, Field::FixAudioSync, Field::TrimStartMin})
-            EXPECT_TRUE(model.isEnabled(untouched)) << fieldName(untouched);
+        // A control a previous Format took away whole comes back.
+        for (const auto& untouched : {Field::Channels, Field::AudioCodec, Field::AudioBitRate, Field::Volume,
+                                      Field::FixAudioSync, Field::NormalizeLoudness, Field::TrimStartMin})
+            EXPECT_EQ(model.isEnabled(untouched), !row.wholeOff.contains(untouched)) << fieldName(untouched);
         EXPECT_EQ(model.values().format, row.format);
         for (const auto& entry : allFormats())
             EXPECT_EQ(model.isFormatChecked(entry.name), entry.name == row.format) << entry.name;
