@@ -233,7 +233,9 @@ PlannedFile ConversionRun::planOne(const RunItem& item, int listIndex, int listS
     m_family.perFile(ctx);
     if (m_rateFromSource)
         f.aSampleRate = fmt::format("-ar {} ", media.audioSampleRate > 0 ? media.audioSampleRate : 48000);
-    if (normalizesLoudness(f)) file.loudnessMeasure = loudnessMeasureCommand(ctx);
+    // A source the probe found without sound has nothing to measure.
+    const bool soundless = media.answered && !media.hasAudio();
+    if (normalizesLoudness(f) && !soundless) file.loudnessMeasure = loudnessMeasureCommand(ctx);
 
     // A join's intermediates are made in one pass whatever the two-pass choice.
     file.twoPass = m_request.settings.twoPass && m_family.allowsTwoPass() && !m_request.joinStepOne;
@@ -243,6 +245,9 @@ PlannedFile ConversionRun::planOne(const RunItem& item, int listIndex, int listS
     } else {
         file.passes.push_back({m_family.command(ctx, EnginePass::One), 100});
     }
+    if (normalizesLoudness(f) && soundless)
+        for (PlannedPass& pass : file.passes)
+            pass.commandLine = withoutLoudness(pass.commandLine);
     file.promise = promiseFor(f, m_family.isAudioOnly(), media);
     m_family.afterCommands(ctx);
     file.output = ctx.output;

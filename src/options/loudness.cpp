@@ -107,12 +107,26 @@ std::string loudnessFilterFor(const LoudnessMeasurement& measured)
     return filter;
 }
 
-std::string withMeasuredLoudness(const std::string& commandLine, const LoudnessMeasurement& measured)
+namespace {
+
+std::string withApplyFilter(const std::string& commandLine, const std::string& filter)
 {
     std::string line = commandLine;
     const auto at = findUnquoted(line, kLoudnessApplyFilter);
-    if (at != std::string::npos) line.replace(at, kLoudnessApplyFilter.size(), loudnessFilterFor(measured));
+    if (at != std::string::npos) line.replace(at, kLoudnessApplyFilter.size(), filter);
     return line;
+}
+
+} // namespace
+
+std::string withMeasuredLoudness(const std::string& commandLine, const LoudnessMeasurement& measured)
+{
+    return withApplyFilter(commandLine, loudnessFilterFor(measured));
+}
+
+std::string withoutLoudness(const std::string& commandLine)
+{
+    return withApplyFilter(commandLine, "anull");
 }
 
 std::string loudnessMeasureChain(std::string_view conversionChain)

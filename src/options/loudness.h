@@ -41,6 +41,10 @@ std::string loudnessFilterFor(const LoudnessMeasurement& measured);
 // the filter for the measurement.
 std::string withMeasuredLoudness(const std::string& commandLine, const LoudnessMeasurement& measured);
 
+// The planned command line for a source without sound: nothing to measure
+// or even out, so the apply filter gives way to "anull".
+std::string withoutLoudness(const std::string& commandLine);
+
 // The measuring run's "-af" value for a conversion whose chain is this:
 // what stands before the apply filter (the audio sync), then the measurement.
 std::string loudnessMeasureChain(std::string_view conversionChain);

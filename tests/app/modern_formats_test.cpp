@@ -151,6 +151,17 @@ TEST_P(NormalizeLoudnessTest, QuietAndLoudSourcesComeOutAtMinus16Lufs)
     }
 }
 
+// A picture without sound has nothing to measure: it converts as it would
+// without the option.
+TEST(NormalizeLoudnessSoundlessTest, APictureWithoutSoundStillConverts)
+{
+    test::TempHome home;
+    const std::string clip = test::makeClip(home.dir("src") + "/mute.mov", {.audio = false});
+    const auto result = test::runCli({"--format", "MPEG-4", "--quality", "Normal", "--normalize-loudness", clip});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(test::filesIn(home.videos()).size(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, NormalizeLoudnessTest, ::testing::ValuesIn(test::testEngines()),
                          [](const auto& info) { return info.param.name; });
 

@@ -90,6 +90,8 @@ TEST(LoudnessTest, OnlyTheEnginesArgumentIsFilledNeverAQuotedName)
                                  loudnessFilterFor({-28.31, -9.44, 6.2, -38.1, 0.02}) + ",volume=1.25 -metadata t=\"$(date +'" +
                                  filter + "')\" '/out/" + filter + ".mp4'";
     EXPECT_EQ(filled, expected);
+    EXPECT_EQ(withoutLoudness("'ffmpeg' -af " + filter + ",volume=0.5 'out.flac'"),
+              "'ffmpeg' -af anull,volume=0.5 'out.flac'");
 }
 
 TEST(LoudnessTest, TheMeasuringChainKeepsWhatStandsBeforeTheFilter)
