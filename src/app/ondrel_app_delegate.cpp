@@ -649,8 +649,11 @@ void OndrelAppDelegate::clusterJoinEnded(const Job& job)
     }
     report.files = std::move(kept);
     joinedOk = joinedOk && !report.stopped;
+    // Left running on the cluster (Ondrel quits): the next Ondrel follows it to its end.
+    const bool leftRunning = job.status == JobStatus::Interrupted && !job.batchJob.empty();
+    if (leftRunning) m_join.leaveFolder();
     if (m_join.step() != JoinFlow::Step::None && m_join.finish(report)) m_panel.applyFlag(Field::JoinVideos, false);
-    markJoinedRows(joinedOk);
+    if (!leftRunning) markJoinedRows(joinedOk);
     finishRun(std::move(report), false);
 }
 

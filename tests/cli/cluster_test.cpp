@@ -277,6 +277,26 @@ TEST_F(ClusterKillingInvalidDependenciesTest, AJoinWithABrokenPartFailsWithTheEn
     expectABrokenPartFailsTheJoin();
 }
 
+TEST_F(ClusterTest, StopCancelsAJoinsPartsAndTheJobWaitingForThem)
+{
+    std::vector<std::string> args =
+        clusterArgs(shared, output, {"--format", "Matroska", "--quality", "High", "--join-videos"});
+    for (const char* name : {"a.mov", "b.mov"})
+        args.push_back(clip(name, {.seconds = 60, .width = 640, .height = 480}));
+    test::CliProcess cli{args, home.dir("logs")};
+    ASSERT_TRUE(test::waitFor([&] { return cluster.count({"RUNNING"}) >= 1; }, 120)) << cli.errSoFar();
+    cli.signal(SIGINT);
+    const auto stopped = cli.finish();
+    EXPECT_EQ(stopped.status, 1) << stopped.err;
+    EXPECT_TRUE(test::waitFor([&] { return cluster.count({"RUNNING", "PENDING", "COMPLETING"}) == 0; }, 30));
+    EXPECT_EQ(cluster.count({"CANCELLED"}), 3);
+    EXPECT_TRUE(test::filesIn(output).empty());
+    EXPECT_TRUE(test::filesIn(shared + "/.ondrel-jobs").empty());
+    const auto job = submittedJob();
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->status, JobStatus::Stopped);
+}
+
 TEST_F(ClusterTest, OndrelKilledInTheMiddleOfAJoinFollowsItToTheEndAtTheNextStart)
 {
     std::vector<std::string> args =

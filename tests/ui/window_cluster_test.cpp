@@ -60,6 +60,7 @@ class WindowClusterTest : public QObject {
     void stopCancelsEveryTask();
     void aJobLeftRunningOnTheClusterIsFollowedAtTheNextLaunch();
     void quittingLeavesTheJobRunningOnTheCluster();
+    void aJoinIsOneJobThereAndQuittingLeavesItsChainRunning();
 };
 
 #define NEED_CLUSTER(cluster)                                                                                          \
@@ -165,6 +166,45 @@ void WindowClusterTest::quittingLeavesTheJobRunningOnTheCluster()
     }
     QCOMPARE(cluster.count({"CANCELLED"}), 0);
     followedToTheEnd(home, {"a.mkv"});
+}
+
+void WindowClusterTest::aJoinIsOneJobThereAndQuittingLeavesItsChainRunning()
+{
+    SlurmCluster cluster;
+    NEED_CLUSTER(cluster);
+    TempHome home;
+    const ClipSpec part{.seconds = 15, .width = 640, .height = 480};
+    {
+        WindowFixture f{home};
+        f.launch();
+        chooseCluster(f);
+        f.window().openFiles(qpaths({f.clip("a.mov", part), f.clip("b.mov", part), f.clip("c.mov", part)}));
+        triggerMenuItem(f.window().formatMenu(), "Matroska");
+        triggerMenuItem(f.window().qualityMenu(), "Normal");
+        QCOMPARE(f.window().controller().panel().setCheckBox(Field::JoinVideos, true), ChoiceOutcome::Applied);
+        f.window().convertToolbar();
+        QTRY_VERIFY_WITH_TIMEOUT(cluster.count({"RUNNING"}) >= 1, 120000);
+        // The job joining the parts waits for them there.
+        QVERIFY(cluster.count({"PENDING"}) >= 1);
+        f.alerts.answerNext("OK");
+        QVERIFY(f.window().requestQuit());
+    }
+    QCOMPARE(cluster.count({"CANCELLED"}), 0);
+
+    WindowFixture f{home};
+    f.launch();
+    // The parts' rows, and none for the joined file.
+    QCOMPARE(f.rows().size(), 3u);
+    QVERIFY(f.window().controller().pleaseWait());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 300000);
+    const auto& rows = f.window().controller().sources();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        QVERIFY(!rows.at(i).progress.failed());
+        QCOMPARE(rows.at(i).progress.checkDoubleValue(), rows.at(i).progress.maximum());
+    }
+    QCOMPARE(filesIn(home.videos()), std::vector<std::string>{"JoinedVideo.mkv"});
+    QVERIFY(std::abs(probeMedia(home.videos() + "/JoinedVideo.mkv").duration - 45.0) < 1.0);
+    QVERIFY(!f.alerts.find("There were some errors..."));
 }
 
 QTEST_MAIN(WindowClusterTest)
