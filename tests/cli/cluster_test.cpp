@@ -341,6 +341,9 @@ TEST(ClusterRulesTest, PathsTheNodesCannotReachAndAJobFolderOthersCanChangeAreRe
          "is not in the shared folder"},
         {"output outside", clusterArgs(shared, home.videos(), {"--format", "MP3", "--quality", "Normal", inside}),
          "The output folder " + home.videos() + " is not in the shared folder"},
+        {"a join's output outside",
+         clusterArgs(shared, home.videos(), {"--format", "MPEG-4", "--quality", "Normal", "--join-videos", inside}),
+         "The output folder " + home.videos() + " is not in the shared folder"},
     };
     for (const Case& c : cases) {
         const auto result = test::runCli(c.args);
