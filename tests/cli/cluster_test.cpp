@@ -54,6 +54,15 @@ class ClusterTest : public ::testing::Test {
     {
         return test::makeClip(sources + "/" + name, spec);
     }
+    // Runs ondrel-cli with args and kills it once its job runs on the cluster.
+    void killedOnceATaskRuns(const std::vector<std::string>& args)
+    {
+        test::CliProcess cli{args, home.dir("logs")};
+        ASSERT_TRUE(test::waitFor([&] { return submittedJob() && cluster.count({"RUNNING"}) >= 1; }, 120))
+            << cli.errSoFar();
+        cli.signal(SIGKILL);
+        cli.finish();
+    }
     // A join whose second part is no film: its words, and nothing waiting on the cluster.
     void expectABrokenPartFailsTheJoin();
     void expectLengths(const std::vector<std::string>& names, double seconds)
@@ -158,13 +167,7 @@ TEST_F(ClusterTest, OndrelKilledWhileItsJobRunsFollowsItAgainAtTheNextStart)
     std::vector<std::string> args = clusterArgs(shared, output, {"--format", "Matroska", "--quality", "High"});
     for (const char* name : {"a.mov", "b.mov", "c.mov", "d.mov"})
         args.push_back(clip(name, {.seconds = 30, .width = 640, .height = 480}));
-    {
-        test::CliProcess cli{args, home.dir("logs")};
-        ASSERT_TRUE(test::waitFor([&] { return submittedJob() && cluster.count({"RUNNING"}) >= 1; }, 120))
-            << cli.errSoFar();
-        cli.signal(SIGKILL);
-        cli.finish();
-    }
+    killedOnceATaskRuns(args);
     // The cluster goes on without Ondrel, and the journal does not call the job interrupted.
     EXPECT_GE(cluster.count({"RUNNING", "PENDING", "COMPLETED"}), 1);
     const auto listed = test::runCli({"--queue"});
@@ -303,13 +306,7 @@ TEST_F(ClusterTest, OndrelKilledInTheMiddleOfAJoinFollowsItToTheEndAtTheNextStar
         clusterArgs(shared, output, {"--format", "Matroska", "--quality", "Normal", "--join-videos"});
     for (const char* name : {"a.mov", "b.mov", "c.mov"})
         args.push_back(clip(name, {.seconds = 15, .width = 640, .height = 480}));
-    {
-        test::CliProcess cli{args, home.dir("logs")};
-        ASSERT_TRUE(test::waitFor([&] { return submittedJob() && cluster.count({"RUNNING"}) >= 1; }, 120))
-            << cli.errSoFar();
-        cli.signal(SIGKILL);
-        cli.finish();
-    }
+    killedOnceATaskRuns(args);
     // The chain goes on without Ondrel: the joining job waits for the parts.
     EXPECT_GE(cluster.count({"PENDING"}), 1);
     const auto resumed = test::runCli({"--resume"});

@@ -33,16 +33,17 @@ void chooseCluster(WindowFixture& f)
 
 const ClipSpec kLong{.seconds = 60, .width = 640, .height = 480};
 
-// A window launched on the home follows the job left on the cluster to its end.
-void followedToTheEnd(TempHome& home, const std::vector<std::string>& outputs)
+// A window launched on the home follows the job left on the cluster to its
+// end: its rows full, the outputs made.
+void followedToTheEnd(TempHome& home, std::size_t rowCount, const std::vector<std::string>& outputs)
 {
     WindowFixture f{home};
     f.launch();
-    QCOMPARE(f.rows().size(), outputs.size());
+    QCOMPARE(f.rows().size(), rowCount);
     QVERIFY(f.window().controller().pleaseWait());
     QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 300000);
     const auto& rows = f.window().controller().sources();
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
+    for (std::size_t i = 0; i < rowCount; ++i) {
         QVERIFY(!rows.at(i).progress.failed());
         QCOMPARE(rows.at(i).progress.checkDoubleValue(), rows.at(i).progress.maximum());
     }
@@ -144,7 +145,7 @@ void WindowClusterTest::aJobLeftRunningOnTheClusterIsFollowedAtTheNextLaunch()
         earlier.signal(SIGKILL);
         earlier.finish();
     }
-    followedToTheEnd(home, {"a.mkv", "b.mkv"});
+    followedToTheEnd(home, 2, {"a.mkv", "b.mkv"});
 }
 
 void WindowClusterTest::quittingLeavesTheJobRunningOnTheCluster()
@@ -165,7 +166,7 @@ void WindowClusterTest::quittingLeavesTheJobRunningOnTheCluster()
         QVERIFY(f.window().requestQuit());
     }
     QCOMPARE(cluster.count({"CANCELLED"}), 0);
-    followedToTheEnd(home, {"a.mkv"});
+    followedToTheEnd(home, 1, {"a.mkv"});
 }
 
 void WindowClusterTest::aJoinIsOneJobThereAndQuittingLeavesItsChainRunning()
@@ -191,20 +192,9 @@ void WindowClusterTest::aJoinIsOneJobThereAndQuittingLeavesItsChainRunning()
     }
     QCOMPARE(cluster.count({"CANCELLED"}), 0);
 
-    WindowFixture f{home};
-    f.launch();
     // The parts' rows, and none for the joined file.
-    QCOMPARE(f.rows().size(), 3u);
-    QVERIFY(f.window().controller().pleaseWait());
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 300000);
-    const auto& rows = f.window().controller().sources();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        QVERIFY(!rows.at(i).progress.failed());
-        QCOMPARE(rows.at(i).progress.checkDoubleValue(), rows.at(i).progress.maximum());
-    }
-    QCOMPARE(filesIn(home.videos()), std::vector<std::string>{"JoinedVideo.mkv"});
+    followedToTheEnd(home, 3, {"JoinedVideo.mkv"});
     QVERIFY(std::abs(probeMedia(home.videos() + "/JoinedVideo.mkv").duration - 45.0) < 1.0);
-    QVERIFY(!f.alerts.find("There were some errors..."));
 }
 
 QTEST_MAIN(WindowClusterTest)
