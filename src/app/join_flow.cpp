@@ -46,6 +46,8 @@ bool JoinFlow::shapeRequest(RunRequest& request)
         return false;
     }
     request.joinStepOne = true;
+    request.joinOutputFolder = request.outputFolder;
+    request.joinSameFolder = request.sameFolder;
     request.routingFormat = "DVD-NTSC";
     request.outputFolder = m_joinFolder;
     request.sameFolder = false;

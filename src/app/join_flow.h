@@ -35,6 +35,9 @@ class JoinFlow {
     // first step's failures are added to the report so that the end names
     // them. Returns whether the join option must be switched off again.
     bool finish(RunReport& report);
+    // The join goes on without this Ondrel (on a cluster): its folder stays
+    // for what runs there when the join is finished here.
+    void leaveFolder() { m_joinFolder.clear(); }
 
     Step step() const { return m_step; }
     bool stepOnePending() const { return m_step == Step::One || m_step == Step::Concatenating; }

@@ -61,7 +61,7 @@ class OndrelAppDelegate::Listener final : public JobListener {
                 w.timeRemaining = "Making preview...";
                 w.timeRemainingVisible = true;
             }
-        } else if (job.kind == JobKind::Conversion && !job.request.joinStepTwo) {
+        } else if (job.kind == JobKind::Conversion && !job.request.joinStepTwo && !file.joinedFile) {
             // The joined file has no row of its own and gets no starting status;
             // a disc's title files all show on the disc's row but count among themselves.
             const int number = (file.item.row >= 0 && !job.request.diskJoin ? file.item.row : file.listIndex) + 1;
@@ -419,6 +419,7 @@ void OndrelAppDelegate::listJobSources(Job& job)
     for (RunItem& item : job.request.items)
         item.row = rowOf(item.path);
     for (PlannedFile& file : job.files) {
+        if (file.joinedFile) continue;
         file.item.row = rowOf(file.item.path);
         if (file.state != FileState::Converted) continue;
         auto& progress = m_sources.at(static_cast<std::size_t>(file.item.row)).progress;
@@ -503,7 +504,7 @@ void OndrelAppDelegate::progressTick()
         const Job* job = m_queue->find(row.jobId);
         if (!job || job->kind != JobKind::Conversion) continue;
         // The joined file is every row's.
-        if (job->request.joinStepTwo) {
+        if (job->request.joinStepTwo || (row.fileIndex < job->files.size() && job->files[row.fileIndex].joinedFile)) {
             for (std::size_t i = 0; i < m_sources.size(); ++i)
                 m_sources.at(i).progress.testActionRules2(row.progressValue);
         } else if (row.row >= 0 && static_cast<std::size_t>(row.row) < m_sources.size()) {
@@ -548,7 +549,10 @@ void OndrelAppDelegate::jobEnded(const Job& job)
     case JobKind::Conversion:
         m_conversionJobs.erase(job.id);
         if (m_conversionJobs.empty()) stopProgressTimer();
-        finishRun(std::move(report), false);
+        if (std::any_of(job.files.begin(), job.files.end(), [](const PlannedFile& file) { return file.joinedFile; }))
+            clusterJoinEnded(job);
+        else
+            finishRun(std::move(report), false);
         break;
     }
 }
@@ -612,15 +616,45 @@ bool OndrelAppDelegate::finishJoinStep(RunReport& report)
     }
     const bool joinedOk = step == JoinFlow::Step::Two && report.allConverted();
     if (m_join.finish(report)) m_panel.applyFlag(Field::JoinVideos, false);
-    if (step == JoinFlow::Step::Two) {
-        const int full = m_sources.empty() ? 100 : m_sources.at(0).progress.maximum();
-        for (std::size_t i = 0; i < m_sources.size(); ++i) {
-            auto& progress = m_sources.at(i).progress;
-            if (progress.failed()) continue;
-            joinedOk ? progress.testActionRules2(full) : progress.markFailed();
-        }
-    }
+    if (step == JoinFlow::Step::Two) markJoinedRows(joinedOk);
     return true;
+}
+
+void OndrelAppDelegate::markJoinedRows(bool joinedOk)
+{
+    const int full = m_sources.empty() ? 100 : m_sources.at(0).progress.maximum();
+    for (std::size_t i = 0; i < m_sources.size(); ++i) {
+        auto& progress = m_sources.at(i).progress;
+        if (progress.failed()) continue;
+        joinedOk ? progress.testActionRules2(full) : progress.markFailed();
+    }
+}
+
+void OndrelAppDelegate::clusterJoinEnded(const Job& job)
+{
+    RunReport report = reportOf(job);
+    // The parts that went into the joined file are none of the user's outputs;
+    // the ones that did not, and the joined file, are what the end reports.
+    std::vector<FileResult> kept;
+    bool joinedOk = false;
+    for (std::size_t i = 0; i < report.files.size(); ++i) {
+        const FileResult& file = report.files[i];
+        const bool joined = i < job.files.size() && job.files[i].joinedFile;
+        if (joined) {
+            joinedOk = file.outcome == FileOutcome::Converted;
+            report.lastOutput = joinedOk ? file.output : std::string{};
+        }
+        if (joined || (file.outcome != FileOutcome::Converted && file.outcome != FileOutcome::PassedOver))
+            kept.push_back(file);
+    }
+    report.files = std::move(kept);
+    joinedOk = joinedOk && !report.stopped;
+    // Left running on the cluster (Ondrel quits): the next Ondrel follows it to its end.
+    const bool leftRunning = job.status == JobStatus::Interrupted && !job.batchJob.empty();
+    if (leftRunning) m_join.leaveFolder();
+    if (m_join.step() != JoinFlow::Step::None && m_join.finish(report)) m_panel.applyFlag(Field::JoinVideos, false);
+    if (!leftRunning) markJoinedRows(joinedOk);
+    finishRun(std::move(report), false);
 }
 
 void OndrelAppDelegate::joinFiles(std::vector<std::string> parts)

@@ -123,6 +123,10 @@ class OndrelAppDelegate {
     void finishRun(RunReport report, bool preview);
     // The end of a run that belongs to a join; false when the join goes on.
     bool finishJoinStep(RunReport& report);
+    // Every row shows how the joined file ended, which holds them all.
+    void markJoinedRows(bool joinedOk);
+    // A join that ran whole on a cluster, parts, concatenation and joined file.
+    void clusterJoinEnded(const Job& job);
     void joinFiles(std::vector<std::string> parts);
     void concatenationEnded(bool ok);
     void progressTick();

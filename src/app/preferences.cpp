@@ -91,6 +91,7 @@ void Preferences::restoreDefaults()
     m_defaults.setBoolean(std::string{kAutomaticUpdateChecks}, true);
     m_defaults.setString(std::string{kSimultaneousConversions}, "1");
     m_defaults.setString(std::string{kStallSeconds}, std::to_string(kDefaultStallSeconds));
+    setCluster(ClusterSettings{});
     m_defaults.sync();
 }
 

@@ -101,6 +101,8 @@ std::optional<std::string> outsideSharedFolder(const RunRequest& request)
         if (!isWithin(item.path, shared)) return unreachable("The file", item.path);
     if (!request.sameFolder && !isWithin(request.outputFolder, shared))
         return unreachable("The output folder", request.outputFolder);
+    if (request.joinStepOne && !request.joinSameFolder && !isWithin(request.joinOutputFolder, shared))
+        return unreachable("The output folder", request.joinOutputFolder);
     if (!request.joinPath.empty() && !isWithin(request.joinPath, shared))
         return unreachable("The folder for the joined file", request.joinPath);
     return std::nullopt;
@@ -175,6 +177,22 @@ std::optional<TaskStatus> readStatus(const std::string& jobFolder, std::size_t i
     if (!(in >> status.pass >> phase)) return std::nullopt;
     status.inPass = phase == "running";
     return status;
+}
+
+std::string joinedPlanPath(const std::string& jobFolder, std::size_t index)
+{
+    return fmt::format("{}/joined-plan-{}.json", jobFolder, index);
+}
+
+bool writeJoinedPlan(const std::string& jobFolder, std::size_t index, const PlannedFile& plan)
+{
+    return writeAtomically(joinedPlanPath(jobFolder, index), plannedFileDocument(plan));
+}
+
+std::optional<PlannedFile> readJoinedPlan(const std::string& jobFolder, std::size_t index)
+{
+    const auto text = readQuietly(joinedPlanPath(jobFolder, index));
+    return text ? plannedFileFromDocument(*text) : std::nullopt;
 }
 
 bool writeOutcome(const std::string& jobFolder, std::size_t index, const PlannedFile& result)

@@ -31,6 +31,7 @@ std::string outcomePath(const std::string& jobFolder, std::size_t index);
 std::string statusPath(const std::string& jobFolder, std::size_t index);
 // Slurm's own output of one task, with what went wrong before Ondrel ran.
 std::string taskLogPath(const std::string& jobFolder, std::size_t index);
+std::string joinedPlanPath(const std::string& jobFolder, std::size_t index);
 
 // The engine a node runs: the installed one when the node has it at the
 // same path, else "ffmpeg" on the node's PATH. Said in the plan.
@@ -47,6 +48,10 @@ struct TaskStatus {
 };
 bool writeStatus(const std::string& jobFolder, std::size_t index, TaskStatus status);
 std::optional<TaskStatus> readStatus(const std::string& jobFolder, std::size_t index);
+
+// A join's joined file as its node planned it, once the parts were joined there.
+bool writeJoinedPlan(const std::string& jobFolder, std::size_t index, const PlannedFile& plan);
+std::optional<PlannedFile> readJoinedPlan(const std::string& jobFolder, std::size_t index);
 
 bool writeOutcome(const std::string& jobFolder, std::size_t index, const PlannedFile& result);
 std::optional<PlannedFile> readOutcome(const std::string& jobFolder, std::size_t index);

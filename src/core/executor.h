@@ -70,7 +70,10 @@ struct BatchControl {
 class BatchListener {
   public:
     virtual ~BatchListener() = default;
-    virtual void submitted(const std::string& /*batchJob*/) {}
+    // The job array of the files, and the job joining them afterwards when the job is a join.
+    virtual void submitted(const std::string& /*batchJob*/, const std::string& /*joinBatchJob*/) {}
+    // A join's joined file as its node planned it, before converting it.
+    virtual void joinedFilePlanned(std::size_t /*index*/, const PlannedFile& /*plan*/) {}
     virtual void fileStarted(std::size_t /*index*/) {}
     virtual void passStarting(std::size_t /*index*/, std::size_t /*pass*/) {}
     virtual void passEnded(std::size_t /*index*/, std::size_t /*pass*/) {}

@@ -72,6 +72,9 @@ struct PlannedFile {
     FileState state = FileState::Pending;
     int exitStatus = 0;
     std::vector<std::string> engineErrors; // the engine's words, or why the file failed
+    // A join's parts concatenated and converted after them, planned on the
+    // cluster's node where the concatenated file exists.
+    bool joinedFile = false;
 
     bool isFinished() const { return ondrel::isFinished(state); }
 };
@@ -87,6 +90,8 @@ struct Job {
     bool audioOnly = false;
     std::string createdAt; // local time, "2025-01-31 14:05:09"
     std::string batchJob;  // the cluster's id of the job array running its files
+    std::string joinBatchJob; // the cluster's job joining the parts once they are converted
+
 
     // A conversion of the user's list can be taken up again after an
     // interruption; previews and the steps of a join cannot.
@@ -94,6 +99,14 @@ struct Job {
     {
         return kind == JobKind::Conversion && !request.joinStepOne && !request.joinStepTwo && !request.dryRun;
     }
+    // A join whose parts, concatenation and joined file all run on a cluster,
+    // one job there after the other.
+    bool joinsOnCluster() const
+    {
+        return kind == JobKind::Conversion && request.joinStepOne && request.cluster.slurm && !request.dryRun;
+    }
+    // Handed to a cluster, it runs on there when its Ondrel ends, and the next takes it up.
+    bool goesOnWithoutOndrel() const { return request.cluster.slurm && (resumable() || joinsOnCluster()); }
     int count(FileState state) const;
 };
 

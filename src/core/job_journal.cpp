@@ -127,6 +127,8 @@ json requestDocument(const RunRequest& r)
             {"joinStepOne", r.joinStepOne},
             {"joinStepTwo", r.joinStepTwo},
             {"joinPath", bytes(r.joinPath)},
+            {"joinOutputFolder", bytes(r.joinOutputFolder)},
+            {"joinSameFolder", r.joinSameFolder},
             {"diskJoin", r.diskJoin},
             {"diskName", bytes(r.diskName)},
             {"cluster",
@@ -159,6 +161,8 @@ RunRequest requestFrom(const json& d)
     r.joinStepOne = valueAt(d, "joinStepOne", false);
     r.joinStepTwo = valueAt(d, "joinStepTwo", false);
     r.joinPath = textAt(d, "joinPath");
+    r.joinOutputFolder = textAt(d, "joinOutputFolder");
+    r.joinSameFolder = valueAt(d, "joinSameFolder", false);
     r.diskJoin = valueAt(d, "diskJoin", false);
     r.diskName = textAt(d, "diskName");
     if (d.contains("cluster") && d["cluster"].is_object()) {
@@ -236,7 +240,8 @@ json fileDocument(const PlannedFile& f)
             {"promise", promiseDocument(f.promise)},
             {"state", std::string{nameOf(f.state)}},
             {"exitStatus", f.exitStatus},
-            {"errors", errors}};
+            {"errors", errors},
+            {"joined", f.joinedFile}};
 }
 
 std::optional<PlannedFile> fileFrom(const json& d)
@@ -263,6 +268,7 @@ std::optional<PlannedFile> fileFrom(const json& d)
     if (!state) return std::nullopt;
     f.state = *state;
     f.exitStatus = valueAt(d, "exitStatus", 0);
+    f.joinedFile = valueAt(d, "joined", false);
     if (d.contains("errors") && d["errors"].is_array())
         for (const json& line : d["errors"])
             f.engineErrors.push_back(text(line));
@@ -270,10 +276,10 @@ std::optional<PlannedFile> fileFrom(const json& d)
 }
 
 // Its files run on the cluster whether an Ondrel follows them or not, and
-// the next Ondrel takes it up there; a join's step has nobody to take it on.
+// the next Ondrel takes it up there.
 bool isHandedToCluster(const Job& job)
 {
-    return job.request.cluster.slurm && !job.batchJob.empty() && job.resumable();
+    return !job.batchJob.empty() && job.goesOnWithoutOndrel();
 }
 
 bool isId(const std::string& id)
@@ -331,6 +337,7 @@ std::string jobDocument(const Job& job)
                         {"folder", bytes(job.folder)},
                         {"planned", job.planned},
                         {"batchJob", job.batchJob},
+                        {"joinBatchJob", job.joinBatchJob},
                         {"request", requestDocument(job.request)},
                         {"files", files}};
     return document.dump(1) + "\n";
@@ -351,6 +358,7 @@ std::optional<Job> jobFromDocument(const std::string& text)
     job.folder = textAt(d, "folder");
     job.planned = valueAt(d, "planned", false);
     job.batchJob = textAt(d, "batchJob");
+    job.joinBatchJob = textAt(d, "joinBatchJob");
     if (d.contains("request")) job.request = requestFrom(d["request"]);
     if (d.contains("files") && d["files"].is_array()) {
         for (const json& file : d["files"]) {

@@ -6,6 +6,7 @@
 #include "core/output_reservation.h"
 #include "core/slurm_executor.h"
 #include "families/format_family.h"
+#include "output/join.h"
 #include "process/command_template.h"
 #include "process/output_naming.h"
 
@@ -229,10 +230,10 @@ JobQueue::~JobQueue()
 {
     m_mailbox->close();
     // What runs on a cluster goes on there, its followers letting go at once;
-    // a join's step would have nobody to take it further, so it is cancelled.
+    // what the next Ondrel could not take further is cancelled.
     for (auto& entry : m_entries) {
         if (!entry->batch) continue;
-        if (entry->job.resumable())
+        if (entry->job.goesOnWithoutOndrel())
             entry->batch->leave = true;
         else
             entry->batch->cancel = true;
@@ -245,7 +246,7 @@ JobQueue::~JobQueue()
     for (auto& entry : m_entries) {
         if (!entry->journaled) continue;
         Job& job = entry->job;
-        if (entry->submitted && !job.batchJob.empty() && job.resumable()) {
+        if (entry->submitted && !job.batchJob.empty() && job.goesOnWithoutOndrel()) {
             save(job);
             m_journal->release(job.id);
             continue;
@@ -484,14 +485,19 @@ void JobQueue::startBatch(Entry& entry, Job handedOver)
             : m_queue(queue), m_box(std::move(box)), m_id(std::move(id))
         {
         }
-        void submitted(const std::string& batchJob) override
+        void submitted(const std::string& batchJob, const std::string& joinBatchJob) override
         {
-            post([batchJob](JobQueue& queue, const std::string& id) {
+            post([batchJob, joinBatchJob](JobQueue& queue, const std::string& id) {
                 if (Entry* entry = queue.entryOf(id)) {
                     entry->job.batchJob = batchJob;
+                    entry->job.joinBatchJob = joinBatchJob;
                     queue.save(entry->job);
                 }
             });
+        }
+        void joinedFilePlanned(std::size_t index, const PlannedFile& plan) override
+        {
+            post([index, plan](JobQueue& queue, const std::string& id) { queue.joinedFilePlanned(id, index, plan); });
         }
         void fileStarted(std::size_t index) override
         {
@@ -637,9 +643,38 @@ void JobQueue::planningEnded(const std::string& id, bool complete)
     if (!entry) return;
     entry->planningNow = false;
     entry->job.planned = complete;
+    if (complete && entry->job.joinsOnCluster()) addJoinedFile(entry->job);
     save(entry->job);
     schedule();
     finishIfDone(id);
+}
+
+void JobQueue::addJoinedFile(Job& job)
+{
+    // Nothing is left to join: the join ends with its parts.
+    if (std::none_of(job.files.begin(), job.files.end(),
+                     [](const PlannedFile& part) { return part.state == FileState::Pending; }))
+        return;
+    PlannedFile joined;
+    joined.joinedFile = true;
+    joined.item = {joinedOutputIn(job.request.outputFolder), -1, false};
+    joined.listIndex = static_cast<int>(job.files.size());
+    joined.listSize = 1;
+    joined.workFolder = ConversionRun::workFolderOf(job.folder, joined.listIndex);
+    job.files.push_back(std::move(joined));
+    m_listener.filePlanned(job, job.files.back());
+}
+
+void JobQueue::joinedFilePlanned(const std::string& id, std::size_t index, PlannedFile plan)
+{
+    Entry* entry = entryOf(id);
+    if (!entry || index >= entry->job.files.size() || entry->job.files[index].isFinished()) return;
+    PlannedFile& joined = entry->job.files[index];
+    plan.state = joined.state;
+    plan.joinedFile = true;
+    plan.item.row = -1;
+    joined = std::move(plan);
+    save(entry->job);
 }
 
 int JobQueue::runningConversions() const
@@ -800,6 +835,8 @@ void JobQueue::finishIfDone(const std::string& id)
         else
             entry.folder->remove();
     }
+    // Its parts and their concatenation lie on the shared storage, beside the job's folder.
+    if (job.joinsOnCluster() && isJoinFolder(job.request.outputFolder)) removeJoinFolder(job.request.outputFolder);
     if (entry.journaled) {
         save(job);
         m_journal->release(job.id);
@@ -822,7 +859,7 @@ void JobQueue::stop(const std::string& id, bool interrupted)
     Entry* entry = entryOf(id);
     if (!entry) return;
     if (entry->batch && entry->submitted) {
-        if (interrupted && !entry->stopRequested && entry->job.resumable()) {
+        if (interrupted && !entry->stopRequested && entry->job.goesOnWithoutOndrel()) {
             leaveToCluster(id);
             return;
         }
@@ -862,7 +899,7 @@ void JobQueue::leaveClusterJobs()
 {
     std::vector<std::string> ids;
     for (const auto& entry : m_entries)
-        if (entry->batch && entry->submitted && !entry->stopRequested && entry->job.resumable())
+        if (entry->batch && entry->submitted && !entry->stopRequested && entry->job.goesOnWithoutOndrel())
             ids.push_back(entry->job.id);
     for (const auto& id : ids)
         leaveToCluster(id);

@@ -121,6 +121,8 @@ class JobQueue {
     std::string folderFor(const RunRequest& request, const std::string& id, JobKind kind) const;
     void startBatch(Entry& entry, Job handedOver);
     void batchFileStarted(const std::string& id, std::size_t index);
+    void addJoinedFile(Job& job);
+    void joinedFilePlanned(const std::string& id, std::size_t index, PlannedFile plan);
     void batchFileEnded(const std::string& id, std::size_t index, PlannedFile result);
     void batchEnded(const std::string& id);
     void leaveToCluster(const std::string& id);

@@ -90,10 +90,15 @@ struct Submission {
     std::string failure;
 };
 
-Submission submit(const Job& job, const std::vector<std::size_t>& indices, const std::string& nodeProgram)
+bool writeJobFiles(const Job& job, const std::string& nodeProgram)
 {
-    if (!cluster_files::writePlan(job) || !writeScript(job, nodeProgram))
-        return {{}, "Ondrel could not write the job's files into " + job.folder + "."};
+    return cluster_files::writePlan(job) && writeScript(job, nodeProgram);
+}
+
+// The array's tasks run the files at these indices; with afterOk, only once
+// every task of that job has ended converted.
+Submission submit(const Job& job, const std::vector<std::size_t>& indices, const std::string& afterOk = {})
+{
     const ClusterSettings& cluster = job.request.cluster;
     std::vector<std::string> words{"sbatch",
                                    "--parsable",
@@ -102,6 +107,7 @@ Submission submit(const Job& job, const std::vector<std::size_t>& indices, const
                                    "--chdir=" + job.folder,
                                    "--output=" + withoutPatterns(job.folder) + "/slurm-%a.out",
                                    "--cpus-per-task=" + std::to_string(std::max(1, cluster.cpusPerFile))};
+    if (!afterOk.empty()) words.push_back("--dependency=afterok:" + afterOk);
     if (!cluster.partition.empty()) words.push_back("--partition=" + cluster.partition);
     for (auto& word : sbatchWords(cluster.sbatchOptions))
         words.push_back(std::move(word));
@@ -126,13 +132,22 @@ Submission submit(const Job& job, const std::vector<std::size_t>& indices, const
     return {id, {}};
 }
 
-// The tasks of the array; nothing when squeue could not be asked.
-std::optional<std::map<std::size_t, SlurmTask>> askSqueue(const std::string& batchJob)
+std::string jobList(const std::vector<std::string>& batchJobs)
+{
+    std::string list;
+    for (const auto& batchJob : batchJobs)
+        if (!batchJob.empty()) list += (list.empty() ? "" : ",") + batchJob;
+    return list;
+}
+
+// The tasks of the arrays, whose indices are the job's files; nothing when squeue could not be asked.
+std::optional<std::map<std::size_t, SlurmTask>> askSqueue(const std::vector<std::string>& batchJobs)
 {
     ShellOptions options;
     options.timeLimit = kSlurmQueryLimit;
     const ShellResult result = ShellRunner::run(
-        commandOf({"squeue", "-h", "-r", "-t", "all", "-j", batchJob, "-o", "%K|%T|%r"}) + " 2>&1", options);
+        commandOf({"squeue", "-h", "-r", "-t", "all", "-j", jobList(batchJobs), "-o", "%K|%T|%r"}) + " 2>&1",
+        options);
     if (result.succeeded()) return parseSlurmTasks(result.output);
     // A job Slurm has forgotten is no longer listed at all.
     if (result.started && result.output.find("Invalid job id") != std::string::npos)
@@ -140,11 +155,15 @@ std::optional<std::map<std::size_t, SlurmTask>> askSqueue(const std::string& bat
     return std::nullopt;
 }
 
-void cancel(const std::string& batchJob)
+void cancel(const std::vector<std::string>& batchJobs)
 {
+    std::vector<std::string> words{"scancel"};
+    for (const auto& batchJob : batchJobs)
+        if (!batchJob.empty()) words.push_back(batchJob);
+    if (words.size() == 1) return;
     ShellOptions options;
     options.timeLimit = kSlurmQueryLimit;
-    ShellRunner::run(commandOf({"scancel", batchJob}) + " >/dev/null 2>&1", options);
+    ShellRunner::run(commandOf(words) + " >/dev/null 2>&1", options);
 }
 
 // One file handed over, as far as Ondrel has heard of it.
@@ -155,7 +174,22 @@ struct Followed {
     std::size_t passesEnded = 0;
     int pollsUnseen = 0;
     bool ended = false;
+    bool converted = false;
+    bool planReported = false; // a joined file's plan, made on its node
 };
+
+// A join's parts that all ended with one of them not converted: the joined
+// file's job waits for nothing then (afterok), or Slurm cancelled it already.
+bool joinCannotRun(const std::vector<Followed>& files, const Job& job)
+{
+    bool anyNotConverted = false;
+    for (const Followed& file : files) {
+        if (job.files[file.index].joinedFile) continue;
+        if (!file.ended) return false;
+        anyNotConverted = anyNotConverted || !file.converted;
+    }
+    return anyNotConverted;
+}
 
 void reportPasses(Followed& file, const cluster_files::TaskStatus& status, BatchListener& listener)
 {
@@ -300,41 +334,79 @@ void SlurmExecutor::run(const Job& job, BatchControl& control, BatchListener& li
             files.push_back({.index = i});
     }
     if (files.empty()) return;
-    std::string batchJob = job.batchJob;
-    if (batchJob.empty()) {
-        std::vector<std::size_t> indices;
-        for (const Followed& file : files)
-            indices.push_back(file.index);
-        const Submission submission = submit(job, indices, m_nodeProgram);
-        if (!submission.failure.empty()) {
+    std::vector<std::string> batchJobs{job.batchJob, job.joinBatchJob};
+    if (job.batchJob.empty()) {
+        const auto failAll = [&](const std::string& failure) {
             for (const Followed& file : files) {
                 PlannedFile failed = job.files[file.index];
                 failed.state = FileState::Failed;
                 failed.exitStatus = -1;
-                failed.engineErrors = {submission.failure};
+                failed.engineErrors = {failure};
                 listener.fileEnded(file.index, failed);
             }
+        };
+        if (!writeJobFiles(job, m_nodeProgram)) {
+            failAll("Ondrel could not write the job's files into " + job.folder + ".");
             return;
         }
-        batchJob = submission.batchJob;
-        listener.submitted(batchJob);
+        std::vector<std::size_t> parts;
+        std::vector<std::size_t> joined;
+        for (const Followed& file : files)
+            (job.files[file.index].joinedFile ? joined : parts).push_back(file.index);
+        Submission submission = submit(job, parts);
+        // The joined file's task starts once every part's task has ended converted.
+        Submission joining;
+        if (submission.failure.empty() && !joined.empty()) {
+            joining = submit(job, joined, submission.batchJob);
+            if (!joining.failure.empty()) {
+                cancel({submission.batchJob});
+                submission.failure = joining.failure;
+            }
+        }
+        if (!submission.failure.empty()) {
+            failAll(submission.failure);
+            return;
+        }
+        batchJobs = {submission.batchJob, joining.batchJob};
+        listener.submitted(submission.batchJob, joining.batchJob);
     }
 
     bool cancelled = false;
     std::map<std::size_t, SlurmTask> lastSeen;
+    std::map<std::size_t, PlannedFile> plannedThere;
     for (;;) {
         if (control.leave) return;
         if (control.cancel && !cancelled) {
-            cancel(batchJob);
+            cancel(batchJobs);
             cancelled = true;
         }
-        const auto tasks = askSqueue(batchJob);
+        const auto tasks = askSqueue(batchJobs);
         bool open = false;
         for (Followed& file : files) {
             if (file.ended) continue;
-            const PlannedFile& planned = job.files[file.index];
+            if (job.files[file.index].joinedFile && !file.planReported) {
+                if (auto plan = cluster_files::readJoinedPlan(job.folder, file.index)) {
+                    file.planReported = true;
+                    plannedThere[file.index] = *plan;
+                    listener.joinedFilePlanned(file.index, *plan);
+                }
+            }
+            const auto there = plannedThere.find(file.index);
+            const PlannedFile& planned = there != plannedThere.end() ? there->second : job.files[file.index];
             const auto task = tasks ? tasks->find(file.index) : std::map<std::size_t, SlurmTask>::const_iterator{};
             const bool listed = tasks && task != tasks->end();
+            const bool neverSatisfied = listed && task->second.reason == "DependencyNeverSatisfied";
+            if (planned.joinedFile && !file.started && !cancelled && (neverSatisfied || joinCannotRun(files, job))) {
+                // Left pending by Slurm for ever (DependencyNeverSatisfied) unless it cancelled it itself.
+                cancel({batchJobs[1]});
+                PlannedFile failed = planned;
+                failed.state = FileState::Failed;
+                failed.exitStatus = -1;
+                failed.engineErrors = {"The parts were not all converted, so they were not joined."};
+                file.ended = true;
+                listener.fileEnded(file.index, failed);
+                continue;
+            }
             if (listed) lastSeen[file.index] = task->second;
             if (tasks && !listed) ++file.pollsUnseen;
             if (listed) file.pollsUnseen = 0;
@@ -358,6 +430,7 @@ void SlurmExecutor::run(const Job& job, BatchControl& control, BatchListener& li
                     *outcome = endedBySlurm(std::move(*outcome), lastSeen[file.index], false, {});
                 }
                 file.ended = true;
+                file.converted = outcome->state == FileState::Converted;
                 listener.fileEnded(file.index, *outcome);
                 continue;
             }

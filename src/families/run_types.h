@@ -43,6 +43,11 @@ struct RunRequest {
     bool joinStepOne = false; // converting the sources into intermediates
     bool joinStepTwo = false; // converting the joined file
     std::string joinPath;     // folder of a join's result with Same Folder as Source
+    // Where a join's joined file goes once converted, while the first step's
+    // own output folder is the join folder: what a cluster's node needs to
+    // convert the joined file after the parts.
+    std::string joinOutputFolder;
+    bool joinSameFolder = false;
     bool diskJoin = false;
     std::string diskName; // the volume's name, for naming a disk's joined output
     ClusterSettings cluster;

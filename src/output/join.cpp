@@ -29,6 +29,11 @@ void removeJoinFolder(const std::string& joinFolder)
     std::filesystem::remove_all(joinFolder, ignored);
 }
 
+bool isJoinFolder(const std::string& folder)
+{
+    return std::filesystem::path{folder}.filename().string().starts_with("forJoining-");
+}
+
 std::string concatenationCommand(const std::vector<std::string>& parts, const std::string& joinedPath)
 {
     std::string list;

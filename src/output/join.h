@@ -19,6 +19,8 @@ std::string joinedOutputIn(const std::string& joinFolder);
 // runs beside this one shares it. Empty when it could not be made.
 std::string makeJoinFolder(const std::string& tempDirectory);
 void removeJoinFolder(const std::string& joinFolder);
+// The folder is one makeJoinFolder made, by its name.
+bool isJoinFolder(const std::string& folder);
 
 // The "cat" command line joining the parts, in the order given, into joinedPath.
 std::string concatenationCommand(const std::vector<std::string>& parts, const std::string& joinedPath);

@@ -27,12 +27,19 @@ TEST(PreferencesTest, RegisteredDefaultsAndRestoreDefaults)
                      Preferences::kQuitsAfterConversion})
         preferences.setValue(key, true);
     preferences.setValue(Preferences::kAutomaticUpdateChecks, false);
+    preferences.setCluster({true, "gpu", 4, "--time=1:00:00", "/shared"});
     preferences.restoreDefaults();
     EXPECT_FALSE(preferences.addToiTunes());
     EXPECT_FALSE(preferences.debugMode());
     EXPECT_FALSE(preferences.keepSettings());
     EXPECT_FALSE(preferences.quitsAfterConversion());
     EXPECT_TRUE(preferences.automaticUpdateChecks());
+    const ClusterSettings cluster = preferences.cluster();
+    EXPECT_FALSE(cluster.slurm);
+    EXPECT_EQ(cluster.partition, "");
+    EXPECT_EQ(cluster.cpusPerFile, 1);
+    EXPECT_EQ(cluster.sbatchOptions, "");
+    EXPECT_EQ(cluster.sharedFolder, "");
 }
 
 // Converts the files with the controller as the window would, and waits.

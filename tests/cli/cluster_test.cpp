@@ -1,7 +1,7 @@
 // Jobs handed to a real one-node Slurm cluster through ondrel-cli: a batch
 // converted there with a broken file among them, Stop cancelling every task,
-// Ondrel killed while its job runs there and following it again, and the
-// shared folder's rules.
+// Ondrel killed while its job runs there and following it again, a join run
+// whole there as dependent jobs, and the shared folder's rules.
 #include "core/job.h"
 #include "core/job_journal.h"
 #include "support/slurm_cluster.h"
@@ -44,6 +44,7 @@ std::optional<Job> submittedJob()
 // Every file of these tests lies in the home's shared folder, which the one node shares with Ondrel.
 class ClusterTest : public ::testing::Test {
   protected:
+    explicit ClusterTest(std::string extraConf = {}) : cluster(std::move(extraConf)) {}
     void SetUp() override
     {
         ONDREL_NEED_CLUSTER(cluster);
@@ -53,6 +54,17 @@ class ClusterTest : public ::testing::Test {
     {
         return test::makeClip(sources + "/" + name, spec);
     }
+    // Runs ondrel-cli with args and kills it once its job runs on the cluster.
+    void killedOnceATaskRuns(const std::vector<std::string>& args)
+    {
+        test::CliProcess cli{args, home.dir("logs")};
+        ASSERT_TRUE(test::waitFor([&] { return submittedJob() && cluster.count({"RUNNING"}) >= 1; }, 120))
+            << cli.errSoFar();
+        cli.signal(SIGKILL);
+        cli.finish();
+    }
+    // A join whose second part is no film: its words, and nothing waiting on the cluster.
+    void expectABrokenPartFailsTheJoin();
     void expectLengths(const std::vector<std::string>& names, double seconds)
     {
         for (const auto& name : names)
@@ -155,13 +167,7 @@ TEST_F(ClusterTest, OndrelKilledWhileItsJobRunsFollowsItAgainAtTheNextStart)
     std::vector<std::string> args = clusterArgs(shared, output, {"--format", "Matroska", "--quality", "High"});
     for (const char* name : {"a.mov", "b.mov", "c.mov", "d.mov"})
         args.push_back(clip(name, {.seconds = 30, .width = 640, .height = 480}));
-    {
-        test::CliProcess cli{args, home.dir("logs")};
-        ASSERT_TRUE(test::waitFor([&] { return submittedJob() && cluster.count({"RUNNING"}) >= 1; }, 120))
-            << cli.errSoFar();
-        cli.signal(SIGKILL);
-        cli.finish();
-    }
+    killedOnceATaskRuns(args);
     // The cluster goes on without Ondrel, and the journal does not call the job interrupted.
     EXPECT_GE(cluster.count({"RUNNING", "PENDING", "COMPLETED"}), 1);
     const auto listed = test::runCli({"--queue"});
@@ -200,18 +206,117 @@ TEST_F(ClusterTest, DvdAuthoringAndTheSourcesDatesAreDoneOnTheNode)
     EXPECT_EQ(info.st_mtim.tv_sec, 978307200);
 }
 
-TEST_F(ClusterTest, AJoinConvertsItsPartsAndTheJoinedFileOnTheCluster)
+TEST_F(ClusterTest, AJoinRunsWholeOnTheClusterAndGivesWhatTheLocalJoinGives)
 {
-    const auto result = test::runCli(clusterArgs(shared, output,
-                                                 {"--format", "MPEG-4", "--quality", "Normal", "--join-videos",
-                                                  clip("one.mov", {.seconds = 2}), clip("two.mov", {.seconds = 3})}));
+    std::vector<std::string> parts;
+    for (const auto& [name, seconds] : std::vector<std::pair<std::string, double>>{
+             {"one.mov", 2.0}, {"two's.mov", 3.0}, {"three $(touch pwned).mov", 1.0}})
+        parts.push_back(clip(name, {.seconds = seconds}));
+    const std::vector<std::string> join{"--format", "MPEG-4", "--quality", "Normal", "--join-videos"};
+    auto args = clusterArgs(shared, output, join);
+    args.insert(args.end(), parts.begin(), parts.end());
+    const auto result = test::runCli(args);
     ASSERT_EQ(result.status, 0) << result.err;
-    const auto outputs = test::filesIn(output);
-    ASSERT_EQ(outputs.size(), 1u) << result.err;
-    expectLengths(outputs, 5.0);
-    // Both parts, then the joined file: three tasks, each converted on the node.
-    EXPECT_EQ(cluster.count({"COMPLETED"}), 3);
-    // The parts' folder on the shared storage goes with the join.
+    ASSERT_EQ(test::filesIn(output), (std::vector<std::string>{"JoinedVideo.mp4"})) << result.err;
+    expectLengths({"JoinedVideo.mp4"}, 6.0);
+    EXPECT_FALSE(test::exists(sources + "/pwned"));
+    // Three parts, then the job that joined them and converted the joined file: all on the node.
+    EXPECT_EQ(cluster.count({"COMPLETED"}), 4);
+    const auto job = submittedJob();
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->status, JobStatus::Converted);
+    EXPECT_FALSE(job->joinBatchJob.empty());
+    // The job's folder and the parts' folder on the shared storage go with the join.
+    EXPECT_TRUE(test::filesIn(shared + "/.ondrel-jobs").empty());
+
+    const std::string local = home.dir("local");
+    std::vector<std::string> here{"--output", local};
+    here.insert(here.end(), join.begin(), join.end());
+    here.insert(here.end(), parts.begin(), parts.end());
+    const auto joinedHere = test::runCli(here);
+    ASSERT_EQ(joinedHere.status, 0) << joinedHere.err;
+    const std::string made = test::readText(output + "/JoinedVideo.mp4");
+    EXPECT_FALSE(made.empty());
+    EXPECT_TRUE(made == test::readText(local + "/JoinedVideo.mp4")) << "the cluster's join differs from the local one";
+}
+
+// Slurm cancels a job whose dependency can never be met only when told to;
+// otherwise it leaves it waiting for ever.
+class ClusterKillingInvalidDependenciesTest : public ClusterTest {
+  protected:
+    ClusterKillingInvalidDependenciesTest() : ClusterTest("DependencyParameters=kill_invalid_depend\n") {}
+};
+
+void ClusterTest::expectABrokenPartFailsTheJoin()
+{
+    const std::string broken = sources + "/broken.mov";
+    test::writeText(broken, "this is no film at all");
+    auto args = clusterArgs(shared, output, {"--format", "MPEG-4", "--quality", "Normal", "--join-videos",
+                                             clip("one.mov", {.seconds = 1}), broken, clip("two.mov", {.seconds = 1})});
+    const auto result = test::runCli(args);
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_TRUE(test::filesIn(output).empty());
+    // The part's own words, and why nothing was joined.
+    EXPECT_NE(result.err.find("broken.mov:\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("  " + broken + ": "), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("The parts were not all converted, so they were not joined."), std::string::npos)
+        << result.err;
+    // The joining job, which could never run, was cancelled rather than left waiting.
+    EXPECT_TRUE(test::waitFor([&] { return cluster.count({"PENDING", "RUNNING", "COMPLETING"}) == 0; }, 30));
+    EXPECT_EQ(cluster.count({"CANCELLED"}), 1);
+    const auto job = submittedJob();
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->status, JobStatus::Failed);
+    EXPECT_TRUE(test::filesIn(shared + "/.ondrel-jobs").empty());
+}
+
+TEST_F(ClusterTest, AJoinWithABrokenPartFailsWithTheEnginesWordsAndLeavesNoJobWaiting)
+{
+    expectABrokenPartFailsTheJoin();
+}
+
+TEST_F(ClusterKillingInvalidDependenciesTest, AJoinWithABrokenPartFailsWithTheEnginesWords)
+{
+    expectABrokenPartFailsTheJoin();
+}
+
+TEST_F(ClusterTest, StopCancelsAJoinsPartsAndTheJobWaitingForThem)
+{
+    std::vector<std::string> args =
+        clusterArgs(shared, output, {"--format", "Matroska", "--quality", "High", "--join-videos"});
+    for (const char* name : {"a.mov", "b.mov"})
+        args.push_back(clip(name, {.seconds = 60, .width = 640, .height = 480}));
+    test::CliProcess cli{args, home.dir("logs")};
+    ASSERT_TRUE(test::waitFor([&] { return cluster.count({"RUNNING"}) >= 1; }, 120)) << cli.errSoFar();
+    cli.signal(SIGINT);
+    const auto stopped = cli.finish();
+    EXPECT_EQ(stopped.status, 1) << stopped.err;
+    EXPECT_TRUE(test::waitFor([&] { return cluster.count({"RUNNING", "PENDING", "COMPLETING"}) == 0; }, 30));
+    EXPECT_EQ(cluster.count({"CANCELLED"}), 3);
+    EXPECT_TRUE(test::filesIn(output).empty());
+    EXPECT_TRUE(test::filesIn(shared + "/.ondrel-jobs").empty());
+    const auto job = submittedJob();
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->status, JobStatus::Stopped);
+}
+
+TEST_F(ClusterTest, OndrelKilledInTheMiddleOfAJoinFollowsItToTheEndAtTheNextStart)
+{
+    std::vector<std::string> args =
+        clusterArgs(shared, output, {"--format", "Matroska", "--quality", "Normal", "--join-videos"});
+    for (const char* name : {"a.mov", "b.mov", "c.mov"})
+        args.push_back(clip(name, {.seconds = 15, .width = 640, .height = 480}));
+    killedOnceATaskRuns(args);
+    // The chain goes on without Ondrel: the joining job waits for the parts.
+    EXPECT_GE(cluster.count({"PENDING"}), 1);
+    const auto resumed = test::runCli({"--resume"});
+    EXPECT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_NE(resumed.err.find("Following 1 job on the cluster."), std::string::npos) << resumed.err;
+    EXPECT_EQ(test::filesIn(output), (std::vector<std::string>{"JoinedVideo.mkv"}));
+    expectLengths({"JoinedVideo.mkv"}, 45.0);
+    const auto job = submittedJob();
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->status, JobStatus::Converted);
     EXPECT_TRUE(test::filesIn(shared + "/.ondrel-jobs").empty());
 }
 
@@ -232,6 +337,9 @@ TEST(ClusterRulesTest, PathsTheNodesCannotReachAndAJobFolderOthersCanChangeAreRe
         {"source outside", clusterArgs(shared, shared + "/out", {"--format", "MP3", "--quality", "Normal", outside}),
          "is not in the shared folder"},
         {"output outside", clusterArgs(shared, home.videos(), {"--format", "MP3", "--quality", "Normal", inside}),
+         "The output folder " + home.videos() + " is not in the shared folder"},
+        {"a join's output outside",
+         clusterArgs(shared, home.videos(), {"--format", "MPEG-4", "--quality", "Normal", "--join-videos", inside}),
          "The output folder " + home.videos() + " is not in the shared folder"},
     };
     for (const Case& c : cases) {

@@ -125,6 +125,49 @@ TEST_F(RecoveryTest, JobOfAGoneOndrelIsInterruptedAndOnlyItsOwnOutputsGo)
     EXPECT_TRUE(interrupted.empty());
 }
 
+// A join handed whole to a cluster runs on there when its Ondrel is gone:
+// the next start follows it, with its joining job and its joined file, rather
+// than calling it interrupted. A local join's step has nobody to take it on.
+TEST_F(RecoveryTest, AJoinLeftOnAClusterIsFollowedAgainAndALocalJoinStepIsNot)
+{
+    const auto joinJob = [&](bool onCluster, const std::string& id) {
+        Job job = jobWith({fileAt("/a.mov", m_out + "/a.vob", FileState::Converted),
+                           fileAt("/b.mov", m_out + "/b.vob", FileState::Running)});
+        job.id = id;
+        job.request.joinStepOne = true;
+        job.request.joinOutputFolder = "/shared/out";
+        job.request.joinSameFolder = true;
+        job.request.cluster.slurm = onCluster;
+        job.batchJob = "101";
+        job.joinBatchJob = "102";
+        PlannedFile joined;
+        joined.joinedFile = true;
+        joined.item = {m_out + "/JoinedVideo.vob", -1, false};
+        job.files.push_back(joined);
+        return job;
+    };
+    {
+        JobJournal journal;
+        journal.save(joinJob(true, "20250131-140509-aaaa"));
+        journal.save(joinJob(false, "20250131-140509-bbbb"));
+        journal.flush();
+    }
+    JobJournal next;
+    next.recover();
+    const auto followed = next.followable();
+    ASSERT_EQ(followed.size(), 1u);
+    const Job& job = followed.front();
+    EXPECT_EQ(job.id, "20250131-140509-aaaa");
+    EXPECT_EQ(job.status, JobStatus::Running);
+    EXPECT_EQ(job.joinBatchJob, "102");
+    EXPECT_EQ(job.request.joinOutputFolder, "/shared/out");
+    EXPECT_TRUE(job.request.joinSameFolder);
+    ASSERT_EQ(job.files.size(), 3u);
+    EXPECT_FALSE(job.files[1].joinedFile);
+    EXPECT_TRUE(job.files[2].joinedFile);
+    EXPECT_EQ(next.find("20250131-140509-bbbb")->status, JobStatus::Interrupted);
+}
+
 TEST_F(RecoveryTest, JobAnotherOndrelStillRunsIsLeftAlone)
 {
     const Reservation output = reserveOutput(m_out + "/c.mp3");

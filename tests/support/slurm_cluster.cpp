@@ -62,7 +62,7 @@ bool runs(const std::string& program)
 
 } // namespace
 
-SlurmCluster::SlurmCluster()
+SlurmCluster::SlurmCluster(std::string extraConf) : m_extraConf(std::move(extraConf))
 {
     for (const char* program : {"/usr/sbin/munged", "/usr/sbin/slurmctld", "/usr/sbin/slurmd", "/usr/bin/sbatch"}) {
         if (!runs(program)) {
@@ -147,10 +147,10 @@ bool SlurmCluster::start()
                           "AccountingStorageType=accounting_storage/none\n"
                           "JobCompType=jobcomp/none\n"
                           "NodeName={node} NodeAddr=127.0.0.1 CPUs={cpus} RealMemory={memory} State=UNKNOWN\n"
-                          "PartitionName=ondrel Nodes={node} Default=YES MaxTime=INFINITE State=UP\n",
+                          "PartitionName=ondrel Nodes={node} Default=YES MaxTime=INFINITE State=UP\n{extra}",
                           fmt::arg("node", node), fmt::arg("ctld", freePort()), fmt::arg("slurmd", freePort()),
                           fmt::arg("socket", socket), fmt::arg("dir", m_folder), fmt::arg("cpus", cpus),
-                          fmt::arg("memory", memoryMegabytes())));
+                          fmt::arg("memory", memoryMegabytes()), fmt::arg("extra", m_extraConf)));
     m_daemons.push_back(
         std::make_unique<CliProcess>(std::vector<std::string>{"-D", "-i"}, m_folder + "/logs", "/usr/sbin/slurmctld"));
     m_daemons.push_back(std::make_unique<CliProcess>(std::vector<std::string>{"-D", "-N", node}, m_folder + "/logs",

@@ -16,7 +16,8 @@ namespace ondrel::test {
 
 class SlurmCluster {
   public:
-    SlurmCluster();
+    // extraConf: further lines of slurm.conf, such as how dependencies are treated.
+    explicit SlurmCluster(std::string extraConf = {});
     ~SlurmCluster();
     SlurmCluster(const SlurmCluster&) = delete;
     SlurmCluster& operator=(const SlurmCluster&) = delete;
@@ -36,6 +37,7 @@ class SlurmCluster {
 
   private:
     bool start();
+    std::string m_extraConf;
     std::string m_folder;
     std::string m_unavailable;
     std::optional<std::string> m_savedConf;

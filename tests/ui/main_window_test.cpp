@@ -33,6 +33,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
@@ -923,6 +924,25 @@ void MainWindowTest::preferencesShowAndRestoreDefaults()
         QVERIFY(!preferences.checkBox(key)->isChecked());
     }
     QVERIFY(preferences.checkBox("AutomaticUpdateChecks")->isChecked());
+
+    // The Cluster pane goes back to this computer, its fields emptied.
+    preferences.runOnBox().setCurrentIndex(1);
+    preferences.partitionField().setText("gpu");
+    emit preferences.partitionField().editingFinished();
+    preferences.sharedFolderField().setText("/shared");
+    emit preferences.sharedFolderField().editingFinished();
+    preferences.cpusPerFileBox().setValue(4);
+    QVERIFY(Preferences{f.defaults}.cluster().slurm);
+    preferences.restoreDefaults();
+    const ClusterSettings cluster = Preferences{f.defaults}.cluster();
+    QVERIFY(!cluster.slurm);
+    QVERIFY(cluster.partition.empty() && cluster.sharedFolder.empty());
+    QCOMPARE(cluster.cpusPerFile, 1);
+    QCOMPARE(preferences.runOnBox().currentIndex(), 0);
+    QVERIFY(preferences.partitionField().text().isEmpty());
+    QVERIFY(preferences.sharedFolderField().text().isEmpty());
+    QCOMPARE(preferences.cpusPerFileBox().value(), 1);
+    QVERIFY(!preferences.partitionField().isEnabled());
     preferences.showLogs();
     QCOMPARE(f.notifier.revealed, QString::fromStdString(AppPaths::supportFolder()));
 }

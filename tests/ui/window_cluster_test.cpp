@@ -33,16 +33,17 @@ void chooseCluster(WindowFixture& f)
 
 const ClipSpec kLong{.seconds = 60, .width = 640, .height = 480};
 
-// A window launched on the home follows the job left on the cluster to its end.
-void followedToTheEnd(TempHome& home, const std::vector<std::string>& outputs)
+// A window launched on the home follows the job left on the cluster to its
+// end: its rows full, the outputs made.
+void followedToTheEnd(TempHome& home, std::size_t rowCount, const std::vector<std::string>& outputs)
 {
     WindowFixture f{home};
     f.launch();
-    QCOMPARE(f.rows().size(), outputs.size());
+    QCOMPARE(f.rows().size(), rowCount);
     QVERIFY(f.window().controller().pleaseWait());
     QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 300000);
     const auto& rows = f.window().controller().sources();
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
+    for (std::size_t i = 0; i < rowCount; ++i) {
         QVERIFY(!rows.at(i).progress.failed());
         QCOMPARE(rows.at(i).progress.checkDoubleValue(), rows.at(i).progress.maximum());
     }
@@ -60,6 +61,7 @@ class WindowClusterTest : public QObject {
     void stopCancelsEveryTask();
     void aJobLeftRunningOnTheClusterIsFollowedAtTheNextLaunch();
     void quittingLeavesTheJobRunningOnTheCluster();
+    void aJoinIsOneJobThereAndQuittingLeavesItsChainRunning();
 };
 
 #define NEED_CLUSTER(cluster)                                                                                          \
@@ -143,7 +145,7 @@ void WindowClusterTest::aJobLeftRunningOnTheClusterIsFollowedAtTheNextLaunch()
         earlier.signal(SIGKILL);
         earlier.finish();
     }
-    followedToTheEnd(home, {"a.mkv", "b.mkv"});
+    followedToTheEnd(home, 2, {"a.mkv", "b.mkv"});
 }
 
 void WindowClusterTest::quittingLeavesTheJobRunningOnTheCluster()
@@ -164,7 +166,35 @@ void WindowClusterTest::quittingLeavesTheJobRunningOnTheCluster()
         QVERIFY(f.window().requestQuit());
     }
     QCOMPARE(cluster.count({"CANCELLED"}), 0);
-    followedToTheEnd(home, {"a.mkv"});
+    followedToTheEnd(home, 1, {"a.mkv"});
+}
+
+void WindowClusterTest::aJoinIsOneJobThereAndQuittingLeavesItsChainRunning()
+{
+    SlurmCluster cluster;
+    NEED_CLUSTER(cluster);
+    TempHome home;
+    const ClipSpec part{.seconds = 15, .width = 640, .height = 480};
+    {
+        WindowFixture f{home};
+        f.launch();
+        chooseCluster(f);
+        f.window().openFiles(qpaths({f.clip("a.mov", part), f.clip("b.mov", part), f.clip("c.mov", part)}));
+        triggerMenuItem(f.window().formatMenu(), "Matroska");
+        triggerMenuItem(f.window().qualityMenu(), "Normal");
+        QCOMPARE(f.window().controller().panel().setCheckBox(Field::JoinVideos, true), ChoiceOutcome::Applied);
+        f.window().convertToolbar();
+        QTRY_VERIFY_WITH_TIMEOUT(cluster.count({"RUNNING"}) >= 1, 120000);
+        // The job joining the parts waits for them there.
+        QVERIFY(cluster.count({"PENDING"}) >= 1);
+        f.alerts.answerNext("OK");
+        QVERIFY(f.window().requestQuit());
+    }
+    QCOMPARE(cluster.count({"CANCELLED"}), 0);
+
+    // The parts' rows, and none for the joined file.
+    followedToTheEnd(home, 3, {"JoinedVideo.mkv"});
+    QVERIFY(std::abs(probeMedia(home.videos() + "/JoinedVideo.mkv").duration - 45.0) < 1.0);
 }
 
 QTEST_MAIN(WindowClusterTest)
