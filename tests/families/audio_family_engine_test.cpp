@@ -48,13 +48,7 @@ std::vector<ConversionCase> conversionCases()
         {"WAV", "", "wav", "pcm_s16le"}, {"AIFF", "", "aiff", "pcm_s16be"}, {"WMA", "", "asf", "wmav1"},
         {"AC3", "", "ac3", "ac3"},
     };
-    std::vector<ConversionCase> cases;
-    for (const char* quality : {"Normal", "High"})
-        for (auto row : rows) {
-            row.quality = quality;
-            cases.push_back(row);
-        }
-    return cases;
+    return test::atBothQualities(rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, AudioFamilyConversionTest, ::testing::ValuesIn(conversionCases()),

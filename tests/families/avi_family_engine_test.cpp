@@ -58,13 +58,7 @@ std::vector<ConversionCase> conversionCases()
         {"Win Media", "", "asf", "wmv2", "wmav2"}, {"Theora", "", "ogg", "theora", "vorbis"},
         {"WebM", "", "webm", "vp9", "vorbis"},
     };
-    std::vector<ConversionCase> cases;
-    for (const char* quality : {"Normal", "High"})
-        for (auto row : rows) {
-            row.quality = quality;
-            cases.push_back(row);
-        }
-    return cases;
+    return test::atBothQualities(rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, AviFamilyConversionTest, ::testing::ValuesIn(conversionCases()),

@@ -165,4 +165,17 @@ void writeText(const std::string& path, const std::string& text);
 void writeProgram(const std::string& path, const std::string& body = {});
 bool exists(const std::string& path);
 
+// Each row of a table of Formats once at Normal and once at High.
+template <class Row>
+std::vector<Row> atBothQualities(const std::vector<Row>& rows)
+{
+    std::vector<Row> cases;
+    for (const char* quality : {"Normal", "High"})
+        for (Row row : rows) {
+            row.quality = quality;
+            cases.push_back(row);
+        }
+    return cases;
+}
+
 } // namespace ondrel::test
