@@ -17,7 +17,8 @@ namespace {
 const std::string kSummaryInform = "General;G|%Format%|%Duration%|%VideoCount%|%AudioCount%\\n\n"
                                    "Video;V|%Width%|%Height%|%FrameCount%|%Bits-(Pixel*Frame)%|%Format%|"
                                    "%Format_Version%|%CodecID%\\n\n"
-                                   "Audio;A|%Format%|%SamplingRate%\\n";
+                                   "Audio;A|%Format%|%SamplingRate%\\n\n"
+                                   "Text;T|%Format%\\n";
 
 // Before each file's lines in a run over several files, whether or not the
 // probe could read the file.
@@ -114,6 +115,8 @@ MediaSummary MediaProbe::parseSummary(const std::string& answer)
             summary.audioCount = std::max(summary.audioCount, 1);
             summary.audioFormat = field(f, 0);
             summary.audioSampleRate = numberIn(field(f, 1));
+        } else if (line[0] == 'T') {
+            summary.subtitleFormats.push_back(field(f, 0));
         }
     }
     return summary;

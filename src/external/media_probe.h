@@ -12,7 +12,8 @@ namespace ondrel {
 class ChildControl;
 
 // What the probe says about one file. Numbers it did not give are 0; the
-// stream values are those of the file's first video and first audio stream.
+// stream values are those of the file's first video and first audio stream,
+// and the subtitle formats those of every subtitle stream.
 struct MediaSummary {
     bool answered = false; // the probe ran and printed the file's general values
     std::string container; // "MPEG-4", "MPEG-PS", "Matroska", "Wave", ...
@@ -23,12 +24,13 @@ struct MediaSummary {
     long long width = 0;
     long long height = 0;
     long long frameCount = 0;
-    std::optional<std::string> bitsPerPixel; // as the probe writes it: "0.032"
-    std::string videoFormat;                 // "AVC", "MPEG Video", "MPEG-4 Visual", ...
-    std::string videoFormatVersion;          // "Version 2" for MPEG-2 video
-    std::string videoCodecId;                // the container's name for it: "avc1", "mp4v", "V_MPEG4/ISO/AVC"
-    std::string audioFormat;                 // "AAC", "Opus", "FLAC", ...
-    long long audioSampleRate = 0;           // Hz
+    std::optional<std::string> bitsPerPixel;  // as the probe writes it: "0.032"
+    std::string videoFormat;                  // "AVC", "MPEG Video", "MPEG-4 Visual", ...
+    std::string videoFormatVersion;           // "Version 2" for MPEG-2 video
+    std::string videoCodecId;                 // the container's name for it: "avc1", "mp4v", "V_MPEG4/ISO/AVC"
+    std::string audioFormat;                  // "AAC", "Opus", "FLAC", ...
+    long long audioSampleRate = 0;            // Hz
+    std::vector<std::string> subtitleFormats; // per subtitle stream, in order: "UTF-8", "ASS", "PGS", ...
 
     bool hasVideo() const { return videoCount > 0; }
     bool hasAudio() const { return audioCount > 0; }

@@ -58,9 +58,9 @@ std::string buildCommand(const FileContext& ctx, EnginePass pass)
 
     std::vector<TemplateValue> v{p.engine, p.source};
     if (plain)
-        v.insert(v.end(), {f.vCodec, f.sCodec, f.aCodec});
+        v.insert(v.end(), {f.vCodec, subtitleFragment(ctx), f.aCodec});
     else
-        v.insert(v.end(), {f.vCodec, f.aCodec, f.sCodec});
+        v.insert(v.end(), {f.vCodec, f.aCodec, subtitleFragment(ctx)});
     v.insert(v.end(), {f.mapString, f.mpeg4Special});
     if (!plain) v.emplace_back(f.fourcc);
     if (pass != EnginePass::One) v.emplace_back(p.passFolder);

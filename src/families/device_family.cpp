@@ -67,7 +67,7 @@ std::string buildCommand(const FileContext& ctx, EnginePass pass)
     tmpl += pass == EnginePass::First ? "/dev/null" : "'%@'";
     tmpl += kLog;
 
-    std::vector<TemplateValue> v{p.engine, p.source, f.vCodec, f.aCodec, f.sCodec, f.mapString};
+    std::vector<TemplateValue> v{p.engine, p.source, f.vCodec, f.aCodec, subtitleFragment(ctx), f.mapString};
     if (!h264) v.emplace_back(f.mpeg4Special);
     if (pass != EnginePass::One) v.emplace_back(p.passFolder);
     appendVideoOptions(v, ctx);

@@ -102,7 +102,8 @@ std::string ModernFamily::command(const FileContext& ctx, EnginePass) const
 {
     const CommandFragments& f = ctx.fragments;
     const CommandPaths p = CommandPaths::of(ctx);
-    std::vector<TemplateValue> v{p.engine, p.source, f.vCodec, encoderTuning(ctx), f.aCodec, f.sCodec, f.mapString};
+    std::vector<TemplateValue> v{p.engine,   p.source, f.vCodec, encoderTuning(ctx), f.aCodec, subtitleFragment(ctx),
+                                 f.mapString};
     appendVideoOptions(v, ctx);
     // Sample entry and index at the front, so a player can start before the whole file is there.
     v.emplace_back(f.fourcc + (f.fileExtension == ".mp4" ? "-movflags +faststart " : ""));

@@ -58,7 +58,8 @@ std::string codecCommand(const FileContext& ctx, EnginePass pass)
 {
     const CommandFragments& f = ctx.fragments;
     const CommandPaths p = CommandPaths::of(ctx);
-    std::vector<TemplateValue> v{p.engine, p.source, f.vCodec, f.aCodec, f.sCodec, f.mapString, f.mpeg4Special};
+    std::vector<TemplateValue> v{p.engine,    p.source,      f.vCodec, f.aCodec, subtitleFragment(ctx),
+                                 f.mapString, f.mpeg4Special};
     if (pass != EnginePass::One) v.emplace_back(p.passFolder);
     appendVideoOptions(v, ctx);
     if (pass != EnginePass::First) v.emplace_back(p.output);

@@ -8,8 +8,22 @@
 #include "settings/field_formatters.h"
 #include "settings/vocabulary.h"
 
+#include <algorithm>
+#include <array>
+
 namespace ondrel {
 namespace {
+
+// The probe's names of the subtitle formats that are text the engine can
+// read and write again in another text form; pictures (PGS, VobSub, DVB) and
+// captions carried in the video are not among them.
+constexpr std::array<std::string_view, 8> kTextSubtitleFormats{
+    "UTF-8", "ASCII", "SubRip", "ASS", "SSA", "WebVTT", "D_WEBVTT/SUBTITLES", "Timed Text"};
+
+bool isTextSubtitle(std::string_view format)
+{
+    return std::find(kTextSubtitleFormats.begin(), kTextSubtitleFormats.end(), format) != kTextSubtitleFormats.end();
+}
 
 void eraseAll(std::string& text, std::string_view what)
 {
@@ -62,6 +76,26 @@ std::string videoBitRateFragment(const std::string& text)
     std::string value = text;
     eraseAll(value, " Kbps");
     return "-b " + value + "k ";
+}
+
+std::string_view subtitleCodecFor(std::string_view extension, const std::vector<std::string>& subtitleFormats)
+{
+    constexpr std::string_view kCopy = "copy";
+    if (subtitleFormats.empty() || !std::all_of(subtitleFormats.begin(), subtitleFormats.end(), isTextSubtitle))
+        return kCopy;
+    if (extension == ".mp4" || extension == ".m4v" || extension == ".mov") return "mov_text";
+    if (extension == ".webm") return "webvtt";
+    return kCopy;
+}
+
+std::string subtitleFragment(const FileContext& ctx)
+{
+    std::string fragment = ctx.fragments.sCodec;
+    constexpr std::string_view kCopy = " copy";
+    if (const auto at = fragment.find(kCopy); at != std::string::npos)
+        fragment.replace(at + 1, kCopy.size() - 1,
+                         subtitleCodecFor(ctx.fragments.fileExtension, ctx.media.subtitleFormats));
+    return fragment;
 }
 
 bool userGaveSize(const ConversionSettings& s)

@@ -52,9 +52,19 @@ void readCommonOptions(const ConversionSettings& s, CommandFragments& f);
 
 bool userGaveSize(const ConversionSettings& s);
 
+// The subtitle codec for an output of this extension (with its dot) from a
+// source whose subtitle streams the probe named so: MP4 and QuickTime hold
+// text only as mov_text and WebM only as WebVTT, so text is converted there
+// when every stream is text; anything else is copied as it is.
+std::string_view subtitleCodecFor(std::string_view extension, const std::vector<std::string>& subtitleFormats);
+
+struct FileContext;
+// The run's subtitle option (empty, or one with the codec "copy") with this
+// file's codec in it, in the run's layout.
+std::string subtitleFragment(const FileContext& ctx);
+
 // The bit-rate step: a target file size, else the source's density unless a
 // bit rate was typed. Writes aVidBitRate when there is a result.
-struct FileContext;
 void applyBitRateStep(FileContext& ctx);
 
 // Measures the source and settles crop and scale: the common start of the

@@ -33,6 +33,15 @@ TEST(MediaProbeTest, OneAnswerGivesEverySectionsValues)
     EXPECT_FALSE(MediaProbe::parseSummary("").answered);
 }
 
+TEST(MediaProbeTest, EverySubtitleStreamsFormatInOrder)
+{
+    const auto summary = MediaProbe::parseSummary("G|Matroska|4000|1|1\nV|320|240|100||AVC||V_MPEG4/ISO/AVC\n"
+                                                  "A|AAC|44100\nT|UTF-8\nT|PGS\nT|\n");
+    EXPECT_EQ(summary.subtitleFormats, (std::vector<std::string>{"UTF-8", "PGS", ""}));
+    EXPECT_EQ(summary.audioFormat, "AAC");
+    EXPECT_TRUE(MediaProbe::parseSummary("G|MPEG-4|1000|1|1\nV|320|240|25||AVC||avc1\n").subtitleFormats.empty());
+}
+
 TEST(MediaProbeTest, ReadsFilesWhateverTheirNames)
 {
     test::TempHome home;

@@ -120,14 +120,21 @@ std::string makeClip(const std::string& path, const ClipSpec& spec)
                ":rate=" + std::to_string(spec.rate) + ":duration=" + duration + " ";
     for (int i = 0; spec.audio && i < spec.audioStreams; ++i)
         cmd += "-f lavfi -i sine=frequency=" + std::to_string(440 + 220 * i) + ":duration=" + duration + " ";
+    const std::string subtitleFile = path + ".srt";
+    if (spec.subtitles) {
+        writeText(subtitleFile, "1\n00:00:00,000 --> 00:00:02,000\nHello\n");
+        cmd += "-i " + shellWord(subtitleFile) + " ";
+    }
     int input = 0;
     if (spec.video) cmd += "-map " + std::to_string(input++) + ":v ";
     for (int i = 0; spec.audio && i < spec.audioStreams; ++i)
         cmd += "-map " + std::to_string(input++) + ":a ";
+    if (spec.subtitles) cmd += "-map " + std::to_string(input++) + ":s -c:s srt ";
     if (spec.video) cmd += "-c:v " + spec.videoCodec + " ";
     if (spec.audio) cmd += "-c:a " + spec.audioCodec + " ";
     cmd += shellWord(path);
     const ShellResult result = ShellRunner::run(cmd);
+    if (spec.subtitles) std::filesystem::remove(subtitleFile);
     if (!result.succeeded()) throw std::runtime_error("could not make clip " + path);
     return path;
 }

@@ -41,6 +41,7 @@ struct ClipSpec {
     int audioStreams = 1;
     std::string videoCodec = "mpeg4";
     std::string audioCodec = "aac";
+    bool subtitles = false; // one SubRip stream (the container must take it: .mkv)
 };
 
 // Makes a clip with the engine's own test sources; returns its path.
