@@ -124,7 +124,8 @@ void WindowClusterTest::stopCancelsEveryTask()
     f.window().convertToolbar(); // Stop
     QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 60000);
     QVERIFY(f.alerts.find("Conversion stopped..."));
-    QCOMPARE(cluster.count({"RUNNING", "PENDING", "COMPLETING"}), 0);
+    // Slurm may still list a cancelled task as completing for a moment.
+    QTRY_COMPARE_WITH_TIMEOUT(cluster.count({"RUNNING", "PENDING", "COMPLETING"}), 0, 30000);
     QVERIFY(cluster.count({"CANCELLED"}) >= 1);
     QVERIFY(filesIn(f.home().videos()).empty());
 }
