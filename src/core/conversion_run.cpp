@@ -215,7 +215,13 @@ PlannedFile ConversionRun::planOne(const RunItem& item, int listIndex, int listS
     // A preview is made in the job's own folder, where nothing else is.
     if (!m_request.preview && handOn) {
         if (m_request.dryRun) {
-            if (pathExists(output)) output = filenameNew(output);
+            // Nothing is reserved, so the names this plan took count as taken,
+            // as the run's reservations would make them.
+            const auto taken = [this](const std::string& path) {
+                return pathExists(path) || m_dryRunNames.contains(path);
+            };
+            if (taken(output)) output = filenameNew(output, taken);
+            m_dryRunNames.insert(output);
         } else {
             Reservation reservation = reserveOutput(output);
             if (!reservation.failure.empty()) {

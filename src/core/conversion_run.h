@@ -13,6 +13,8 @@
 
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 
 namespace ondrel {
 
@@ -48,6 +50,7 @@ class ConversionRun {
     std::unique_ptr<MediaProbe> m_ownProbe; // when the run asks mediainfo itself
     const SummaryProbe& m_probe;
     bool m_rateFromSource = false; // each file's sample rate is its source's
+    std::set<std::string> m_dryRunNames; // the outputs a dry run's plan named so far
 };
 
 // The output name of a source: its base name with the Format's extension.
