@@ -35,11 +35,12 @@ bool outputIsOurs(const PlannedFile& file)
 }
 
 // Why a finished command's output does not count, or nothing when it does.
-std::optional<std::string> outputFault(JobKind kind, const RunRequest& request, const PlannedFile& file)
+std::optional<std::string> outputFault(JobKind kind, const RunRequest& request, const PlannedFile& file,
+                                       OutputChecks::Coming& coming)
 {
     if (!outputIsOurs(file)) return "The engine left no output.";
     // An engine can exit 0 having written an empty file, one of the wrong kind or one cut short.
-    if (kind != JobKind::Join) return OutputChecks::check(file.promise, request.resourcesFolder, file.output);
+    if (kind != JobKind::Join) return OutputChecks::check(file.promise, request.resourcesFolder, file.output, &coming);
     struct stat info {};
     if (stat(file.output.c_str(), &info) != 0 || info.st_size == 0) return "The output is empty.";
     return std::nullopt;
@@ -191,6 +192,8 @@ PlannedFile executePlannedFile(JobKind kind, const RunRequest& request, PlannedF
     run.stallLimit = stall.limit;
     run.failWhenStalled = stall.fail;
     PassRelay relay{file, listener};
+    // Until its check begins, a check under way may wait for this file's.
+    OutputChecks::Coming coming;
     const ExecutionOutcome outcome = executor.run(run, control, relay);
     listener.commandsEnded();
     file.exitStatus = outcome.exitStatus;
@@ -198,7 +201,7 @@ PlannedFile executePlannedFile(JobKind kind, const RunRequest& request, PlannedF
 
     bool converted = outcome.ok && !control.stopRequested();
     if (converted) {
-        if (auto fault = outputFault(kind, request, file)) {
+        if (auto fault = outputFault(kind, request, file, coming)) {
             converted = false;
             file.engineErrors = {std::move(*fault)};
         }
