@@ -121,7 +121,8 @@ void InfoPanel::show(const QString& path, const MediaInformation& values)
 {
     m_shownPath = path;
     m_fileName->setText(m_fileName->fontMetrics().elidedText(shownName(), Qt::ElideMiddle, kNameWidth));
-    m_fileName->setToolTip(values.refusal.empty() ? path : QString::fromStdString(values.refusal));
+    m_fileName->setToolTip(
+        Qt::convertFromPlainText(values.refusal.empty() ? path : QString::fromStdString(values.refusal)));
     if (!values.refusal.empty())
         m_fileName->setText(
             m_fileName->fontMetrics().elidedText(QString::fromStdString(values.refusal), Qt::ElideRight, kNameWidth));
