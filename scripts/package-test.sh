@@ -49,7 +49,7 @@ for helper in mediainfo dvdauthor; do
   [[ $(readlink -f /usr/share/ondrel/$helper) == /usr/bin/$helper ]] || fail "/usr/share/ondrel/$helper does not reach /usr/bin/$helper"
 done
 
-user=ondrel-user
+user=pat  # a name of its own, so none of its files look like the package's
 id "$user" >/dev/null 2>&1 || useradd --create-home --shell /bin/bash "$user"
 home=$(getent passwd "$user" | cut -d: -f6)
 as_user() { runuser -u "$user" -- env -i HOME="$home" USER="$user" PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 "$@"; }
