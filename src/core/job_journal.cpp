@@ -71,6 +71,19 @@ int replaceIn(int dir, const std::string& name, const std::string& content, bool
     return -1;
 }
 
+// Whether a file a job left behind is a whole conversion. An engine killed
+// mid-file leaves a file whose length its container never got to say, which
+// a length promised rules out.
+bool keepsItsPromise(const PlannedFile& file, const MediaSummary& found)
+{
+    struct stat info {};
+    if (file.promise.container.empty() || lstat(file.output.c_str(), &info) != 0) return false;
+    const bool lengthPromised = file.promise.seconds > 0 || file.promise.audioSeconds > 0;
+    const bool lengthKnown = found.durationMs > 0 || found.videoDurationMs > 0 || found.audioDurationMs > 0;
+    if (lengthPromised && !lengthKnown) return false;
+    return !outputFault(file.promise, found, static_cast<long long>(info.st_size));
+}
+
 std::string because(int error)
 {
     return std::strerror(error);
@@ -438,11 +451,7 @@ void JobJournal::recoverFiles(Job& job, const SummaryProbe& probe)
     const std::vector<MediaSummary> found = probe.summaries(paths);
     for (std::size_t k = 0; k < left.size(); ++k) {
         PlannedFile& file = job.files[left[k]];
-        struct stat info {};
-        const bool kept = k < found.size() && lstat(file.output.c_str(), &info) == 0 &&
-                          file.promise.container.size() > 0 &&
-                          !outputFault(file.promise, found[k], static_cast<long long>(info.st_size));
-        if (kept) {
+        if (k < found.size() && keepsItsPromise(file, found[k])) {
             setState(file, FileState::Converted);
             file.engineErrors.clear();
         } else {

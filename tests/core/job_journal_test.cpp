@@ -35,6 +35,7 @@ PlannedFile fileAt(const std::string& source, const std::string& output, FileSta
     file.promise.container = "MPEG Audio";
     file.promise.needsAudio = true;
     file.promise.seconds = 10;
+    file.promise.audioSeconds = 10;
     return file;
 }
 
@@ -408,7 +409,7 @@ TEST(JobRecordTest, RecoveryKeepsWhatPassesItsCheckAndRemovesOnlyItsOwnFilesThat
     struct Case {
         const char* name;
         FileState journaled;
-        long long probedMs; // 0: the probe reads nothing there
+        long long probedMs; // 0: the probe reads nothing there; -1: it reads no length
         bool someoneElses;
         FileState becomes;
         bool stays;
@@ -418,6 +419,7 @@ TEST(JobRecordTest, RecoveryKeepsWhatPassesItsCheckAndRemovesOnlyItsOwnFilesThat
         {"good-running.mp3", FileState::Running, 10000, false, FileState::Converted, true},
         {"short.mp3", FileState::Running, 4000, false, FileState::Interrupted, false},
         {"unreadable.mp3", FileState::Interrupted, 0, false, FileState::Interrupted, false},
+        {"no-length.mp3", FileState::Running, -1, false, FileState::Interrupted, false},
         {"theirs.mp3", FileState::Pending, 0, true, FileState::Pending, true},
         {"empty.mp3", FileState::Pending, 0, false, FileState::Pending, false},
         {"stopped.mp3", FileState::Stopped, 0, false, FileState::Stopped, true},
@@ -434,7 +436,7 @@ TEST(JobRecordTest, RecoveryKeepsWhatPassesItsCheckAndRemovesOnlyItsOwnFilesThat
         } else if (std::string{c.name} != "empty.mp3") {
             test::writeText(held.path, "sound");
         }
-        if (c.probedMs > 0) probed[c.name] = soundOf(c.probedMs);
+        if (c.probedMs != 0) probed[c.name] = soundOf(std::max(0LL, c.probedMs));
         files.push_back(file);
     }
     {
