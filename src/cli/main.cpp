@@ -126,6 +126,7 @@ int printInformation(const std::string& path)
     }
     std::string_view section;
     for (const InformationRow& row : informationRows()) {
+        if (!sectionHasValues(info, row.section)) continue;
         if (row.section != section) {
             section = row.section;
             fmt::print("{}\n", section);
