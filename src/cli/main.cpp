@@ -402,6 +402,8 @@ int listQueue()
 {
     JobJournal journal;
     std::vector<Job> jobs = journal.recover();
+    for (const auto& warning : journal.takeWarnings())
+        fmt::print(stderr, "{}\n", warning);
     std::stable_partition(jobs.begin(), jobs.end(), [](const Job& j) { return j.status == JobStatus::Interrupted; });
     if (jobs.empty()) {
         fmt::print("The queue is empty.\n");
