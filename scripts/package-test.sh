@@ -45,6 +45,10 @@ done
 for size in 16 22 24 32 36 48 64 72 96 128 192 256 512; do
   [[ -s /usr/share/icons/hicolor/${size}x$size/apps/ondrel.png ]] || fail "no ${size}x$size icon"
 done
+# The desktop's database of document types knows the settings document.
+if command -v update-mime-database >/dev/null; then
+  [[ -e /usr/share/mime/application/x-ondrel-settings.xml ]] || fail "the .ondr document type is not registered"
+fi
 for helper in mediainfo dvdauthor; do
   [[ $(readlink -f /usr/share/ondrel/$helper) == /usr/bin/$helper ]] || fail "/usr/share/ondrel/$helper does not reach /usr/bin/$helper"
 done
