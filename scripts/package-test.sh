@@ -39,6 +39,7 @@ for file in /usr/bin/ondrel /usr/bin/ondrel-cli /usr/libexec/ondrel/ondrel-playb
   /usr/share/ondrel/format.txt /usr/share/applications/org.example.ondrel.desktop \
   /usr/share/metainfo/org.example.ondrel.metainfo.xml /usr/share/mime/packages/ondrel-settings.xml \
   /usr/share/icons/hicolor/scalable/apps/ondrel.svg /usr/share/bash-completion/completions/ondrel-cli \
+  /usr/share/zsh/vendor-completions/_ondrel-cli \
   /usr/share/man/man1/ondrel.1.gz /usr/share/man/man1/ondrel-cli.1.gz; do
   [[ -e $file ]] || fail "$file is not installed"
 done
