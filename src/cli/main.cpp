@@ -484,6 +484,10 @@ int main(int argc, char** argv)
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? kOk : kUsage;
     }
+    if (options.printCompletions) {
+        fmt::print("{}", cli::completionTable(app, options));
+        return kOk;
+    }
     if (options.outputFolder && options.sameFolder) {
         fmt::print(stderr, "Choose either --output or --same-folder, not both.\n");
         return kUsage;
