@@ -53,8 +53,8 @@ OutputChecks::Coming::~Coming()
     g_changed.notify_all();
 }
 
-std::optional<std::string> OutputChecks::check(const OutputPromise& promise, const std::string& resourcesFolder,
-                                               const std::string& path, Coming* coming)
+OutputFinding OutputChecks::check(const OutputPromise& promise, const std::string& resourcesFolder,
+                                  const std::string& path, bool sourceEndedEarly, Coming* coming)
 {
     struct stat info {};
     const bool there = stat(path.c_str(), &info) == 0;
@@ -64,7 +64,7 @@ std::optional<std::string> OutputChecks::check(const OutputPromise& promise, con
         --g_coming;
         g_changed.notify_all();
     }
-    if (!there) return "The engine left no output.";
+    if (!there) return {"The engine left no output.", {}};
     Waiting mine{resourcesFolder, path, std::nullopt};
     g_waiting.push_back(&mine);
     g_lastChange = Clock::now();
@@ -104,7 +104,7 @@ std::optional<std::string> OutputChecks::check(const OutputPromise& promise, con
         g_changed.notify_all();
     }
     lock.unlock();
-    return outputFault(promise, *mine.summary, static_cast<long long>(info.st_size));
+    return outputFinding(promise, *mine.summary, static_cast<long long>(info.st_size), sourceEndedEarly);
 }
 
 } // namespace ondrel

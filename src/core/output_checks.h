@@ -28,11 +28,11 @@ class OutputChecks {
         bool m_coming = true;
     };
 
-    // Why the output at path falls short of its promise, as checkOutput says;
+    // What the check finds of the output at path, as outputFinding says;
     // waits a moment for the checks of the files coming to join this one's
     // probe run. coming, when given, is this file's, and ends here.
-    static std::optional<std::string> check(const OutputPromise& promise, const std::string& resourcesFolder,
-                                            const std::string& path, Coming* coming = nullptr);
+    static OutputFinding check(const OutputPromise& promise, const std::string& resourcesFolder,
+                               const std::string& path, bool sourceEndedEarly = false, Coming* coming = nullptr);
 };
 
 } // namespace ondrel

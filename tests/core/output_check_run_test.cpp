@@ -105,14 +105,14 @@ TEST(OutputCheckRunTest, FilesEndingNearEachOtherShareOneProbeRun)
 
     OutputChecks::Coming firstComing;
     OutputChecks::Coming secondComing; // still converting as the first is checked
-    std::optional<std::string> secondFault;
+    OutputFinding secondFinding;
     std::thread secondFile([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds{200});
-        secondFault = OutputChecks::check(promise, resources, second, &secondComing);
+        secondFinding = OutputChecks::check(promise, resources, second, false, &secondComing);
     });
-    const auto firstFault = OutputChecks::check(promise, resources, first, &firstComing);
+    const OutputFinding firstFinding = OutputChecks::check(promise, resources, first, false, &firstComing);
     secondFile.join();
-    EXPECT_EQ(firstFault, secondFault);
+    EXPECT_EQ(firstFinding.fault, secondFinding.fault);
     EXPECT_EQ(test::readText(runs), "run\n");
 }
 
