@@ -20,6 +20,7 @@ struct MediaSummary {
     long long durationMs = 0;
     int videoCount = 0;
     int audioCount = 0;
+    bool hasCover = false; // a picture attached to the file (cover art), which is no video stream
 
     long long width = 0;
     long long height = 0;
@@ -28,8 +29,11 @@ struct MediaSummary {
     std::string videoFormat;                  // "AVC", "MPEG Video", "MPEG-4 Visual", ...
     std::string videoFormatVersion;           // "Version 2" for MPEG-2 video
     std::string videoCodecId;                 // the container's name for it: "avc1", "mp4v", "V_MPEG4/ISO/AVC"
+    int rotation = 0;                         // how a player turns the stored picture: 0, 90, 180 or 270 degrees
+    double pixelAspect = 1.0;                 // width of a stored pixel as displayed, over its height
     std::string audioFormat;                  // "AAC", "Opus", "FLAC", ...
     long long audioSampleRate = 0;            // Hz
+    int audioChannels = 0;
     std::vector<std::string> subtitleFormats; // per subtitle stream, in order: "UTF-8", "ASS", "PGS", ...
 
     bool hasVideo() const { return videoCount > 0; }
