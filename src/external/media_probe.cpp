@@ -17,8 +17,8 @@ namespace {
 // between bars; a section without streams prints nothing.
 const std::string kSummaryInform = "General;G|%Format%|%Duration%|%VideoCount%|%AudioCount%|%Cover%\\n\n"
                                    "Video;V|%Width%|%Height%|%FrameCount%|%Bits-(Pixel*Frame)%|%Format%|"
-                                   "%Format_Version%|%CodecID%|%Rotation%|%PixelAspectRatio%\\n\n"
-                                   "Audio;A|%Format%|%SamplingRate%|%Channel(s)%\\n\n"
+                                   "%Format_Version%|%CodecID%|%Duration%|%Rotation%|%PixelAspectRatio%\\n\n"
+                                   "Audio;A|%Format%|%SamplingRate%|%Format_Profile%|%Duration%|%Channel(s)%\\n\n"
                                    "Text;T|%Format%\\n";
 
 // Before each file's lines in a run over several files, whether or not the
@@ -57,23 +57,6 @@ int quarterTurns(const std::string& field)
     const long turns = std::lround(degrees / 90.0);
     if (std::abs(degrees - static_cast<double>(turns) * 90.0) > 1.0) return 0;
     return static_cast<int>(((turns % 4) + 4) % 4);
-}
-
-bool isValidUtf8(std::string_view text)
-{
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80           ? 1
-                                   : (lead >> 5) == 0x6  ? 2
-                                   : (lead >> 4) == 0xE  ? 3
-                                   : (lead >> 3) == 0x1E ? 4
-                                                         : 0;
-        if (length == 0 || i + length > text.size()) return false;
-        for (std::size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-        i += length;
-    }
-    return true;
 }
 
 } // namespace
@@ -122,18 +105,24 @@ MediaSummary MediaProbe::parseSummary(const std::string& answer)
             summary.videoFormat = field(f, 4);
             summary.videoFormatVersion = field(f, 5);
             summary.videoCodecId = field(f, 6);
-            summary.rotation = quarterTurns(field(f, 7)) * 90;
-            if (const double ratio = std::strtod(field(f, 8).c_str(), nullptr); ratio > 0) summary.pixelAspect = ratio;
+            summary.videoDurationMs = numberIn(field(f, 7));
+            summary.rotation = quarterTurns(field(f, 8)) * 90;
+            if (const double ratio = std::strtod(field(f, 9).c_str(), nullptr); ratio > 0) summary.pixelAspect = ratio;
         } else if (line[0] == 'A' && !audio) {
             audio = true;
             summary.audioCount = std::max(summary.audioCount, 1);
             summary.audioFormat = field(f, 0);
             summary.audioSampleRate = numberIn(field(f, 1));
-            summary.audioChannels = static_cast<int>(numberIn(field(f, 2)));
+            summary.audioFormatProfile = field(f, 2);
+            summary.audioDurationMs = numberIn(field(f, 3));
+            summary.audioChannels = static_cast<int>(numberIn(field(f, 4)));
         } else if (line[0] == 'T') {
             summary.subtitleFormats.push_back(field(f, 0));
         }
     }
+    // Some muxers write no length for the whole file (a WebM with alpha);
+    // its streams still have theirs.
+    if (summary.durationMs <= 0) summary.durationMs = std::max(summary.videoDurationMs, summary.audioDurationMs);
     return summary;
 }
 

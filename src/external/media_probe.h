@@ -32,9 +32,14 @@ struct MediaSummary {
     int rotation = 0;                         // how a player turns the stored picture: 0, 90, 180 or 270 degrees
     double pixelAspect = 1.0;                 // width of a stored pixel as displayed, over its height
     std::string audioFormat;                  // "AAC", "Opus", "FLAC", ...
+    std::string audioFormatProfile;           // "Layer 3" for MP3, "Layer 2" for MP2
     long long audioSampleRate = 0;            // Hz
     int audioChannels = 0;
     std::vector<std::string> subtitleFormats; // per subtitle stream, in order: "UTF-8", "ASS", "PGS", ...
+    // The lengths of the first video and audio stream; a file whose general
+    // length the probe does not know may still know its streams'.
+    long long videoDurationMs = 0;
+    long long audioDurationMs = 0;
 
     bool hasVideo() const { return videoCount > 0; }
     bool hasAudio() const { return audioCount > 0; }

@@ -26,11 +26,11 @@ TEST_P(SourceCommandTest, CommandTakesWhatTheSourceHas)
 }
 
 // Stored 1920 x 1080 with a quarter turn: a portrait picture.
-const std::string kPhone = "G|MPEG-4|2000|1|1|\nV|1920|1080|50|0.1|AVC||avc1|90.000|1.000\nA|AAC|48000|2\n";
+const std::string kPhone = "G|MPEG-4|2000|1|1|\nV|1920|1080|50|0.1|AVC||avc1||90.000|1.000\nA|AAC|48000|||2\n";
 // 720 x 480 at 16:9.
-const std::string kAnamorphic = "G|MPEG-PS|2000|1|1|\nV|720|480|60|0.3|MPEG Video|Version 2||0.000|1.185\nA|MPEG Audio|48000|2\n";
-const std::string kCoverSong = "G|MPEG Audio|2000|||Yes\nA|MPEG Audio|44100|2\n";
-const std::string kSideSurround = "G|AC-3|2000|||\nA|AC-3|48000|6\n";
+const std::string kAnamorphic = "G|MPEG-PS|2000|1|1|\nV|720|480|60|0.3|MPEG Video|Version 2|||0.000|1.185\nA|MPEG Audio|48000|||2\n";
+const std::string kCoverSong = "G|MPEG Audio|2000|||Yes\nA|MPEG Audio|44100|||2\n";
+const std::string kSideSurround = "G|AC-3|2000|||\nA|AC-3|48000|||6\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, SourceCommandTest,
@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         SourceCommandCase{"TurnedPictureFittedInDvdFrame", {"--format", "DVD-NTSC", "--quality", "Normal"},
                           "phone.mp4", kPhone, {"-vf scale=304:480,pad=720:480:-1:-1,setdar=4/3 "}, {}},
         SourceCommandCase{"SixteenNineDvdNeedsNoPadding", {"--format", "DVD-PAL", "--quality", "Normal"}, "hd.mp4",
-                          "G|MPEG-4|2000|1|1|\nV|1920|1080|50|0.1|AVC||avc1||1.000\nA|AAC|48000|2\n", {},
+                          "G|MPEG-4|2000|1|1|\nV|1920|1080|50|0.1|AVC||avc1|||1.000\nA|AAC|48000|||2\n", {},
                           {"-vf", "pad="}},
         SourceCommandCase{"WideSquaredForFlash", {"--format", "Flash", "--quality", "Normal"}, "dvd.mpg", kAnamorphic,
                           {"-vf scale=854:480,setsar=1 "}, {}},
@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         SourceCommandCase{"CropThenEvenSize",
                           {"--format", "MPEG-4", "--quality", "Normal", "--crop-top", "20", "--crop-bottom", "20",
                            "--crop-left", "40", "--crop-right", "40"},
-                          "odd.mp4", "G|MPEG-4|2000|1|1|\nV|853|480|50|0.1|AVC||avc1||1.000\nA|AAC|48000|2\n",
+                          "odd.mp4", "G|MPEG-4|2000|1|1|\nV|853|480|50|0.1|AVC||avc1|||1.000\nA|AAC|48000|||2\n",
                           {"-vf crop=in_w-80:in_h-40:40:20,scale=774:440 "}, {}},
         // A cover is no picture to convert, but a sound file keeps it.
         SourceCommandCase{"CoverLeftOutOfVideo", {"--format", "iPad", "--quality", "Normal", "--two-pass"},
@@ -70,29 +70,29 @@ INSTANTIATE_TEST_SUITE_P(
                           {"--format", "Opus", "--quality", "Normal", "--channels", "2 (Stereo)"}, "film.ac3",
                           kSideSurround, {"-ac 2 "}, {"aformat"}},
         SourceCommandCase{"HighKeepsAHigherRate", {"--format", "WAV", "--quality", "High"}, "studio.wav",
-                          "G|Wave|2000|||\nA|PCM|192000|2\n", {}, {"-ar "}},
+                          "G|Wave|2000|||\nA|PCM|192000|||2\n", {}, {"-ar "}},
         SourceCommandCase{"HighRaisesALowerRate", {"--format", "ALAC", "--quality", "High"}, "old.wav",
-                          "G|Wave|2000|||\nA|PCM|22050|2\n", {"-ar 48000 "}, {}},
+                          "G|Wave|2000|||\nA|PCM|22050|||2\n", {"-ar 48000 "}, {}},
         // Stream copies into and out of AVI.
         SourceCommandCase{"AviCopyGetsTimestamps",
                           {"--format", "Matroska", "--quality", "Normal", "--video-codec", "Passthrough"}, "old.avi",
-                          "G|AVI|2000|1|1|\nV|320|240|50||AVC||H264||1.000\nA|MPEG Audio|48000|2\n",
+                          "G|AVI|2000|1|1|\nV|320|240|50||AVC||H264|||1.000\nA|MPEG Audio|48000|||2\n",
                           {"ffmpeg' -fflags +genpts -i '"}, {}},
         SourceCommandCase{"H264CopiedIntoAviAsStream",
                           {"--format", "AVI", "--quality", "Normal", "--video-codec", "Passthrough"}, "h264.mkv",
-                          "G|Matroska|2000|1|1|\nV|320|240|50||AVC||V_MPEG4/ISO/AVC||1.000\nA|AAC|48000|2\n",
+                          "G|Matroska|2000|1|1|\nV|320|240|50||AVC||V_MPEG4/ISO/AVC|||1.000\nA|AAC|48000|||2\n",
                           {"-vcodec copy -bsf:v h264_mp4toannexb -acodec"}, {"genpts"}},
         // The MPEG encoders' second pass needs a least bit rate for the picture.
         SourceCommandCase{"TwoPassGetsTheLeastItTakes",
                           {"--format", "MPEG-4", "--quality", "Normal", "--two-pass"}, "thin.mp4",
-                          "G|MPEG-4|2000|1|1|\nV|853|480|50|0.004|AVC||avc1||1.000\nA|AAC|48000|2\n", {"-b 921k "},
+                          "G|MPEG-4|2000|1|1|\nV|853|480|50|0.004|AVC||avc1|||1.000\nA|AAC|48000|||2\n", {"-b 921k "},
                           {}},
         SourceCommandCase{"OnePassKeepsTheDensity", {"--format", "MPEG-4", "--quality", "Normal"}, "thin.mp4",
-                          "G|MPEG-4|2000|1|1|\nV|853|480|50|0.004|AVC||avc1||1.000\nA|AAC|48000|2\n", {"-b 250k "},
+                          "G|MPEG-4|2000|1|1|\nV|853|480|50|0.004|AVC||avc1|||1.000\nA|AAC|48000|||2\n", {"-b 250k "},
                           {}},
         SourceCommandCase{"AllStreamsMayMatchNothing",
                           {"--format", "Matroska", "--quality", "Normal", "--all-streams", "--copy-subtitles"},
-                          "clip.mkv", "G|Matroska|2000|1|1|\nV|320|240|50||AVC||V_MPEG4/ISO/AVC||1.000\nA|AAC|48000|2\n",
+                          "clip.mkv", "G|Matroska|2000|1|1|\nV|320|240|50||AVC||V_MPEG4/ISO/AVC|||1.000\nA|AAC|48000|||2\n",
                           {"-map '0:v:0?' -map '0:a?' -map '0:s?' "}, {}}),
     [](const auto& info) { return info.param.name; });
 
@@ -122,7 +122,7 @@ TEST_P(OutputRefusalTest, RefusesWhatTheOutputCannotHold)
 }
 
 const std::string kTextAndPictures =
-    "G|Matroska|2000|1|1|\nV|720|480|50||MPEG Video|Version 2|V_MPEG2||1.185\nA|AC-3|48000|2\nT|UTF-8\nT|VobSub\n";
+    "G|Matroska|2000|1|1|\nV|720|480|50||MPEG Video|Version 2|V_MPEG2|||1.185\nA|AC-3|48000|||2\nT|UTF-8\nT|VobSub\n";
 const std::vector<std::string> kPassthrough{"--video-codec", "Passthrough"};
 
 std::vector<std::string> with(std::vector<std::string> head, const std::vector<std::string>& tail)
