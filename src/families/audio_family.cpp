@@ -115,8 +115,8 @@ std::string AudioFamily::command(const FileContext& ctx, EnginePass) const
     if (aiff) v.emplace_back(pictureOption(ctx));
     v.emplace_back(f.mapString);
     if (!aiff) v.emplace_back(pictureOption(ctx));
-    v.insert(v.end(), {f.aBitRate, f.channels, sampleRateFor(ctx), f.trimStart, f.trimEnd, f.audioSync,
-                       audioFilterOption(ctx)});
+    v.insert(v.end(),
+             {f.aBitRate, f.channels, sampleRateFor(ctx), f.trimStart, f.trimEnd, f.audioSync, audioFilterOption(ctx)});
     v.emplace_back(p.output);
     v.emplace_back(p.temp);
     return fillTemplate(aiff ? kAiffLayout : kCodecLayout, v);

@@ -106,8 +106,7 @@ std::string subtitleFragment(const FileContext& ctx)
     std::string fragment = ctx.fragments.sCodec;
     constexpr std::string_view kCopy = " copy";
     if (const auto at = fragment.find(kCopy); at != std::string::npos)
-        fragment.replace(at + 1, kCopy.size() - 1,
-                         subtitleCodecFor(ctx.fragments.fileExtension, subtitlesTaken(ctx)));
+        fragment.replace(at + 1, kCopy.size() - 1, subtitleCodecFor(ctx.fragments.fileExtension, subtitlesTaken(ctx)));
     return fragment;
 }
 

@@ -93,7 +93,8 @@ std::string audioFilterOption(const FileContext& ctx)
     constexpr std::array<std::string_view, 9> kOpusLayouts{"", "", "", "3.0", "quad", "5.0", "5.1", "6.1", "7.1"};
     const int channels = ctx.media.audioChannels;
     if (channels < 3 || channels >= static_cast<int>(kOpusLayouts.size())) return f.volume;
-    const std::string layout = fmt::format("aformat=channel_layouts={}", kOpusLayouts[static_cast<std::size_t>(channels)]);
+    const std::string layout =
+        fmt::format("aformat=channel_layouts={}", kOpusLayouts[static_cast<std::size_t>(channels)]);
     constexpr std::string_view kSwitch = "-af ";
     if (f.volume.starts_with(kSwitch)) return fmt::format("{}{},{}", kSwitch, layout, f.volume.substr(kSwitch.size()));
     return fmt::format("{}{} {}", kSwitch, layout, f.volume);

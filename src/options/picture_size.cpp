@@ -63,8 +63,10 @@ SourcePicture uprightPicture(int storedWidth, int storedHeight, int rotation, do
     picture.width = onItsSide ? storedHeight : storedWidth;
     picture.height = onItsSide ? storedWidth : storedHeight;
     if (pixelAspect > 0) picture.pixelAspect = onItsSide ? 1.0 / pixelAspect : pixelAspect;
-    const long long across = leadingInteger(withoutPixels(settings.cropLeft)) + leadingInteger(withoutPixels(settings.cropRight));
-    const long long down = leadingInteger(withoutPixels(settings.cropTop)) + leadingInteger(withoutPixels(settings.cropBottom));
+    const long long across =
+        leadingInteger(withoutPixels(settings.cropLeft)) + leadingInteger(withoutPixels(settings.cropRight));
+    const long long down =
+        leadingInteger(withoutPixels(settings.cropTop)) + leadingInteger(withoutPixels(settings.cropBottom));
     // A crop larger than the picture is the engine's to refuse; the size
     // steps then work from the picture as it is.
     if (across > 0 && across < picture.width) picture.width -= static_cast<int>(across);
@@ -80,16 +82,15 @@ void settleOutputSize(int w, int h, const std::string& formatName, bool joinStep
 }
 
 void settleOutputSize(const SourcePicture& picture, const std::string& formatName, bool joinStepOne,
-                      const std::string& requestedScale, bool squareOutput, PictureFilters& filters,
-                      PictureMeasures& m)
+                      const std::string& requestedScale, bool squareOutput, PictureFilters& filters, PictureMeasures& m)
 {
     const int w = picture.displayWidth();
     const int h = picture.displayHeight();
     m.widthCheck = w;
     m.heightCheck = h;
-    m.totalDimension = static_cast<int>(std::clamp(picture.storedPixels,
-                                                   static_cast<long long>(std::numeric_limits<int>::min()),
-                                                   static_cast<long long>(std::numeric_limits<int>::max())));
+    m.totalDimension =
+        static_cast<int>(std::clamp(picture.storedPixels, static_cast<long long>(std::numeric_limits<int>::min()),
+                                    static_cast<long long>(std::numeric_limits<int>::max())));
     if (joinStepOne) return;
 
     m.myNewWidth = 0;

@@ -17,9 +17,9 @@ void cropRun(const ConversionSettings& settings, PictureFilters& filters);
 // stored on its side upright before any filter, the crop takes its pixels
 // off, and what is left keeps the shape of its pixels.
 struct SourcePicture {
-    int width = 0;  // pixels, upright and cropped
+    int width = 0; // pixels, upright and cropped
     int height = 0;
-    double pixelAspect = 1.0; // a pixel's width over its height, as displayed
+    double pixelAspect = 1.0;   // a pixel's width over its height, as displayed
     long long storedPixels = 0; // the whole stored picture's, as measured
 
     bool hasSquarePixels() const;

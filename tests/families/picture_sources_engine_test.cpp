@@ -9,8 +9,8 @@
 
 #include <cmath>
 #include <functional>
-#include <ostream>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace ondrel {
 namespace {
@@ -19,16 +19,16 @@ using test::TempHome;
 
 // What the output must be; unset parts are not checked.
 struct Expected {
-    std::string refusal{};   // the file is refused before converting, saying this
-    double shape = 0;        // the picture's width over height as displayed (padding left out)
+    std::string refusal{}; // the file is refused before converting, saying this
+    double shape = 0;      // the picture's width over height as displayed (padding left out)
     int width = 0, height = 0;
-    bool frameOnly = false;  // width and height are the frame's; shape is the picture's within it
-    bool video = true;       // the output has a picture
-    bool upright = false;    // no rotation is left for players to apply
-    int rotation = -1;       // the rotation kept
+    bool frameOnly = false; // width and height are the frame's; shape is the picture's within it
+    bool video = true;      // the output has a picture
+    bool upright = false;   // no rotation is left for players to apply
+    int rotation = -1;      // the rotation kept
     int channels = 0;
     long long sampleRate = 0;
-    int cover = -1;          // 1: the cover is kept, 0: none
+    int cover = -1; // 1: the cover is kept, 0: none
     int subtitles = -1;
 };
 
@@ -47,12 +47,9 @@ std::string rotated(const std::string& folder)
 
 std::string anamorphicMpeg2(const std::string& folder)
 {
-    return test::makePictureClip(folder + "/dvd.mpg",
-                                 {.width = 720,
-                                  .height = 480,
-                                  .pixelAspect = "32/27",
-                                  .videoCodec = "mpeg2video",
-                                  .audioCodec = "mp2"});
+    return test::makePictureClip(
+        folder + "/dvd.mpg",
+        {.width = 720, .height = 480, .pixelAspect = "32/27", .videoCodec = "mpeg2video", .audioCodec = "mp2"});
 }
 
 std::string cinemaScope(const std::string& folder)
@@ -161,8 +158,8 @@ TEST_P(PictureSourcesTest, OutputIsWhatTheFormatPromises)
             height = area.height;
         }
         ASSERT_GT(height, 0);
-        const double turned = media.rotation % 180 == 90 ? static_cast<double>(height) / width
-                                                          : static_cast<double>(width) / height;
+        const double turned =
+            media.rotation % 180 == 90 ? static_cast<double>(height) / width : static_cast<double>(width) / height;
         const double pixel = media.rotation % 180 == 90 ? 1.0 / media.pixelAspect : media.pixelAspect;
         EXPECT_NEAR(turned * pixel, e.shape, e.shape * 0.03) << width << "x" << height << " " << media.pixelAspect;
     }
@@ -188,22 +185,45 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // A phone's clip is planned as it is shown: upright, fitted and padded
         // into a DVD's fixed frame, scaled to a device's cap.
-        SourceCase{"RotatedIntoDvd", rotated, "DVD-NTSC", "Normal", {},
+        SourceCase{"RotatedIntoDvd",
+                   rotated,
+                   "DVD-NTSC",
+                   "Normal",
+                   {},
                    {.shape = kPortrait, .width = 720, .height = 480, .frameOnly = true, .upright = true}},
-        SourceCase{"RotatedIntoIPad", rotated, "iPad", "Normal", {},
+        SourceCase{"RotatedIntoIPad",
+                   rotated,
+                   "iPad",
+                   "Normal",
+                   {},
                    {.shape = kPortrait, .width = 270, .height = 480, .upright = true}},
-        SourceCase{"RotatedCopiedIntoMpeg4", rotated, "MPEG-4", "Normal", kPassthrough,
-                   {.shape = kPortrait, .rotation = 90}},
-        SourceCase{"RotatedCopiedIntoMatroska", rotated, "Matroska", "Normal", kPassthrough,
+        SourceCase{
+            "RotatedCopiedIntoMpeg4", rotated, "MPEG-4", "Normal", kPassthrough, {.shape = kPortrait, .rotation = 90}},
+        SourceCase{"RotatedCopiedIntoMatroska",
+                   rotated,
+                   "Matroska",
+                   "Normal",
+                   kPassthrough,
                    {.refusal = "which Matroska cannot keep for a copied video"}},
         // Non-square pixels: Flash cannot say so, so they are made square.
-        SourceCase{"AnamorphicIntoFlash", anamorphicMpeg2, "Flash", "Normal", {},
+        SourceCase{"AnamorphicIntoFlash",
+                   anamorphicMpeg2,
+                   "Flash",
+                   "Normal",
+                   {},
                    {.shape = kWide, .width = 854, .height = 480}},
         SourceCase{"AnamorphicIntoIPod", anamorphicMpeg2, "iPhone/iPod", "Normal", {}, {.shape = kWide}},
-        SourceCase{"WiderThanSixteenNineIntoDvd", cinemaScope, "DVD-PAL", "Normal", {},
+        SourceCase{"WiderThanSixteenNineIntoDvd",
+                   cinemaScope,
+                   "DVD-PAL",
+                   "Normal",
+                   {},
                    {.shape = 4096.0 / 2160.0, .width = 720, .height = 576, .frameOnly = true}},
         // The even-size rule acts on what the crop leaves.
-        SourceCase{"OddWidthCropped", oddWidth, "MPEG-4", "Normal",
+        SourceCase{"OddWidthCropped",
+                   oddWidth,
+                   "MPEG-4",
+                   "Normal",
                    {"--crop-top", "20", "--crop-bottom", "20", "--crop-left", "40", "--crop-right", "40"},
                    {.width = 774, .height = 440}},
         SourceCase{"OddWidthTwoPassMpeg4", oddWidth, "MPEG-4", "Normal", {"--two-pass"}, {.width = 854}},
@@ -223,7 +243,8 @@ INSTANTIATE_TEST_SUITE_P(
         SourceCase{"CoverDroppedInWav", coverMp3, "WAV", "Normal", {}, {.video = false, .cover = 0}},
         // Opus takes the 5.1 layout, not the 5.1(side) of AC-3.
         SourceCase{"SideSurroundIntoOpus", sideSurround, "Opus", "Normal", {}, {.video = false, .channels = 6}},
-        SourceCase{"SideSurroundIntoAv1WebM", sideSurround, "AV1 (WebM)", "Normal", {}, {.video = false, .channels = 6}},
+        SourceCase{
+            "SideSurroundIntoAv1WebM", sideSurround, "AV1 (WebM)", "Normal", {}, {.video = false, .channels = 6}},
         // High never lowers the rate Normal keeps.
         SourceCase{"StudioRateAtHigh", studioWav, "WAV", "High", {}, {.video = false, .sampleRate = 192000}},
         // All Streams on sources with no picture or no sound.
@@ -232,10 +253,18 @@ INSTANTIATE_TEST_SUITE_P(
         // Subtitles: every stream where the container holds them, a refusal
         // naming those it cannot hold, the first stream alone without All Streams.
         SourceCase{"SubtitlesIntoMatroska", twoSubtitles, "Matroska", "Normal", kAllSubtitles, {.subtitles = 2}},
-        SourceCase{"PictureSubtitlesIntoMpeg4", twoSubtitles, "MPEG-4", "Normal", kAllSubtitles,
+        SourceCase{"PictureSubtitlesIntoMpeg4",
+                   twoSubtitles,
+                   "MPEG-4",
+                   "Normal",
+                   kAllSubtitles,
                    {.refusal = "MPEG-4 cannot hold this file's VobSub subtitles"}},
         SourceCase{"FirstSubtitleIntoMpeg4", twoSubtitles, "MPEG-4", "Normal", {"--copy-subtitles"}, {.subtitles = 1}},
-        SourceCase{"SubtitlesIntoAvi", twoSubtitles, "AVI", "Normal", {"--copy-subtitles"},
+        SourceCase{"SubtitlesIntoAvi",
+                   twoSubtitles,
+                   "AVI",
+                   "Normal",
+                   {"--copy-subtitles"},
                    {.refusal = "AVI cannot hold this file's UTF-8 subtitles"}}),
     [](const auto& info) { return info.param.name; });
 

@@ -34,7 +34,8 @@ std::string makePictureClip(const std::string& path, const PictureSpec& spec)
     const std::string size = std::to_string(spec.width) + "x" + std::to_string(spec.height);
     // The display matrix is written when a stream is copied with a rotation,
     // so the picture is made first and turned in a second step.
-    const std::string made = spec.rotation == 0 ? path : path + ".upright" + std::filesystem::path(path).extension().string();
+    const std::string made =
+        spec.rotation == 0 ? path : path + ".upright" + std::filesystem::path(path).extension().string();
     run(engine() + "-f lavfi -i color=c=0x3399cc:s=" + size + ":r=25:d=" + std::to_string(spec.seconds) + " " +
             sine(spec.seconds) + "-vf setsar=" + spec.pixelAspect + " -pix_fmt yuv420p -c:v " + spec.videoCodec +
             " -c:a " + spec.audioCodec + " -shortest " + shellWord(made),
@@ -82,12 +83,13 @@ std::string makeTextAndPictureSubtitles(const std::string& path)
             shellWord(plain),
         plain);
     // A white bar on a transparent picture: the subtitle's image.
-    run(engine() + "-f lavfi -i 'color=c=black@0.0:s=720x480,format=rgba,drawbox=x=200:y=380:w=320:h=40:"
-                   "color=white@1:t=fill' -frames:v 1 " +
+    run(engine() +
+            "-f lavfi -i 'color=c=black@0.0:s=720x480,format=rgba,drawbox=x=200:y=380:w=320:h=40:"
+            "color=white@1:t=fill' -frames:v 1 " +
             shellWord(base + "/bar.png"),
         "bar.png");
-    writeText(base + "/spu.xml", "<subpictures><stream><spu start=\"00:00:00.00\" end=\"00:00:01.50\" image=\"" +
-                                     base + "/bar.png\"/></stream></subpictures>\n");
+    writeText(base + "/spu.xml", "<subpictures><stream><spu start=\"00:00:00.00\" end=\"00:00:01.50\" image=\"" + base +
+                                     "/bar.png\"/></stream></subpictures>\n");
     run("spumux -m dvd " + shellWord(base + "/spu.xml") + " < " + shellWord(plain) + " > " + shellWord(withPictures) +
             " 2>/dev/null",
         withPictures);
@@ -102,13 +104,14 @@ std::string makeTextAndPictureSubtitles(const std::string& path)
 
 PictureArea pictureArea(const std::string& path)
 {
-    const ShellResult result = ShellRunner::run(shellWord(TempHome::defaultEngine()) + " -hide_banner -i " +
-                                                shellWord(path) + " -frames:v 5 -vf cropdetect=limit=40:round=2:reset=1 "
-                                                                  "-f null - 2>&1");
+    const ShellResult result =
+        ShellRunner::run(shellWord(TempHome::defaultEngine()) + " -hide_banner -i " + shellWord(path) +
+                         " -frames:v 5 -vf cropdetect=limit=40:round=2:reset=1 "
+                         "-f null - 2>&1");
     PictureArea area;
     static const std::regex kCrop{"crop=([0-9]+):([0-9]+):"};
-    for (auto it = std::sregex_iterator(result.output.begin(), result.output.end(), kCrop); it != std::sregex_iterator();
-         ++it) {
+    for (auto it = std::sregex_iterator(result.output.begin(), result.output.end(), kCrop);
+         it != std::sregex_iterator(); ++it) {
         area.width = std::stoi((*it)[1]);
         area.height = std::stoi((*it)[2]);
     }
