@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <utility>
 
 namespace ondrel {
@@ -67,6 +68,24 @@ FileOutcome outcomeOf(FileState state)
 }
 
 } // namespace
+
+std::int64_t millisecondsNow()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+void setState(PlannedFile& file, FileState state)
+{
+    file.state = state;
+    file.changedAt = millisecondsNow();
+}
+
+void setStatus(Job& job, JobStatus status)
+{
+    job.status = status;
+    job.changedAt = millisecondsNow();
+}
 
 std::string_view nameOf(JobKind kind)
 {
