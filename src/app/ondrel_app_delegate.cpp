@@ -39,6 +39,22 @@ std::string failureDetails(const RunReport& report)
     return details;
 }
 
+// Converted files the user should know more of, such as one shorter than its
+// source's index says because the source's data ends early.
+std::optional<Alert> notesAlert(const RunReport& report)
+{
+    std::string details;
+    for (const auto& file : report.files) {
+        if (file.outcome != FileOutcome::Converted || file.notes.empty()) continue;
+        details += lastComponent(file.source) + ":\n";
+        for (const auto& note : file.notes)
+            details += "  " + note + "\n";
+    }
+    if (details.empty()) return std::nullopt;
+    return Alert{"Some files were converted with a remark...",
+                 "These files were converted, but differ from what their sources seemed to hold:", {"OK"}, details};
+}
+
 // Several files may finish a command at once; the debug copies are one set.
 std::mutex g_debugLogLock;
 
@@ -636,6 +652,7 @@ void OndrelAppDelegate::finishRun(RunReport report, bool preview)
                               {"OK"},
                               failureDetails(report)});
     }
+    if (const auto notes = notesAlert(report)) m_platform.showAlert(*notes);
     if (const auto stopped = stoppedAlert(report)) m_platform.showAlert(*stopped);
     m_lastReport = report;
     if (m_runEnded) m_runEnded(report);

@@ -143,6 +143,7 @@ RunReport reportOf(const Job& job)
         result.outcome = outcomeOf(file.state);
         result.exitStatus = file.exitStatus;
         result.engineErrors = file.engineErrors;
+        result.notes = file.notes;
         if (result.outcome == FileOutcome::Failed) report.hadErrors = true;
         if (!result.output.empty() && result.outcome != FileOutcome::PassedOver) report.lastOutput = result.output;
         report.files.push_back(std::move(result));

@@ -74,6 +74,7 @@ struct PlannedFile {
     std::int64_t changedAt = 0; // when the state last changed, in milliseconds since the epoch
     int exitStatus = 0;
     std::vector<std::string> engineErrors; // the engine's words, or why the file failed
+    std::vector<std::string> notes;        // what the user should know of a converted file
     // A join's parts concatenated and converted after them, planned on the
     // cluster's node where the concatenated file exists.
     bool joinedFile = false;
