@@ -1009,8 +1009,7 @@ bool JobQueue::stopFile(const std::string& id, std::size_t index, bool remove)
     }
     if (file.state != FileState::Pending) return false;
     removeIfOurs(file.output, file.reserved);
-    file.state = remove ? FileState::PassedOver : FileState::Stopped;
-    save(entry->job);
+    changeFile(*entry, index, remove ? FileState::PassedOver : FileState::Stopped);
     m_listener.fileEnded(entry->job, file);
     finishIfDone(id);
     return true;
