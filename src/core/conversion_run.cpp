@@ -3,6 +3,7 @@
 #include "core/conversion_refusal.h"
 #include "core/output_reservation.h"
 #include "families/engine_rewrites.h"
+#include "families/source_streams.h"
 #include "media/preview.h"
 #include "media/source_check.h"
 #include "options/loudness.h"
@@ -43,6 +44,15 @@ std::string loudnessMeasureCommand(const FileContext& ctx)
     const CommandPaths p = CommandPaths::of(ctx);
     return fillTemplate(kLoudnessMeasureTemplate,
                         {p.engine, p.source, f.trimStart, f.trimEnd, loudnessMeasureChain(chain), p.temp});
+}
+
+// The options the source needs are read before "-i", right after the
+// quoted engine every command starts with.
+std::string withInputOptions(std::string commandLine, const std::string& enginePath, const std::string& options)
+{
+    const std::string engine = "'" + singleQuotedBody(enginePath) + "' ";
+    if (commandLine.starts_with(engine)) commandLine.insert(engine.size(), options);
+    return commandLine;
 }
 
 } // namespace
@@ -243,6 +253,13 @@ PlannedFile ConversionRun::planOne(const RunItem& item, int listIndex, int listS
 
     FileContext ctx{m_request, media, f, item.path, output};
     ctx.workFolder = file.workFolder;
+    if (auto refusal = outputRefusal(ctx, m_family.isAudioOnly())) {
+        file.output = output;
+        file.state = FileState::Failed;
+        file.engineErrors = {std::move(*refusal)};
+        removeIfOurs(file.output, file.reserved);
+        return file;
+    }
     m_family.perFile(ctx);
     if (auto refusal =
             conversionRefusal(m_request.settings.format, f, ctx.filters, m_family.isAudioOnly(), media)) {
@@ -258,8 +275,10 @@ PlannedFile ConversionRun::planOne(const RunItem& item, int listIndex, int listS
     const bool soundless = media.answered && !media.hasAudio();
     if (normalizesLoudness(f) && !soundless) file.loudnessMeasure = loudnessMeasureCommand(ctx);
 
-    // A join's intermediates are made in one pass whatever the two-pass choice.
-    file.twoPass = m_request.settings.twoPass && m_family.allowsTwoPass() && !m_request.joinStepOne;
+    // A join's intermediates are made in one pass whatever the two-pass
+    // choice, and a sound file has no picture for a first pass.
+    const bool pictureless = media.answered && media.hasAudio() && !media.hasVideo();
+    file.twoPass = m_request.settings.twoPass && m_family.allowsTwoPass() && !m_request.joinStepOne && !pictureless;
     if (file.twoPass) {
         file.passes.push_back({m_family.command(ctx, EnginePass::First), 100});
         file.passes.push_back({m_family.command(ctx, EnginePass::Second), 200});
@@ -269,6 +288,9 @@ PlannedFile ConversionRun::planOne(const RunItem& item, int listIndex, int listS
     if (normalizesLoudness(f) && soundless)
         for (PlannedPass& pass : file.passes)
             pass.commandLine = withoutLoudness(pass.commandLine);
+    if (const std::string before = inputOptions(ctx); !before.empty())
+        for (PlannedPass& pass : file.passes)
+            pass.commandLine = withInputOptions(pass.commandLine, m_request.enginePath, before);
     file.promise = promiseFor(f, m_family.isAudioOnly(), media);
     m_family.afterCommands(ctx);
     file.output = ctx.output;
