@@ -79,12 +79,22 @@ class ConversionRun::Summaries {
             m_askers.emplace_back([this, &probe] {
                 for (std::size_t at = m_next++; at < m_batches.size(); at = m_next++) {
                     const auto [from, to] = m_batches[at];
-                    const std::vector<std::string> batch{m_sources.begin() + static_cast<std::ptrdiff_t>(from),
-                                                         m_sources.begin() + static_cast<std::ptrdiff_t>(to)};
-                    std::vector<MediaSummary> found = probe.summaries(batch);
+                    // Never a source the probe must not open: it has no summary.
+                    std::vector<std::size_t> asked;
+                    std::vector<std::string> batch;
+                    for (std::size_t i = from; i < to; ++i) {
+                        if (sourceRefusal(m_sources[i])) continue;
+                        asked.push_back(i);
+                        batch.push_back(m_sources[i]);
+                    }
+                    std::vector<MediaSummary> found = batch.empty() ? std::vector<MediaSummary>{}
+                                                                    : probe.summaries(batch);
+                    found.resize(batch.size());
                     const std::lock_guard lock{m_mutex};
                     for (std::size_t i = from; i < to; ++i)
-                        m_answers[i] = std::move(found[i - from]);
+                        m_answers[i] = MediaSummary{};
+                    for (std::size_t k = 0; k < asked.size(); ++k)
+                        m_answers[asked[k]] = std::move(found[k]);
                     m_arrived.notify_all();
                 }
             });
@@ -169,11 +179,10 @@ bool ConversionRun::plan(const std::function<void(PlannedFile)>& planned, std::s
     const std::vector<RunItem> items = m_family.itemsToWalk(m_request);
     if (m_request.preview) fragments.trimEnd = "-t 30 ";
 
-    // Never for a file that will not be converted, nor for one the probe
-    // must not open.
+    // Never for a file that will not be converted.
     std::vector<std::string> sources;
     for (const RunItem& item : items)
-        if (!item.passOver && !sourceRefusal(item.path)) sources.push_back(item.path);
+        if (!item.passOver) sources.push_back(item.path);
     Summaries summaries{m_probe, std::move(sources), askersAtOnce()};
 
     for (std::size_t i = 0; i < items.size(); ++i) {
