@@ -12,8 +12,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QSpinBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
 #include <csignal>
@@ -50,8 +50,8 @@ void followedToTheEnd(TempHome& home, std::size_t rowCount, const std::vector<st
     queue.showWindow();
     QCOMPARE(queue.tree().topLevelItemCount(), 1);
     const QString job = queue.tree().topLevelItem(0)->data(0, ui::QueueWindow::kJobRole).toString();
-    QTRY_COMPARE_WITH_TIMEOUT(queue.itemOf(job)->text(ui::QueueWindow::kStateColumn),
-                              QString("running on the cluster"), 120000);
+    QTRY_COMPARE_WITH_TIMEOUT(queue.itemOf(job)->text(ui::QueueWindow::kStateColumn), QString("running on the cluster"),
+                              120000);
     queue.select(job, 0);
     QVERIFY(!queue.button("stopFile").isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 300000);
