@@ -134,6 +134,8 @@ class MainWindow final : public QMainWindow {
     void applyToolbarItems(const QStringList& ids);
     void showToolbarCustomisation(const QPoint& globalPos);
     void takeIn(const QStringList& paths, int source);
+    // A job taken up from the journal listed its sources: their rows and thumbnails.
+    void showRowsListedSince(std::size_t listed);
     void afterListChanged();
     void listEmptied();
     void setItemCount();
