@@ -312,6 +312,8 @@ void MainWindow::buildCentre()
     labels->setContentsMargins(10, 0, 10, 0);
     m_timeRemaining = new QLabel(centre);
     m_timeRemaining->setObjectName("timeRemaining");
+    // A long status is cut at the window's edge rather than widening the window.
+    m_timeRemaining->setMinimumWidth(1);
     m_itemTotal = new QLabel(centre);
     m_itemTotal->setObjectName("itemTotal");
     for (QLabel* label : {m_timeRemaining, m_itemTotal}) {
@@ -358,7 +360,9 @@ void MainWindow::buildMenus()
         action->setCheckable(true);
         connect(action, &QAction::triggered, this, [this, name] {
             // The menus are disabled during a run, so a choice here always applies.
+            const ConversionSettings before = settingsModel().values();
             settingsModel().chooseFormat(ss(name));
+            tellOptionsReset(before, name);
         });
         m_formatActions.insert(name, action);
     }
@@ -374,8 +378,10 @@ void MainWindow::buildMenus()
         QAction* action = m_qualityMenu->addAction(name);
         action->setCheckable(true);
         connect(action, &QAction::triggered, this, [this, name] {
+            const ConversionSettings before = settingsModel().values();
             m_delegate.chooseQuality(ss(name));
             refreshSettingsControls();
+            tellOptionsReset(before, name);
         });
         m_qualityActions.insert(name, action);
     }
@@ -791,8 +797,28 @@ void MainWindow::runEnded(const RunReport& report)
     refresh();
 }
 
+void MainWindow::tellOptionsReset(const ConversionSettings& before, const QString& choice)
+{
+    const std::vector<Field> reset = changedOptions(before, settingsModel().values());
+    if (reset.empty()) return;
+    QStringList names;
+    for (Field field : reset)
+        names << qs(std::string{fieldInfo(field).label});
+    // One line under the list: the first few by name, every one in the tip.
+    constexpr qsizetype kNamed = 3;
+    const QString shown = names.size() <= kNamed
+                              ? names.join(QStringLiteral(", "))
+                              : tr("%1 and %2 more").arg(names.first(kNamed).join(QStringLiteral(", ")))
+                                    .arg(names.size() - kNamed);
+    clearEndOfRun();
+    m_notice = tr("%1 reset the Advanced options: %2.").arg(choice, shown);
+    m_timeRemaining->setToolTip(tr("Reset to Auto: %1.").arg(names.join(QStringLiteral(", "))));
+    refresh();
+}
+
 void MainWindow::clearEndOfRun()
 {
+    m_notice.clear();
     m_endOfRun.clear();
     m_lastOutput.clear();
     m_timeRemaining->setToolTip({});
@@ -1098,6 +1124,9 @@ void MainWindow::refresh()
     const bool endOfRun = !m_endOfRun.isEmpty() && !window.converting && !frozen;
     if (m_addingFiles && !frozen) {
         m_timeRemaining->setText(tr("Adding files..."));
+        m_timeRemaining->setVisible(true);
+    } else if (!m_notice.isEmpty() && !frozen) {
+        m_timeRemaining->setText(m_notice);
         m_timeRemaining->setVisible(true);
     } else if (endOfRun) {
         // The run's end stays in view until the next action.

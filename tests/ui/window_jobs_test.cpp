@@ -5,6 +5,7 @@
 
 #include "core/job_journal.h"
 #include "external/app_paths.h"
+#include "ui/drop_zone_view.h"
 #include "ui/preferences_window.h"
 #include "ui/preview_panel.h"
 #include "ui/segmented_control.h"
@@ -314,6 +315,7 @@ void WindowJobsTest::endedFromOutsideOffersItsJobAtTheNextStart()
     QVERIFY(next.window().controller().pleaseWait());
     // At once: the job's files as rows, under its Format and Quality.
     QCOMPARE(next.window().sourceModel().rowCount(), static_cast<int>(sources.size()));
+    QTRY_VERIFY_WITH_TIMEOUT(!next.window().dropZone().isVisible(), 3000);
     QCOMPARE(next.window().segments().label(0), QString("Matroska"));
     QCOMPARE(next.window().segments().label(1), QString("High"));
     QCOMPARE(next.window().windowTitle(), QString("Ondrel (3)"));
