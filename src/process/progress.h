@@ -83,7 +83,8 @@ ProgressUpdate updateListNew(const ProgressReading& reading, const ProgressInput
 std::string timeRemainingText(long long minutes);
 
 // The engine's own words about a failure: the last lines of its log that are
-// neither progress updates nor the stream listing.
+// neither progress updates nor the stream listing, led by the line of the
+// codec, muxer or filter that said why.
 std::vector<std::string> engineErrorLines(std::string_view log, std::size_t count = 3);
 
 } // namespace ondrel

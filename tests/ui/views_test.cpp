@@ -4,6 +4,7 @@
 #include "ui/alert_presenter.h"
 #include "ui/drop_zone_view.h"
 #include "ui/glyph_icon.h"
+#include "ui/info_panel.h"
 #include "ui/palette_colours.h"
 #include "ui/progress_circle.h"
 #include "ui/segmented_control.h"
@@ -14,6 +15,8 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QImage>
+#include <QLabel>
+#include <QTextDocument>
 #include <QMenu>
 #include <QPainter>
 #include <QSignalSpy>
@@ -99,6 +102,27 @@ class ViewsTest : public QObject {
         // Just off the centre line, inside the oval.
         QVERIFY(near(image.pixelColor(kSize / 4, kSize / 2 + 3), colourOf(left)));
         QVERIFY(near(image.pixelColor(3 * kSize / 4, kSize / 2 + 3), colourOf(right)));
+    }
+
+    // A file's name is outside text: its tool tip shows it as it is, never as markup.
+    void infoPanelNameToolTipIsPlainText()
+    {
+        ondrel::test::TempHome home;
+        const std::string clip =
+            ondrel::test::makeClip(home.dir("src") + "/<b>loud & <i>soft.mov", {.seconds = 0.2});
+        const QString path = QString::fromStdString(clip);
+        ondrel::SourceList sources;
+        sources.add(clip);
+        QWidget window;
+        InfoPanel panel{&window};
+        QSignalSpy shownValues{&panel, &InfoPanel::valuesShown};
+        panel.showFile(0, sources);
+        QVERIFY(shownValues.wait(20000));
+        const QString tip = panel.findChild<QLabel*>("fileName")->toolTip();
+        QVERIFY(!tip.contains("<b>"));
+        QTextDocument shown;
+        shown.setHtml(tip);
+        QCOMPARE(shown.toPlainText(), path);
     }
 
     void dropZoneHighlightChangesColours()
