@@ -43,7 +43,7 @@ void RememberedSettings::restoreFormatAndQuality(SettingsModel& model, const Def
     };
     const std::string format = remembered(Field::Format);
     std::string quality = remembered(Field::Quality);
-    if (quality == kAdvancedQuality) quality = kNormal;
+    if (quality == kStoredAdvancedQuality) quality = kNormal;
     if (!format.empty()) model.chooseFormat(format);
     if (!quality.empty()) model.chooseQuality(quality);
 }
