@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fmt/format.h>
+#include <fstream>
 #include <optional>
 
 namespace ondrel {
@@ -192,6 +193,21 @@ std::vector<std::string> engineErrorLines(std::string_view log, std::size_t coun
     if (lines.size() > count) lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(count));
     if (why && std::find(lines.begin(), lines.end(), *why) == lines.end()) lines.insert(lines.begin(), *why);
     return lines;
+}
+
+ProgressReading readProgressLog(const std::string& path)
+{
+    // The last status updates of a log: enough for the newest one.
+    constexpr std::streamoff kTail = 16384;
+    std::ifstream in{path, std::ios::binary | std::ios::ate};
+    if (!in) return {};
+    const std::streamoff size = in.tellg();
+    const std::streamoff from = std::max<std::streamoff>(0, size - kTail);
+    in.seekg(from);
+    std::string text(static_cast<std::size_t>(size - from), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return parseProgressLog(text);
 }
 
 } // namespace ondrel

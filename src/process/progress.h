@@ -60,6 +60,10 @@ struct ProgressReading {
 };
 
 ProgressReading parseProgressLog(std::string_view log);
+// The newest status update of the log at path, read from its tail only: the
+// thread that runs the engine reads it, and a log on a cluster's storage may
+// be slow to read.
+ProgressReading readProgressLog(const std::string& path);
 
 struct ProgressInputs {
     float totalFrameCount = 0;
