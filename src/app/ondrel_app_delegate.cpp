@@ -576,6 +576,7 @@ void OndrelAppDelegate::showStatus()
 
 void OndrelAppDelegate::jobEnded(const Job& job)
 {
+    m_journalJobsStale = true;
     RunReport report = reportOf(job);
     switch (job.kind) {
     case JobKind::Preview:

@@ -90,6 +90,30 @@ class OndrelAppDelegate {
     // Returns how many.
     int followClusterJobs(const std::string& onlyId = {});
 
+    // While a conversion runs, files listed since join the queue as a job of
+    // their own, with the run's Format, Quality and destination. Not during a
+    // join, whose steps are one output, nor when no conversion runs.
+    bool canAddDuringRun() const;
+    bool convertAddedFiles(const std::vector<std::string>& paths);
+
+    // The queue window. The jobs in the queue now, in the order added.
+    std::vector<const Job*> liveJobs() const { return m_queue->jobs(); }
+    // The conversions the journal holds besides those: finished, interrupted,
+    // left on a cluster or run by another Ondrel. Read again after a job
+    // ends, or when asked.
+    const std::vector<Job>& journalJobs(bool reread = false);
+    // One file of a job in the queue: stopped, or (a waiting one) removed.
+    bool stopFile(const std::string& jobId, std::size_t index) { return m_queue->stopFile(jobId, index); }
+    bool removeWaitingFile(const std::string& jobId, std::size_t index)
+    {
+        return m_queue->stopFile(jobId, index, true);
+    }
+    // A file that failed or was stopped converts again, as a job of its own
+    // with its job's settings.
+    bool retryFile(const Job& job, std::size_t index);
+    // A finished job leaves the journal; false while one runs it.
+    bool forgetJob(const std::string& id);
+
     // The last finished run's report, for the terminal front-end's exit status.
     const std::optional<RunReport>& lastReport() const { return m_lastReport; }
     // Called on the main thread when a run has ended and its alerts are shown.
@@ -122,6 +146,8 @@ class OndrelAppDelegate {
     friend class Listener;
 
     bool startJob(JobKind kind, RunRequest request);
+    // Rows of the list converted with a request like base: a job of their own.
+    bool convertRows(RunRequest base, const std::vector<std::string>& paths);
     // A job from the journal taken up again: its sources listed, the window converting.
     void listJobSources(Job& job);
     // A job that could not start: the window is free again and the run failed.
@@ -170,6 +196,8 @@ class OndrelAppDelegate {
     std::string m_tempDirectory;
     std::string m_runFormat; // the Format of the run that froze the panel
     std::optional<RunReport> m_lastReport;
+    std::vector<Job> m_journalJobs;
+    bool m_journalJobsStale = true;
     std::function<void(const RunReport&)> m_runEnded;
 };
 

@@ -896,6 +896,34 @@ void JobQueue::stop(const std::string& id, bool interrupted)
     finishIfDone(id);
 }
 
+bool JobQueue::stopFile(const std::string& id, std::size_t index, bool remove)
+{
+    Entry* entry = entryOf(id);
+    if (!entry || entry->batch || index >= entry->job.files.size()) return false;
+    PlannedFile& file = entry->job.files[index];
+    if (file.state == FileState::Running) {
+        if (remove) return false;
+        for (auto& running : m_running)
+            if (running->jobId == id && running->index == index) running->control->stop();
+        return true;
+    }
+    if (file.state != FileState::Pending) return false;
+    removeIfOurs(file.output, file.reserved);
+    file.state = remove ? FileState::PassedOver : FileState::Stopped;
+    save(entry->job);
+    m_listener.fileEnded(entry->job, file);
+    finishIfDone(id);
+    return true;
+}
+
+std::vector<const Job*> JobQueue::jobs() const
+{
+    std::vector<const Job*> all;
+    for (const auto& entry : m_entries)
+        all.push_back(&entry->job);
+    return all;
+}
+
 void JobQueue::stopAll(bool interrupted)
 {
     std::vector<std::string> ids;

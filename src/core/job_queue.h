@@ -100,7 +100,15 @@ class JobQueue {
     void resume();
     bool isPaused() const { return m_paused; }
 
+    // One file of a job, by its place in the job: a running file is stopped,
+    // a pending one is stopped before it starts, or, removed, passed over.
+    // False when the file is neither (a running file cannot be removed), or
+    // its job went to a cluster, which runs its files as one array.
+    bool stopFile(const std::string& id, std::size_t index, bool remove = false);
+
     const Job* find(const std::string& id) const;
+    // Every job in the queue, in the order it was added.
+    std::vector<const Job*> jobs() const;
     bool isIdle() const { return m_entries.empty(); }
 
     // The rows' values and the estimate, from what the files' workers last

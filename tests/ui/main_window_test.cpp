@@ -673,8 +673,9 @@ void MainWindowTest::alerts_data()
         << "destination"
         << "Cannot choose folder..."
         << "You cannot save to this folder, please check your permissions.";
-    QTest::newRow("adding files while converting")
-        << "addWhileConverting"
+    // Files added to a run join its queue; a join's steps make one output, so it takes none.
+    QTest::newRow("adding files while joining")
+        << "addWhileJoining"
         << "Please wait..."
         << "Please wait for processing to stop before making further adjustments.";
 }
@@ -694,10 +695,11 @@ void MainWindowTest::alerts()
         if (action.endsWith("FormatOnly")) triggerMenuItem(f.window().formatMenu(), "MPEG-4");
         f.window().selectRow(-1);
         f.window().action(action.startsWith("preview") ? "preview" : "convert")->trigger();
-    } else if (action == "addWhileConverting") {
-        f.window().openFiles(qpaths({f.clip("long.mov", longClip())}));
+    } else if (action == "addWhileJoining") {
+        f.window().openFiles(qpaths({f.clip("long.mov", longClip()), f.clip("short.mov")}));
         triggerMenuItem(f.window().formatMenu(), "iPad");
         triggerMenuItem(f.window().qualityMenu(), "High");
+        QCOMPARE(f.window().controller().panel().setCheckBox(Field::JoinVideos, true), ChoiceOutcome::Applied);
         f.window().convertToolbar();
         f.window().addToolbar();
         QVERIFY(f.chooser.requests.empty()); // no panel opened
