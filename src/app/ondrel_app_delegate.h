@@ -68,7 +68,7 @@ class OndrelAppDelegate {
     const WindowModel& window() const { return m_window; }
     bool pleaseWait() const { return m_pleaseWait; }
     // A job (a conversion, a preview or a join step) has started and not yet ended.
-    bool isRunning() const { return !m_queue->isIdle(); }
+    bool isRunning() const { return !m_queue->isIdle() || m_endsPending > 0; }
     const JobQueue& queue() const { return *m_queue; }
 
     // How many files convert at once (the preference "Simultaneous conversions").
@@ -81,6 +81,8 @@ class OndrelAppDelegate {
     // interrupted (their partial outputs removed); those that can be taken
     // up again are returned.
     std::vector<Job> recoverInterruptedJobs();
+    // What the journal left unread (someone else's files, links), in one alert.
+    void tellJournalWarnings();
     // Continues a job from the journal: its sources are listed, its
     // converted files stay, the rest convert under their planned names.
     // False with an alert when it cannot start.
@@ -182,6 +184,9 @@ class OndrelAppDelegate {
     std::unique_ptr<Listener> m_jobListener;
     std::unique_ptr<JobQueue> m_queue;
     JobListener* m_listener = nullptr;
+    // Posted work finds out whether the controller is still there.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    int m_endsPending = 0; // jobs ended whose end is still to be handled
 
     std::set<std::string> m_conversionJobs; // the conversions (and join steps) under way
     std::string m_previewJob;               // the preview being made
