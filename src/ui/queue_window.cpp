@@ -365,7 +365,9 @@ void QueueWindow::followSelection()
 void QueueWindow::stopFile()
 {
     const Selected chosen = selected();
-    if (chosen.live && chosen.file >= 0) m_delegate.stopFile(chosen.job->id, static_cast<std::size_t>(chosen.file));
+    // The id is copied: the job may end, and go, while its file stops.
+    if (chosen.live && chosen.file >= 0)
+        m_delegate.stopFile(std::string{chosen.job->id}, static_cast<std::size_t>(chosen.file));
     refresh();
 }
 
@@ -373,7 +375,7 @@ void QueueWindow::removeFile()
 {
     const Selected chosen = selected();
     if (chosen.live && chosen.file >= 0)
-        m_delegate.removeWaitingFile(chosen.job->id, static_cast<std::size_t>(chosen.file));
+        m_delegate.removeWaitingFile(std::string{chosen.job->id}, static_cast<std::size_t>(chosen.file));
     refresh();
 }
 
