@@ -165,6 +165,11 @@ class Listener final : public JobListener {
     {
         if (onStarting) onStarting(job, file);
     }
+    std::function<void(const Job&, const PlannedFile&)> onEnded;
+    void fileEnded(const Job& job, const PlannedFile& file) override
+    {
+        if (onEnded) onEnded(job, file);
+    }
     void fileStalled(const Job&, const PlannedFile&, bool stalled) override { stalls += stalled ? 1 : 0; }
     void jobEnded(const Job& job) override { ended.push_back(job); }
     void journalFailed(const std::string&, const std::string& message) override { journalFaults.push_back(message); }
@@ -209,11 +214,13 @@ struct Row {
     const char* name;
     std::map<std::string, Engine> script{}; // by source; the rest convert
     int stopAt = -1;                        // the file whose start the user's Stop follows
+    int stopAfter = -1;                     // the file whose end it follows
     bool fromOutside = false;               // the Stop is the session ending
     bool failStalled = false;
     bool fullFromStart = false; // the journal's disk is full before the job starts
     JobStatus status = JobStatus::Converted;
-    std::vector<FileState> states{}; // empty: every file planned was stopped
+    std::vector<FileState> states{}; // empty: every file planned (planning may have stopped) ended as `each`
+    FileState each = FileState::Stopped;
     std::vector<std::string> left{}; // in the output folder
     bool journalFault = false;
 };
@@ -239,9 +246,9 @@ TEST(QueueEventsTest, EventsLeaveTheseStatesJournalAndFiles)
          .status = JobStatus::Failed,
          .states = {Failed, Converted, Converted},
          .left = {"b.mp3", "c.mp3"}},
-        {.name = "Stop while the second converts",
+        {.name = "Stop once the first has converted",
          .script = {{"b", Engine::Blocks}},
-         .stopAt = 1,
+         .stopAfter = 0,
          .status = JobStatus::Stopped,
          .states = {Converted, Stopped, Stopped},
          .left = {"a.mp3"}},
@@ -250,7 +257,7 @@ TEST(QueueEventsTest, EventsLeaveTheseStatesJournalAndFiles)
          .stopAt = 0,
          .fromOutside = true,
          .status = JobStatus::Interrupted,
-         .states = {Interrupted, Interrupted, Interrupted}},
+         .each = Interrupted},
         {.name = "the journal's disk is full from the start",
          .script = {{"a", Engine::Blocks}, {"b", Engine::Blocks}, {"c", Engine::Blocks}},
          .fullFromStart = true,
@@ -289,6 +296,9 @@ TEST(QueueEventsTest, EventsLeaveTheseStatesJournalAndFiles)
                 if (file.listIndex == row.stopAt)
                     loop.postToMain([&queue, &row, jobId = job.id] { queue.stop(jobId, row.fromOutside); });
             };
+            listener.onEnded = [&](const Job& job, const PlannedFile& file) {
+                if (file.listIndex == row.stopAfter) loop.postToMain([&queue, jobId = job.id] { queue.stop(jobId); });
+            };
             std::string failure;
             id = queue.add(JobKind::Conversion, request, failure);
             ASSERT_FALSE(id.empty()) << failure;
@@ -301,7 +311,7 @@ TEST(QueueEventsTest, EventsLeaveTheseStatesJournalAndFiles)
         for (const auto& file : ended.files)
             states.push_back(file.state);
         if (row.states.empty())
-            EXPECT_TRUE(std::all_of(states.begin(), states.end(), [](FileState s) { return s == Stopped; }));
+            EXPECT_TRUE(std::all_of(states.begin(), states.end(), [&](FileState s) { return s == row.each; }));
         else
             EXPECT_EQ(states, row.states);
         EXPECT_EQ(test::filesIn(request.outputFolder), row.left);
@@ -331,7 +341,7 @@ TEST(QueueEventsTest, EventsLeaveTheseStatesJournalAndFiles)
         std::vector<FileState> writtenStates;
         for (const auto& file : written->files)
             writtenStates.push_back(file.state);
-        EXPECT_EQ(writtenStates, row.states);
+        EXPECT_EQ(writtenStates, states);
     }
 }
 
