@@ -45,8 +45,10 @@ AdvancedPanel::AdvancedPanel(SettingsModel& model, QWidget* parent)
     grid->setVerticalSpacing(6);
     int row = 0;
     auto labelled = [&](const QString& text, QWidget* control, int column = 0) {
-        grid->addWidget(new QLabel(text, this), row, column, Qt::AlignRight);
+        auto* label = new QLabel(text, this);
+        grid->addWidget(label, row, column, Qt::AlignRight);
         grid->addWidget(control, row, column + 1);
+        return label;
     };
     auto pair = [&](QWidget* first, QWidget* second) {
         auto* holder = new QWidget(this);
@@ -75,8 +77,15 @@ AdvancedPanel::AdvancedPanel(SettingsModel& model, QWidget* parent)
     ++row;
     labelled(tr("Trim Start:"),
              pair(makeTextField(Field::TrimStartMin, tr("Mins")), makeTextField(Field::TrimStartSec, tr("Secs"))));
-    labelled(tr("Trim End:"),
-             pair(makeTextField(Field::TrimEndMin, tr("Mins")), makeTextField(Field::TrimEndSec, tr("Secs"))), 2);
+    QLabel* trimEnd = labelled(
+        tr("Trim End:"),
+        pair(makeTextField(Field::TrimEndMin, tr("Mins")), makeTextField(Field::TrimEndSec, tr("Secs"))), 2);
+    // The name reads as a point in the source; the engine takes it as a length.
+    const QString trimEndTip = tr("How long the output lasts, counted from Trim Start: Start 2 s with End 8 s keeps "
+                                  "the source from 2 s to 10 s.");
+    for (QWidget* widget : std::initializer_list<QWidget*>{trimEnd, m_textFields.value(Field::TrimEndMin),
+                                                            m_textFields.value(Field::TrimEndSec)})
+        widget->setToolTip(trimEndTip);
     ++row;
     grid->addWidget(makeCheckBox(Field::Deinterlace), row, 1);
     grid->addWidget(makeCheckBox(Field::TwoPass), row++, 3);
