@@ -783,10 +783,21 @@ void MainWindow::convertToolbar()
 {
     // Ends an edit in progress, so its field's canonical text is what converts.
     m_advancedPanel->commitEditing();
+    if (!m_delegate.window().converting && !advancedFieldsTaken()) return;
     if (!m_delegate.window().converting && !ensureEngine()) return;
     if (!m_delegate.window().converting) clearEndOfRun();
     m_delegate.convertToolbar(ConvertSender::ConvertButton);
     refresh();
+}
+
+bool MainWindow::advancedFieldsTaken()
+{
+    const QString refusal = m_advancedPanel->refusal();
+    if (refusal.isEmpty()) return true;
+    // The field shows what it cannot take: the panel is where to fix it.
+    if (!m_advancedPanel->isShown()) advancedToolbar();
+    showAlert({"Cannot convert...", ss(refusal) + " Correct the field in the Advanced panel, or clear it.", {"OK"}});
+    return false;
 }
 
 void MainWindow::previewRequest()
@@ -794,6 +805,10 @@ void MainWindow::previewRequest()
     action("preview")->setChecked(m_previewPanel->isVisible());
     if (m_previewPanel->isVisible()) return;
     m_advancedPanel->commitEditing();
+    if (!m_delegate.pleaseWait() && !advancedFieldsTaken()) {
+        action("preview")->setChecked(false);
+        return;
+    }
     if (!m_delegate.pleaseWait() && selectedRow() >= 0 && !ensureEngine()) return;
     if (!m_delegate.pleaseWait()) clearEndOfRun();
     m_delegate.convertToolbar(ConvertSender::PreviewButton, selectedRow());

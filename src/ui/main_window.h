@@ -164,6 +164,8 @@ class MainWindow final : public QMainWindow {
     void installEngine(const QString& path);
     void launchEngineCheck();
     bool ensureEngine();
+    // False, with the reason, while an Advanced field holds a text it cannot take.
+    bool advancedFieldsTaken();
     void applySettingsDocument(const QString& path);
     void runEnded(const RunReport& report);
     int showAlert(const Alert& alert);

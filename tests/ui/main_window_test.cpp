@@ -388,10 +388,10 @@ void MainWindowTest::advancedTextFieldsFormatOnEndOfEditing()
     QLineEdit* bitRate = f.window().advancedPanel().textField(Field::VideoBitRate);
     QVERIFY(bitRate && bitRate->isEnabled());
     bitRate->setFocus();
-    QTest::keyClicks(bitRate, "100");
+    QTest::keyClicks(bitRate, "2000k");
     QTest::keyClick(bitRate, Qt::Key_Return);
-    QCOMPARE(bitRate->text(), QString("250 Kbps"));
-    QCOMPARE(f.window().controller().settings().videoBitRate, std::string{"250 Kbps"});
+    QCOMPARE(bitRate->text(), QString("2000 Kbps"));
+    QCOMPARE(f.window().controller().settings().videoBitRate, std::string{"2000 Kbps"});
     f.window().advancedPanel().resetButton()->click();
     QCOMPARE(bitRate->text(), QString{});
 }

@@ -22,6 +22,7 @@ class WindowChoicesTest : public QObject {
     void twoPassStaysOffForTheModernFormats();
     void anotherFormatSaysWhichOptionsItReset();
     void trimEndSaysItIsALength();
+    void aNumberAFieldCannotTakeIsMarkedAndKept();
 };
 
 void WindowChoicesTest::twoPassStaysOffForTheModernFormats()
@@ -71,6 +72,50 @@ void WindowChoicesTest::trimEndSaysItIsALength()
     for (Field field : {Field::TrimEndMin, Field::TrimEndSec})
         QVERIFY2(panel.textField(field)->toolTip().contains("from Trim Start"),
                  qPrintable(panel.textField(field)->toolTip()));
+}
+
+void WindowChoicesTest::aNumberAFieldCannotTakeIsMarkedAndKept()
+{
+    WindowFixture f;
+    f.launch();
+    f.window().openFiles(qpaths({f.clip("clip.mov")}));
+    triggerMenuItem(f.window().formatMenu(), "MPEG-4");
+    triggerMenuItem(f.window().qualityMenu(), "Normal");
+    f.window().advancedToolbar();
+    ui::AdvancedPanel& panel = f.window().advancedPanel();
+    QLineEdit* height = panel.textField(Field::SizeHeight);
+    auto* line = panel.findChild<QLabel*>("refusalLine");
+    QVERIFY(line);
+    const QString reason = "Height takes at most 16384 pixels.";
+    height->setText("99999999999");
+    emit height->editingFinished();
+    // The person's text stays, marked, with the reason in one line; the settings keep nothing of it.
+    QCOMPARE(height->text(), QString("99999999999"));
+    QCOMPARE(height->toolTip(), reason);
+    QVERIFY(line->isVisible());
+    QCOMPARE(line->text(), reason);
+    QVERIFY(f.window().controller().settings().sizeHeight.empty());
+    // Convert says why it does not start.
+    f.window().convertToolbar();
+    QVERIFY(!f.window().controller().pleaseWait());
+    const Alert* refused = f.alerts.last();
+    QVERIFY(refused);
+    QCOMPARE(refused->title, std::string{"Cannot convert..."});
+    QVERIFY2(refused->message.starts_with(reason.toStdString()), refused->message.c_str());
+
+    height->setText("360");
+    emit height->editingFinished();
+    QCOMPARE(height->text(), QString("360 pixels"));
+    QVERIFY(!line->isVisible());
+    QCOMPARE(f.window().controller().settings().sizeHeight, std::string{"360 pixels"});
+
+    // Another Format's reset takes a marked text away with the mark.
+    height->setText("-640");
+    emit height->editingFinished();
+    QVERIFY(line->isVisible());
+    triggerMenuItem(f.window().formatMenu(), "Matroska");
+    QVERIFY(height->text().isEmpty());
+    QVERIFY(!line->isVisible());
 }
 
 QTEST_MAIN(WindowChoicesTest)
