@@ -1086,6 +1086,8 @@ QueueProgress JobQueue::readProgress() const
             const PlannedFile& file = job.files[i];
             const double work =
                 file.durationSeconds * static_cast<double>(std::max<std::size_t>(file.passes.size(), 1));
+            // A file passed over (already converted, skipped) is none of this queue's work.
+            if (file.state == FileState::PassedOver) continue;
             if (file.state != FileState::Running) {
                 FileProgress f;
                 f.phase = file.state == FileState::Pending ? FileProgress::Phase::Waiting : FileProgress::Phase::Done;
