@@ -84,6 +84,9 @@ class ScriptedExecutor final : public Executor {
     {
     }
 
+    // Runs before the journal's disk fills: what the journal was handed until then is on disk.
+    std::function<void()> beforeFilling;
+
     // The queue tells which output and source each work folder belongs to.
     void planned(const PlannedFile& file)
     {
@@ -111,6 +114,7 @@ class ScriptedExecutor final : public Executor {
         };
         switch (engine) {
         case Engine::FillsJournal:
+            if (beforeFilling) beforeFilling();
             test::writeText(m_fullDisk + "/filler", std::string(256 * 1024, 'x'));
             [[fallthrough]];
         case Engine::Converts:
@@ -290,6 +294,7 @@ TEST(QueueEventsTest, EventsLeaveTheseStatesJournalAndFiles)
             queue.setProbe(std::make_shared<TableProbe>());
             if (row.fullFromStart) test::writeText(stateFolder + "/filler", std::string(256 * 1024, 'x'));
             if (row.failStalled) queue.setStall({std::chrono::seconds{1}, true});
+            executor->beforeFilling = [&journal] { journal.flush(); };
             listener.onPlanned = [&](const Job&, const PlannedFile& file) { executor->planned(file); };
             listener.onStarting = [&](const Job& job, const PlannedFile& file) {
                 // The user's Stop comes from the event loop, as a click does.
@@ -310,10 +315,15 @@ TEST(QueueEventsTest, EventsLeaveTheseStatesJournalAndFiles)
         std::vector<FileState> states;
         for (const auto& file : ended.files)
             states.push_back(file.state);
-        if (row.states.empty())
+        if (row.states.empty()) {
             EXPECT_TRUE(std::all_of(states.begin(), states.end(), [&](FileState s) { return s == row.each; }));
-        else
+        } else if (row.stopAfter >= 0) {
+            // A Stop ends planning too: on a loaded machine the files after it may not have been planned.
+            ASSERT_GT(states.size(), static_cast<std::size_t>(row.stopAfter));
+            EXPECT_EQ(states, std::vector<FileState>(row.states.begin(), row.states.begin() + states.size()));
+        } else {
             EXPECT_EQ(states, row.states);
+        }
         EXPECT_EQ(test::filesIn(request.outputFolder), row.left);
         EXPECT_TRUE(test::filesIn(request.tempDirectory).empty());
         EXPECT_EQ(!listener.journalFaults.empty(), row.journalFault);
@@ -366,12 +376,24 @@ TEST(QueueEventsTest, AKillWhileConvertingLeavesNoEmptyOrPartialFile)
         JobQueue queue{[&loop](std::function<void()> fn) { loop.postToMain(std::move(fn)); }, listener, executor};
         queue.setJournal(&journal);
         queue.setProbe(std::make_shared<TableProbe>());
-        listener.onPlanned = [&](const Job&, const PlannedFile& file) { executor->planned(file); };
-        listener.onStarting = [&](const Job&, const PlannedFile& file) {
-            if (file.listIndex != 1) return;
-            // Once what went before is on disk, as it is a moment later.
+        // Once the second file runs and every file is planned, and what went
+        // before is on disk, as it is a moment later.
+        std::size_t planned = 0;
+        bool secondRuns = false;
+        const auto readyOnceBoth = [&] {
+            if (!secondRuns || planned < request.items.size()) return;
             journal.flush();
             [[maybe_unused]] const auto n = write(ready[1], "x", 1);
+        };
+        listener.onPlanned = [&](const Job&, const PlannedFile& file) {
+            executor->planned(file);
+            ++planned;
+            readyOnceBoth();
+        };
+        listener.onStarting = [&](const Job&, const PlannedFile& file) {
+            if (file.listIndex != 1) return;
+            secondRuns = true;
+            readyOnceBoth();
         };
         std::string failure;
         if (queue.add(JobKind::Conversion, request, failure).empty()) _exit(1);
@@ -449,7 +471,8 @@ TEST(QueueEventsTest, ResumeAimsAtTheNamesItGetsNowAndChecksSourcesAndFoldersAga
         const auto post = [&loop](std::function<void()> fn) { loop.postToMain(std::move(fn)); };
         std::string id;
         {
-            // The session ends while the first file converts.
+            // The session ends once every file is planned, while the first may be converting:
+            // a loaded machine can start it before or after the last is planned.
             Listener listener;
             const auto executor =
                 std::make_shared<ScriptedExecutor>(std::map<std::string, Engine>{{"a", Engine::Blocks}}, "");
@@ -457,9 +480,11 @@ TEST(QueueEventsTest, ResumeAimsAtTheNamesItGetsNowAndChecksSourcesAndFoldersAga
             JobQueue queue{post, listener, executor};
             queue.setJournal(&journal);
             queue.setProbe(std::make_shared<TableProbe>());
-            listener.onPlanned = [&](const Job&, const PlannedFile& file) { executor->planned(file); };
-            listener.onStarting = [&](const Job& job, const PlannedFile&) {
-                loop.postToMain([&queue, jobId = job.id] { queue.stop(jobId, true); });
+            std::size_t planned = 0;
+            listener.onPlanned = [&](const Job& job, const PlannedFile& file) {
+                executor->planned(file);
+                if (++planned == request.items.size())
+                    loop.postToMain([&queue, jobId = job.id] { queue.stop(jobId, true); });
             };
             std::string failure;
             id = queue.add(JobKind::Conversion, request, failure);
@@ -471,6 +496,7 @@ TEST(QueueEventsTest, ResumeAimsAtTheNamesItGetsNowAndChecksSourcesAndFoldersAga
         auto job = journal.find(id);
         ASSERT_TRUE(job);
         ASSERT_EQ(job->status, JobStatus::Interrupted);
+        ASSERT_EQ(job->files.size(), request.items.size());
         c.meanwhile(request, *job);
 
         Listener listener;
