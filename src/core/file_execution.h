@@ -17,6 +17,8 @@ namespace ondrel {
 class FileExecutionListener {
   public:
     virtual ~FileExecutionListener() = default;
+    // The hidden file the engine writes into is made, before any engine starts.
+    virtual void partFileMade(const std::string& /*path*/, const FileIdentity& /*identity*/) {}
     virtual void passStarting(std::size_t /*pass*/) {}
     virtual void passEnded(std::size_t /*pass*/, int /*progressAfter*/) {}
     // After every engine command, while the work folder still holds its OD.log.

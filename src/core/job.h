@@ -56,8 +56,9 @@ struct PlannedFile {
     RunItem item;
     int listIndex = 0; // position in the list the job walks
     int listSize = 0;
-    std::string output;     // the reserved name
-    FileIdentity reserved;  // what the reservation made there
+    std::string output;   // the planned name; once converted, the name the output took
+    std::string partFile; // what the engine writes into, beside the output; none for a preview
+    FileIdentity reserved; // the part-file the job made, which the output then is
     std::string workFolder; // the commands' log and pass statistics
     bool twoPass = false;
     // The engine run that measures the source's loudness before the passes,
@@ -113,6 +114,8 @@ struct Job {
 // Every occurrence of from in the file's command lines becomes to (a folder
 // or an engine moved elsewhere, found as the quoted text the plan holds).
 void replaceInCommands(PlannedFile& file, std::string_view from, std::string_view to);
+// The file's commands write into `to` where they wrote into `from`.
+void retargetOutput(PlannedFile& file, const std::string& from, const std::string& to);
 
 // What the front-ends report at a job's end.
 RunReport reportOf(const Job& job);

@@ -1,6 +1,6 @@
 #include "core/job_journal.h"
 
-#include "core/output_reservation.h"
+#include "core/part_file.h"
 #include "external/app_paths.h"
 #include "external/private_files.h"
 
@@ -228,6 +228,7 @@ json fileDocument(const PlannedFile& f)
             {"listIndex", f.listIndex},
             {"listSize", f.listSize},
             {"output", bytes(f.output)},
+            {"part", bytes(f.partFile)},
             {"device", static_cast<std::uint64_t>(f.reserved.device)},
             {"inode", static_cast<std::uint64_t>(f.reserved.inode)},
             {"generation", f.reserved.generation},
@@ -252,6 +253,7 @@ std::optional<PlannedFile> fileFrom(const json& d)
     f.listIndex = valueAt(d, "listIndex", 0);
     f.listSize = valueAt(d, "listSize", 0);
     f.output = textAt(d, "output");
+    f.partFile = textAt(d, "part");
     f.reserved.device = static_cast<dev_t>(valueAt<std::uint64_t>(d, "device", 0));
     f.reserved.inode = static_cast<ino_t>(valueAt<std::uint64_t>(d, "inode", 0));
     f.reserved.generation = valueAt<unsigned>(d, "generation", 0U);
@@ -509,12 +511,15 @@ std::vector<Job> JobJournal::recover(std::vector<std::string>* interruptedNow)
         job.status = JobStatus::Interrupted;
         for (PlannedFile& file : job.files) {
             if (file.state == FileState::Running) file.state = FileState::Interrupted;
-            // What the engine was writing, or a name held for later.
-            if (file.state == FileState::Interrupted || file.state == FileState::Pending)
-                removeIfOurs(file.output, file.reserved);
+            if (file.state != FileState::Interrupted && file.state != FileState::Pending) continue;
+            // What the engine was writing; a journal of an Ondrel that held
+            // the output's own name with an empty file names that instead.
+            removeIfOurs(file.partFile.empty() ? file.output : file.partFile, file.reserved);
         }
-        // Only the job's own working folder, whatever the document says.
+        // Only the job's own working folder, whatever the document says; the
+        // part-files its files recorded there go first.
         if (fs::path{job.folder}.filename() == "job-" + job.id) {
+            sweepPartFiles(job.folder);
             std::error_code ignored;
             fs::remove_all(job.folder, ignored);
         }

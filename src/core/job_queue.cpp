@@ -3,7 +3,7 @@
 #include "core/conversion_run.h"
 #include "core/held_folder.h"
 #include "core/job_journal.h"
-#include "core/output_reservation.h"
+#include "core/part_file.h"
 #include "core/slurm_executor.h"
 #include "families/format_family.h"
 #include "output/join.h"
@@ -183,14 +183,19 @@ class FileRelay final : public FileExecutionListener {
     using Post = std::function<void(std::function<void()>)>;
     FileRelay(Post post, std::function<void(std::size_t)> starting, std::function<void(std::size_t, int)> ended,
               std::function<void(bool)> stalled, std::function<void(const std::string&)> finished,
-              std::function<void()> engineDone)
+              std::function<void()> engineDone, std::function<void(const std::string&, const FileIdentity&)> partFileMade)
         : m_post(std::move(post)), m_starting(std::move(starting)), m_ended(std::move(ended)),
-          m_stalled(std::move(stalled)), m_finished(std::move(finished)), m_engineDone(std::move(engineDone))
+          m_stalled(std::move(stalled)), m_finished(std::move(finished)), m_engineDone(std::move(engineDone)),
+          m_partFileMade(std::move(partFileMade))
     {
     }
     void commandsEnded() override
     {
         m_post([engineDone = m_engineDone] { engineDone(); });
+    }
+    void partFileMade(const std::string& path, const FileIdentity& identity) override
+    {
+        m_post([made = m_partFileMade, path, identity] { made(path, identity); });
     }
     void passStarting(std::size_t pass) override
     {
@@ -216,6 +221,7 @@ class FileRelay final : public FileExecutionListener {
     std::function<void(bool)> m_stalled;
     std::function<void(const std::string&)> m_finished;
     std::function<void()> m_engineDone;
+    std::function<void(const std::string&, const FileIdentity&)> m_partFileMade;
 };
 
 JobQueue::JobQueue(Poster post, JobListener& listener, std::shared_ptr<Executor> executor,
@@ -398,24 +404,17 @@ std::string JobQueue::resume(Job job, std::string& failure)
         file.engineErrors.clear();
         file.exitStatus = 0;
         if (file.output.empty() || job.kind == JobKind::Preview) continue;
-        // The planned name again, unless a file someone else made took it meanwhile.
-        if (!removeIfOurs(file.output, file.reserved) && identityAt(file.output)) {
-            Reservation fresh = reserveOutput(file.output);
-            file.output = fresh.path;
-            file.reserved = fresh.identity;
-            if (!fresh.failure.empty()) {
-                file.state = FileState::Failed;
-                file.engineErrors = {fresh.failure};
-            }
-            continue;
+        // What the file's last run left is no result; the next run makes its part-file anew.
+        if (!file.partFile.empty()) {
+            removeIfOurs(file.partFile, file.reserved);
+        } else {
+            // Planned by an Ondrel that held the output's name with an empty
+            // file and wrote there directly.
+            removeIfOurs(file.output, file.reserved);
+            file.partFile = partFileFor(file.output);
+            retargetOutput(file, file.output, file.partFile);
         }
-        const Reservation again = reserveOutput(file.output);
-        file.output = again.path;
-        file.reserved = again.identity;
-        if (!again.failure.empty()) {
-            file.state = FileState::Failed;
-            file.engineErrors = {again.failure};
-        }
+        file.reserved = {};
     }
     job.status = JobStatus::Waiting;
     job.audioOnly = isAudioOnly(job.request);
@@ -625,14 +624,15 @@ void JobQueue::filePlanned(const std::string& id, PlannedFile file)
 {
     Entry* entry = entryOf(id);
     if (!entry) return;
-    // Stopped while it was being planned: its name is given back.
-    if (entry->stopRequested && file.state == FileState::Pending) {
-        removeIfOurs(file.output, file.reserved);
+    // Planned before the Stop reached its planning: it never starts, and the
+    // job's end writes it down.
+    const bool stopped = entry->stopRequested;
+    if (stopped && file.state == FileState::Pending)
         file.state = entry->interrupted ? FileState::Interrupted : FileState::Stopped;
-    }
     entry->job.files.push_back(std::move(file));
     m_listener.filePlanned(entry->job, entry->job.files.back());
     if (entry->job.files.back().state == FileState::Failed) m_listener.fileEnded(entry->job, entry->job.files.back());
+    if (stopped) return;
     save(entry->job);
     schedule();
 }
@@ -751,6 +751,9 @@ void JobQueue::startFile(Entry& entry, std::size_t index)
                              : std::function<void(const std::string&)>{},
                         [box, this, id, index] {
                             if (box->isOpen()) engineDone(id, index);
+                        },
+                        [box, this, id, index](const std::string& path, const FileIdentity& identity) {
+                            if (box->isOpen()) partFileMade(id, index, path, identity);
                         }};
         PlannedFile result = executePlannedFile(kind, request, file, *executor, *control, relay, stall);
         box->post([box, this, id, index, result = std::move(result)]() mutable {
@@ -781,6 +784,18 @@ void JobQueue::passEnded(const std::string& id, std::size_t index, std::size_t p
         running->valueAfter = progressAfter;
     }
     if (Entry* entry = entryOf(id)) m_listener.passEnded(entry->job, entry->job.files[index], pass, progressAfter);
+}
+
+void JobQueue::partFileMade(const std::string& id, std::size_t index, const std::string& path,
+                            const FileIdentity& identity)
+{
+    Entry* entry = entryOf(id);
+    if (!entry || index >= entry->job.files.size() || entry->job.files[index].isFinished()) return;
+    // Written down, so that what a kill leaves there is found at the next start.
+    PlannedFile& file = entry->job.files[index];
+    file.partFile = path;
+    file.reserved = identity;
+    save(entry->job);
 }
 
 void JobQueue::engineDone(const std::string& id, std::size_t index)
@@ -877,11 +892,9 @@ void JobQueue::stop(const std::string& id, bool interrupted)
     entry->planning->stop();
     for (auto& running : m_running)
         if (running->jobId == id) running->control->stop();
-    for (PlannedFile& file : entry->job.files) {
-        if (file.state != FileState::Pending) continue;
-        removeIfOurs(file.output, file.reserved);
-        file.state = entry->interrupted ? FileState::Interrupted : FileState::Stopped;
-    }
+    // A file not started has made nothing yet.
+    for (PlannedFile& file : entry->job.files)
+        if (file.state == FileState::Pending) file.state = entry->interrupted ? FileState::Interrupted : FileState::Stopped;
     save(entry->job);
     finishIfDone(id);
 }
