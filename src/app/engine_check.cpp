@@ -6,6 +6,7 @@
 #include "process/command_template.h"
 #include "settings/format_table.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -59,10 +60,13 @@ bool makeClip(const std::string& enginePath, const std::string& clip, std::strin
 
 int EngineCheckReport::passed() const
 {
-    int count = 0;
-    for (const auto& row : rows)
-        count += row.ok ? 1 : 0;
-    return count;
+    return static_cast<int>(std::count_if(rows.begin(), rows.end(), [](const EngineCheckRow& r) { return r.ok; }));
+}
+
+int EngineCheckReport::notOffered() const
+{
+    return static_cast<int>(
+        std::count_if(rows.begin(), rows.end(), [](const EngineCheckRow& r) { return r.notOffered; }));
 }
 
 std::string EngineCheckReport::header()
@@ -78,7 +82,11 @@ std::string EngineCheckReport::line(const EngineCheckRow& row)
 std::string EngineCheckReport::summary() const
 {
     if (!problem.empty()) return problem + "\n";
-    return fmt::format("{} of {} conversions passed.\n", passed(), rows.size());
+    const int skipped = notOffered();
+    const int tried = static_cast<int>(rows.size()) - skipped;
+    if (skipped == 0) return fmt::format("{} of {} conversions passed.\n", passed(), tried);
+    return fmt::format("{} of {} offered conversions passed; {} not offered, since the engine lacks their encoders.\n",
+                       passed(), tried, skipped);
 }
 
 std::string EngineCheckReport::table() const
@@ -144,7 +152,8 @@ EngineCheckReport EngineCheck::run(const std::function<void(const EngineCheckRow
                 if (!family) {
                     row.result = "not available in this version of Ondrel";
                 } else if (!missing.empty()) {
-                    row.result = "the engine lacks " + encoderNames(missing);
+                    row.notOffered = true;
+                    row.result = "not offered: the engine lacks " + encoderNames(missing);
                 } else {
                     RunRequest request;
                     request.settings = settings;

@@ -19,7 +19,10 @@ struct EngineCheckRow {
     std::string format;
     std::string quality;
     bool ok = false;
-    std::string result; // "ok", or the engine's own words about the failure
+    // The engine lacks what the Format needs, so Ondrel does not offer it:
+    // no conversion was tried, and the row is no failure.
+    bool notOffered = false;
+    std::string result; // "ok", "not offered: " and the reason, or the engine's own words about the failure
     double seconds = 0;
 };
 
@@ -29,7 +32,9 @@ struct EngineCheckReport {
     std::vector<EngineCheckRow> rows;
 
     int passed() const;
-    bool allPassed() const { return problem.empty() && passed() == static_cast<int>(rows.size()); }
+    int notOffered() const;
+    // Every Format the engine can offer converted.
+    bool allPassed() const { return problem.empty() && passed() + notOffered() == static_cast<int>(rows.size()); }
     // Format, Quality, seconds and result in aligned columns, then a summary.
     std::string table() const;
     static std::string header();

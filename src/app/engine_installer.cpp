@@ -2,12 +2,17 @@
 
 #include "external/app_paths.h"
 #include "external/engine_identity.h"
+#include "process/command_template.h"
 #include "process/output_naming.h"
+#include "process/shell_runner.h"
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fmt/format.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,6 +124,21 @@ Alert failure(const std::string& reason)
             {"OK"}};
 }
 
+// The program is asked what it is before anything is placed: one that does
+// not answer in time, or whose answer was interrupted, is not installed.
+std::optional<std::string> unanswered(const std::string& given, const std::string& program)
+{
+    ShellOptions options;
+    options.timeLimit = kQueryTimeLimit;
+    const ShellResult answer = ShellRunner::run(shellWord(program) + " -version 2>/dev/null", options);
+    if (answer.timedOut)
+        return fmt::format("{} did not answer within {} seconds, so nothing was installed", given,
+                           std::chrono::duration_cast<std::chrono::seconds>(kQueryTimeLimit).count());
+    // An interrupt ends every query at once, with SIGKILL to its group.
+    if (answer.signal == SIGKILL) return given + " was stopped before it answered, so nothing was installed";
+    return std::nullopt;
+}
+
 } // namespace
 
 bool EngineInstaller::isPresent()
@@ -142,6 +162,10 @@ InstallResult EngineInstaller::install(const std::string& given)
     }
     if (access(resolved.c_str(), X_OK) != 0) {
         result.alert = failure(given + " is not a program");
+        return result;
+    }
+    if (const auto reason = unanswered(given, resolved)) {
+        result.alert = failure(*reason);
         return result;
     }
     const std::string engine = AppPaths::enginePath();

@@ -100,7 +100,13 @@ std::optional<std::string> absolutePath(const std::string& path)
 
 int installEngine(const std::string& path)
 {
+    // Ctrl-C ends the question to the program at once and installs nothing.
+    takeSignalsAsStop();
     const InstallResult result = EngineInstaller::install(path);
+    if (g_interrupted && !result.installed) {
+        fmt::print(stderr, "The installation was interrupted; no Conversion Engine was installed.\n");
+        return kNoEngine;
+    }
     fmt::print(stderr, "{}\n{}\n", result.alert.title, result.alert.message);
     if (!result.engine.empty()) fmt::print(stderr, "Conversion Engine: {}\n", result.engine);
     return result.installed ? kOk : kNoEngine;
@@ -120,6 +126,7 @@ int printInformation(const std::string& path)
     }
     std::string_view section;
     for (const InformationRow& row : informationRows()) {
+        if (!sectionHasValues(info, row.section)) continue;
         if (row.section != section) {
             section = row.section;
             fmt::print("{}\n", section);
@@ -200,9 +207,13 @@ int settingsFromOptions(const cli::CliOptions& options, SettingsModel& panel)
         fmt::print(stderr, "{}\n", *refused);
         return kUsage;
     }
-    // A document whose Format or Quality was refused, with none given here,
-    // leaves nothing to convert with.
-    if (options.settingsDocument && panel.values().isIncomplete() && !options.files.empty()) return kUsage;
+    // Files with no Format or Quality to convert them with, whether none was
+    // given or a document's was refused, are an incomplete request.
+    if (panel.values().isIncomplete() && !options.files.empty()) {
+        const Alert missing = OndrelAppDelegate::somethingMissingAlert();
+        fmt::print(stderr, "{}\n{}\n", missing.title, missing.message);
+        return kUsage;
+    }
     const std::string& format = panel.values().format;
     if (format != kNoFormat && !familyOf(format)) {
         fmt::print(stderr, "\"{}\" is not a Format. Run with --help for the Formats.\n", format);

@@ -15,15 +15,17 @@
 #include <fmt/format.h>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 namespace ondrel {
 namespace {
 
-// Batches of sources asked at once: enough for the files that convert at
-// once to start about together.
-int probesAtOnce(int simultaneous)
+// Threads that ask the probe ahead, whatever the number of files converted
+// at once: a probe run waits on the disk as much as it computes, and a large
+// list is planned in the time its answers take to arrive.
+int askersAtOnce()
 {
-    return std::clamp(simultaneous / 2, 1, 8);
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2U, 8U));
 }
 
 // The loudness is measured over what the conversion takes of the source: the
@@ -53,6 +55,9 @@ class ConversionRun::Summaries {
     Summaries(const SummaryProbe& probe, std::vector<std::string> sources, int atOnce)
         : m_sources(std::move(sources)), m_answers(m_sources.size())
     {
+        // A name listed twice (a volume) is asked once, at its first place.
+        for (std::size_t i = 0; i < m_sources.size(); ++i)
+            m_places.emplace(m_sources[i], i);
         for (std::size_t from = 0, size = 1; from < m_sources.size(); size = std::min(size * 2, kBatch)) {
             const std::size_t to = std::min(from + size, m_sources.size());
             m_batches.emplace_back(from, to);
@@ -85,19 +90,20 @@ class ConversionRun::Summaries {
 
     MediaSummary of(const std::string& source)
     {
+        const auto place = m_places.find(source);
+        if (place == m_places.end()) return {};
+        const std::size_t i = place->second;
         std::unique_lock lock{m_mutex};
-        for (std::size_t i = 0; i < m_sources.size(); ++i) {
-            if (m_sources[i] != source) continue;
-            m_arrived.wait(lock, [&] { return m_answers[i].has_value(); });
-            return *m_answers[i];
-        }
-        return {};
+        m_arrived.wait(lock, [&] { return m_answers[i].has_value(); });
+        return *m_answers[i];
     }
 
   private:
-    static constexpr std::size_t kBatch = 8;
+    // A probe run over this many files still answers in well under a second.
+    static constexpr std::size_t kBatch = 64;
 
     std::vector<std::string> m_sources;
+    std::unordered_map<std::string, std::size_t> m_places;
     std::vector<std::optional<MediaSummary>> m_answers;
     std::vector<std::pair<std::size_t, std::size_t>> m_batches;
     std::atomic<std::size_t> m_next{0};
@@ -129,16 +135,16 @@ std::unique_ptr<MediaProbe> probeUnder(const std::string& resourcesFolder, Child
 } // namespace
 
 ConversionRun::ConversionRun(const RunRequest& request, const FormatFamily& family, std::string jobFolder,
-                             ChildControl* probeControl, int simultaneous)
+                             ChildControl* probeControl)
     : m_request(request), m_family(family), m_jobFolder(std::move(jobFolder)), m_probeControl(probeControl),
-      m_simultaneous(simultaneous), m_ownProbe(probeUnder(request.resourcesFolder, probeControl)), m_probe(*m_ownProbe)
+      m_ownProbe(probeUnder(request.resourcesFolder, probeControl)), m_probe(*m_ownProbe)
 {
 }
 
 ConversionRun::ConversionRun(const RunRequest& request, const FormatFamily& family, std::string jobFolder,
-                             const SummaryProbe& probe, ChildControl* stopControl, int simultaneous)
+                             const SummaryProbe& probe, ChildControl* stopControl)
     : m_request(request), m_family(family), m_jobFolder(std::move(jobFolder)), m_probeControl(stopControl),
-      m_simultaneous(simultaneous), m_probe(probe)
+      m_probe(probe)
 {
 }
 
@@ -160,7 +166,7 @@ bool ConversionRun::plan(const std::function<void(PlannedFile)>& planned, std::s
     std::vector<std::string> sources;
     for (const RunItem& item : items)
         if (!item.passOver && !sourceRefusal(item.path)) sources.push_back(item.path);
-    Summaries summaries{m_probe, std::move(sources), probesAtOnce(m_simultaneous)};
+    Summaries summaries{m_probe, std::move(sources), askersAtOnce()};
 
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (m_probeControl && m_probeControl->stopRequested()) return false;

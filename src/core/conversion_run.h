@@ -22,13 +22,12 @@ class ConversionRun {
   public:
     // Plans into jobFolder: each file works in a folder of its own inside it,
     // and a preview is made there. The probes run under probeControl, so a
-    // Stop ends planning too; simultaneous is how many files will convert at
-    // once, and so how many sources are worth probing at once.
+    // Stop ends planning too.
     ConversionRun(const RunRequest& request, const FormatFamily& family, std::string jobFolder,
-                  ChildControl* probeControl = nullptr, int simultaneous = 1);
+                  ChildControl* probeControl = nullptr);
     // The same with the sources' summaries from another probe than mediainfo.
     ConversionRun(const RunRequest& request, const FormatFamily& family, std::string jobFolder,
-                  const SummaryProbe& probe, ChildControl* stopControl = nullptr, int simultaneous = 1);
+                  const SummaryProbe& probe, ChildControl* stopControl = nullptr);
 
     // Hands each file on as soon as it has its plan; files before firstToHand
     // are planned again only for what they carry to the next (a resumed
@@ -48,7 +47,6 @@ class ConversionRun {
     const FormatFamily& m_family;
     std::string m_jobFolder;
     ChildControl* m_probeControl;
-    int m_simultaneous;
     std::unique_ptr<MediaProbe> m_ownProbe; // when the run asks mediainfo itself
     const SummaryProbe& m_probe;
     bool m_rateFromSource = false; // each file's sample rate is its source's

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "families/run_types.h"
+#include "process/progress.h"
 #include "process/shell_runner.h"
 
 #include <atomic>
@@ -40,6 +41,8 @@ class ExecutionListener {
     // After each command, while its log is still in the work folder.
     virtual void commandEnded(std::size_t /*index*/, bool /*ok*/) {}
     virtual void stalled(bool /*stalledNow*/) {}
+    // The newest status update of the running command's log, read as it grows.
+    virtual void progress(std::size_t /*index*/, const ProgressReading& /*reading*/) {}
 };
 
 class Executor {
@@ -77,6 +80,8 @@ class BatchListener {
     virtual void fileStarted(std::size_t /*index*/) {}
     virtual void passStarting(std::size_t /*index*/, std::size_t /*pass*/) {}
     virtual void passEnded(std::size_t /*index*/, std::size_t /*pass*/) {}
+    // The newest status update of a running pass's log on the shared storage.
+    virtual void progress(std::size_t /*index*/, std::size_t /*pass*/, const ProgressReading& /*reading*/) {}
     // The file as its node left it: converted, failed, stopped or interrupted,
     // with the engine's words or the batch system's reason.
     virtual void fileEnded(std::size_t /*index*/, const PlannedFile& /*result*/) {}

@@ -84,6 +84,7 @@ class PassRelay final : public ExecutionListener {
         m_listener.commandFinished(m_file.workFolder);
     }
     void stalled(bool stalledNow) override { m_listener.stalled(stalledNow); }
+    void progress(std::size_t index, const ProgressReading& reading) override { m_listener.progress(index, reading); }
 
   private:
     const PlannedFile& m_file;

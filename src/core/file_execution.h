@@ -24,6 +24,8 @@ class FileExecutionListener {
     // After every engine command, while the work folder still holds its OD.log.
     virtual void commandFinished(const std::string& /*workFolder*/) {}
     virtual void stalled(bool /*stalledNow*/) {}
+    // The newest status update of the pass's log.
+    virtual void progress(std::size_t /*pass*/, const ProgressReading& /*reading*/) {}
     // The engine is done with the file; what follows (the output check, a
     // DVD folder, the source's dates) needs no engine.
     virtual void commandsEnded() {}

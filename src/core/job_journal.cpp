@@ -189,8 +189,10 @@ json promiseDocument(const OutputPromise& p)
             {"videoShown", bytes(p.videoShown)},
             {"videoTag", bytes(p.videoTag)},
             {"audioName", bytes(p.audioName)},
+            {"audioProfile", bytes(p.audioProfile)},
             {"needsAudio", p.needsAudio},
             {"seconds", p.seconds},
+            {"audioSeconds", p.audioSeconds},
             {"lengthAsked", p.lengthAsked}};
 }
 
@@ -209,7 +211,10 @@ OutputPromise promiseFrom(const json& d)
     p.videoTag = textAt(d, "videoTag");
     p.audioName = textAt(d, "audioName");
     p.needsAudio = valueAt(d, "needsAudio", false);
+    p.audioProfile = textAt(d, "audioProfile");
     p.seconds = valueAt(d, "seconds", 0.0);
+    // Jobs written before the sound had a length of its own gave the whole file's.
+    p.audioSeconds = valueAt(d, "audioSeconds", p.seconds);
     p.lengthAsked = valueAt(d, "lengthAsked", false);
     return p;
 }

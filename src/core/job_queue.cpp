@@ -16,7 +16,6 @@
 #include <ctime>
 #include <filesystem>
 #include <fmt/format.h>
-#include <fstream>
 #include <mutex>
 #include <random>
 #include <sys/stat.h>
@@ -40,19 +39,6 @@ std::string localTimeNow()
     localtime_r(&now, &local);
     return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                        local.tm_hour, local.tm_min, local.tm_sec);
-}
-
-// The last status updates of a log: enough for the newest one.
-std::string logTail(const std::string& path)
-{
-    std::ifstream in{path, std::ios::binary | std::ios::ate};
-    if (!in) return {};
-    const std::streamoff size = in.tellg();
-    const std::streamoff from = std::max<std::streamoff>(0, size - 16384);
-    in.seekg(from);
-    std::string text(static_cast<std::size_t>(size - from), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    return text;
 }
 
 // The commands of a job read back from the journal name the folder the job
@@ -173,6 +159,7 @@ struct JobQueue::Running {
     bool onCluster = false;  // takes none of this computer's places
     std::size_t passesEnded = 0;
     int valueAfter = 0; // the row's value once the last pass that ended had ended
+    ProgressReading reading; // the newest status update of the pass under way, as its worker read it
     Clock::time_point passStarted = Clock::now();
     Clock::time_point pausedAt{};
 };
@@ -183,10 +170,11 @@ class FileRelay final : public FileExecutionListener {
     using Post = std::function<void(std::function<void()>)>;
     FileRelay(Post post, std::function<void(std::size_t)> starting, std::function<void(std::size_t, int)> ended,
               std::function<void(bool)> stalled, std::function<void(const std::string&)> finished,
-              std::function<void()> engineDone, std::function<void(const std::string&, const FileIdentity&)> partFileMade)
+              std::function<void()> engineDone, std::function<void(std::size_t, const ProgressReading&)> progress,
+              std::function<void(const std::string&, const FileIdentity&)> partFileMade)
         : m_post(std::move(post)), m_starting(std::move(starting)), m_ended(std::move(ended)),
           m_stalled(std::move(stalled)), m_finished(std::move(finished)), m_engineDone(std::move(engineDone)),
-          m_partFileMade(std::move(partFileMade))
+          m_progress(std::move(progress)), m_partFileMade(std::move(partFileMade))
     {
     }
     void commandsEnded() override
@@ -213,6 +201,10 @@ class FileRelay final : public FileExecutionListener {
     {
         if (m_finished) m_finished(workFolder);
     }
+    void progress(std::size_t pass, const ProgressReading& reading) override
+    {
+        m_post([progress = m_progress, pass, reading] { progress(pass, reading); });
+    }
 
   private:
     Post m_post;
@@ -221,6 +213,7 @@ class FileRelay final : public FileExecutionListener {
     std::function<void(bool)> m_stalled;
     std::function<void(const std::string&)> m_finished;
     std::function<void()> m_engineDone;
+    std::function<void(std::size_t, const ProgressReading&)> m_progress;
     std::function<void(const std::string&, const FileIdentity&)> m_partFileMade;
 };
 
@@ -516,6 +509,12 @@ void JobQueue::startBatch(Entry& entry, Job handedOver)
                 queue.passEnded(id, index, pass, entry->job.files[index].passes[pass].progressAfter);
             });
         }
+        void progress(std::size_t index, std::size_t pass, const ProgressReading& reading) override
+        {
+            post([index, pass, reading](JobQueue& queue, const std::string& id) {
+                queue.progressRead(id, index, pass, reading);
+            });
+        }
         void fileEnded(std::size_t index, const PlannedFile& result) override
         {
             post([index, result](JobQueue& queue, const std::string& id) { queue.batchFileEnded(id, index, result); });
@@ -752,6 +751,9 @@ void JobQueue::startFile(Entry& entry, std::size_t index)
                         [box, this, id, index] {
                             if (box->isOpen()) engineDone(id, index);
                         },
+                        [box, this, id, index](std::size_t pass, const ProgressReading& reading) {
+                            if (box->isOpen()) progressRead(id, index, pass, reading);
+                        },
                         [box, this, id, index](const std::string& path, const FileIdentity& identity) {
                             if (box->isOpen()) partFileMade(id, index, path, identity);
                         }};
@@ -771,6 +773,7 @@ void JobQueue::passStarting(const std::string& id, std::size_t index, std::size_
         running->pass = pass;
         running->inPass = true;
         running->passStarted = Clock::now();
+        running->reading = {};
     }
     m_listener.passStarting(entry->job, entry->job.files[index], pass);
 }
@@ -784,6 +787,13 @@ void JobQueue::passEnded(const std::string& id, std::size_t index, std::size_t p
         running->valueAfter = progressAfter;
     }
     if (Entry* entry = entryOf(id)) m_listener.passEnded(entry->job, entry->job.files[index], pass, progressAfter);
+}
+
+void JobQueue::progressRead(const std::string& id, std::size_t index, std::size_t pass, const ProgressReading& reading)
+{
+    for (auto& running : m_running)
+        if (running->jobId == id && running->index == index && running->inPass && running->pass == pass)
+            running->reading = reading;
 }
 
 void JobQueue::partFileMade(const std::string& id, std::size_t index, const std::string& path,
@@ -971,8 +981,7 @@ QueueProgress JobQueue::readProgress() const
             // Between passes, and while the output is checked, the log is gone:
             // the file stands where its last pass left it.
             const bool inPass = running != m_running.end() && (*running)->inPass;
-            const ProgressReading reading =
-                inPass ? parseProgressLog(logTail(file.workFolder + "/OD.log")) : ProgressReading{};
+            const ProgressReading reading = inPass ? (*running)->reading : ProgressReading{};
             const std::size_t passesDone = inPass || running == m_running.end() ? pass : (*running)->passesEnded;
             const FileProgress numbers =
                 runningFileProgress(reading, file.durationSeconds, job.audioOnly ? 0 : file.frameCount, passesDone,

@@ -103,7 +103,8 @@ class JobQueue {
     const Job* find(const std::string& id) const;
     bool isIdle() const { return m_entries.empty(); }
 
-    // Reads each running file's log: the rows' values and the estimate.
+    // The rows' values and the estimate, from what the files' workers last
+    // read of their logs: nothing is read here.
     QueueProgress readProgress() const;
 
   private:
@@ -130,6 +131,7 @@ class JobQueue {
     void passEnded(const std::string& id, std::size_t index, std::size_t pass, int progressAfter);
     void stalled(const std::string& id, std::size_t index, bool stalledNow);
     void partFileMade(const std::string& id, std::size_t index, const std::string& path, const FileIdentity& identity);
+    void progressRead(const std::string& id, std::size_t index, std::size_t pass, const ProgressReading& reading);
     void engineDone(const std::string& id, std::size_t index);
     void fileFinished(const std::string& id, std::size_t index, PlannedFile result);
     void finishIfDone(const std::string& id);

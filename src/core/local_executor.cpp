@@ -29,12 +29,15 @@ long long sizeOf(const std::string& path)
 }
 
 // Watches the log grow while a command runs: an engine that writes nothing
-// for the stall limit (paused time not counted) has stalled.
-class StallWatch {
+// for the stall limit (paused time not counted) has stalled. What it writes
+// is read here, on the thread that runs the command, now and then as the log
+// grows, so that nobody else reads the log.
+class LogWatch {
   public:
-    StallWatch(const ExecutionRequest& request, const std::string& log, ChildControl& control,
-               ExecutionListener& listener)
-        : m_request(request), m_log(log), m_control(control), m_listener(listener), m_lastChange(Clock::now())
+    LogWatch(const ExecutionRequest& request, std::size_t index, const std::string& log, ChildControl& control,
+             ExecutionListener& listener)
+        : m_request(request), m_index(index), m_log(log), m_control(control), m_listener(listener),
+          m_lastChange(Clock::now())
     {
     }
 
@@ -43,6 +46,12 @@ class StallWatch {
     {
         const auto now = Clock::now();
         const long long size = sizeOf(m_log);
+        m_unread = m_unread || size != m_size;
+        if (m_unread && size > 0 && now - m_lastReading >= kReadingInterval) {
+            m_unread = false;
+            m_lastReading = now;
+            m_listener.progress(m_index, readProgressLog(m_log));
+        }
         if (m_control.isPaused() || size != m_size) {
             m_size = size;
             m_lastChange = now;
@@ -62,12 +71,18 @@ class StallWatch {
     bool endedStalled() const { return m_endedStalled; }
 
   private:
+    // Often enough for a progress bar redrawn every second.
+    static constexpr auto kReadingInterval = std::chrono::milliseconds{500};
+
     const ExecutionRequest& m_request;
+    std::size_t m_index;
     std::string m_log;
     ChildControl& m_control;
     ExecutionListener& m_listener;
     long long m_size = -1;
     Clock::time_point m_lastChange;
+    Clock::time_point m_lastReading{};
+    bool m_unread = false; // the log grew since it was last read
     bool m_stalled = false;
     bool m_endedStalled = false;
 };
@@ -95,7 +110,7 @@ ExecutionOutcome LocalExecutor::run(const ExecutionRequest& request, ChildContro
             break;
         }
         listener.commandStarting(i);
-        StallWatch watch{request, log, control, listener};
+        LogWatch watch{request, i, log, control, listener};
         ShellOptions options;
         options.workingDirectory = request.workFolder;
         options.control = &control;

@@ -66,17 +66,50 @@ constexpr std::array<VideoName, 12> kVideoNames{{
     {"libsvtav1", "AV1", ""},
 }};
 
+struct CodecNames {
+    std::string_view codec; // the probe's format name, in lower case
+    std::array<std::string_view, 8> names;
+};
+
+// Every name a codec goes by, in lower case: the probe's format name, the
+// four-character codes of MP4, AVI and the rest, and Matroska's codec ids. A
+// copied stream keeps its codec, but the container it lands in may name it
+// only by its code ("vp09" in MP4, "VP90" in AVI, "theo" in QuickTime).
+constexpr std::array<CodecNames, 14> kCodecNames{{
+    {"avc", {"avc1", "avc2", "avc3", "avc4", "h264", "x264", "v_mpeg4/iso/avc", "davc"}},
+    {"hevc", {"hvc1", "hev1", "h265", "x265", "hevc", "v_mpegh/iso/hevc"}},
+    {"mpeg-4 visual", {"mp4v", "fmp4", "xvid", "divx", "dx50", "v_mpeg4/iso/asp", "v_mpeg4/iso/sp"}},
+    {"mpeg video", {"mpg1", "mpg2", "mp1v", "mp2v", "mpeg", "v_mpeg1", "v_mpeg2", "v_mpeg12"}},
+    {"vp8", {"vp08", "vp80", "v_vp8"}},
+    {"vp9", {"vp09", "vp90", "v_vp9"}},
+    {"av1", {"av01", "v_av1"}},
+    {"theora", {"theo", "v_theora"}},
+    {"sorenson spark", {"flv1", "flv"}},
+    {"jpeg", {"mjpg", "mjpeg", "jpeg", "v_mjpeg"}},
+    {"wmv2", {"wmv2"}},
+    {"vc-1", {"wmv3", "wvc1", "wmva", "v_ms/vfw/fourcc"}},
+    {"prores", {"apcn", "apch", "apcs", "apco", "ap4h", "ap4x", "v_prores"}},
+    {"h.263", {"h263", "s263", "u263"}},
+}};
+
 struct AudioName {
     std::string_view encoder;
     std::string_view format;
+    std::string_view profile; // empty: any
 };
 
-// The probe's name for the sound of the encoders whose Formats promise it.
-constexpr std::array<AudioName, 4> kAudioNames{{
-    {"aac", "AAC"},
-    {"libopus", "Opus"},
-    {"opus", "Opus"},
-    {"flac", "FLAC"},
+// The probe's name for the sound of the encoders whose Formats promise it. An
+// MPEG audio stream is MP3 or MP2 by its layer alone, and a ".mp3" file takes
+// either.
+constexpr std::array<AudioName, 8> kAudioNames{{
+    {"aac", "AAC", ""},
+    {"libopus", "Opus", ""},
+    {"opus", "Opus", ""},
+    {"flac", "FLAC", ""},
+    {"libmp3lame", "MPEG Audio", "Layer 3"},
+    {"mp2", "MPEG Audio", "Layer 2"},
+    {"ac3", "AC-3", ""},
+    {"libvorbis", "Vorbis", ""},
 }};
 
 std::string_view containerFor(std::string_view extension)
@@ -108,15 +141,69 @@ std::string lowered(std::string text)
     return text;
 }
 
-// Every name the probe gives a picture: its format, the container's codec id
-// and that id's base ("mp4v" of "mp4v-20"), compared without case. A copied
-// stream keeps its codec but another container may name it only by its id.
-std::vector<std::string> videoNames(const std::string& format, const std::string& codecId)
+// The codec a name stands for; a name of no known codec stands for itself.
+std::string codecOf(const std::string& name)
 {
-    std::vector<std::string> names;
+    const std::string low = lowered(name);
+    for (const auto& row : kCodecNames)
+        if (row.codec == low || std::find(row.names.begin(), row.names.end(), low) != row.names.end())
+            return std::string{row.codec};
+    return low;
+}
+
+// The codecs a picture's names stand for: its format, the container's codec id
+// and that id's base ("mp4v" of "mp4v-20"). They agree but for a container
+// that names the codec only by its code.
+std::vector<std::string> videoCodecs(const std::string& format, const std::string& codecId)
+{
+    std::vector<std::string> codecs;
     for (const std::string& name : {format, codecId, codecId.substr(0, codecId.find('-'))})
-        if (!name.empty()) names.push_back(lowered(name));
-    return names;
+        if (!name.empty()) codecs.push_back(codecOf(name));
+    return codecs;
+}
+
+// The length of a stream as the seconds the converted output must keep: the
+// stream's own, or the file's where the probe gives no stream length; then
+// what the trims leave of it.
+double trimmedSeconds(long long streamMs, long long fileMs, const CommandFragments& f)
+{
+    const long long ms = streamMs > 0 ? streamMs : fileMs;
+    if (ms <= 0) return 0;
+    double seconds = static_cast<double>(ms) / 1000.0 - static_cast<double>(fragmentSeconds(f.trimStart));
+    if (const long long length = fragmentSeconds(f.trimEnd); length > 0)
+        seconds = std::min(seconds, static_cast<double>(length));
+    return std::max(seconds, 0.0);
+}
+
+// How long the output's stream of one kind is: its own length, or the file's
+// when the probe gives no stream a length; 0 when it cannot tell. Where only
+// the other stream has one, the file's length is that stream's (a Theora
+// picture beside Vorbis sound in Ogg).
+double outputSeconds(long long streamMs, long long otherStreamMs, long long fileMs)
+{
+    const long long ms = streamMs > 0 ? streamMs : otherStreamMs <= 0 ? fileMs : 0;
+    return static_cast<double>(ms) / 1000.0;
+}
+
+// Why a stream is shorter or longer than promised; `longest` is what the
+// longest promised stream may reach when the command asks for a length.
+std::optional<std::string> lengthFault(std::string_view what, double seconds, double promised, double longest,
+                                       bool lengthAsked)
+{
+    if (promised <= 0 || seconds <= 0) return std::nullopt;
+    // The engine ends streams on whole frames and audio packets, and a new
+    // frame rate moves the last frame: a second, or 2 % of a long file, is
+    // the margin.
+    const double margin = std::max(1.0, promised * 0.02);
+    if (seconds < promised - margin)
+        return fmt::format("{} is {:.1f} seconds long instead of {:.1f}: the conversion ended early.", what, seconds,
+                           promised);
+    // Longer than the source measured is no fault of the output: joined
+    // parts and streams whose clock starts over measure short. A length the
+    // command asks for is kept exactly.
+    if (lengthAsked && seconds > longest + std::max(1.0, longest * 0.02))
+        return fmt::format("{} is {:.1f} seconds long instead of {:.1f}.", what, seconds, longest);
+    return std::nullopt;
 }
 
 } // namespace
@@ -130,14 +217,14 @@ OutputPromise promiseFor(const CommandFragments& f, bool audioOnly, const MediaS
     promise.needsVideo = !audioOnly && source.hasVideo();
     if (promise.needsVideo) {
         if (f.aVidCodec == kPassthrough) {
-            promise.videoNames = videoNames(source.videoFormat, source.videoCodecId);
+            promise.videoNames = videoCodecs(source.videoFormat, source.videoCodecId);
             promise.videoShown =
                 "the source's " + (source.videoFormat.empty() ? source.videoCodecId : source.videoFormat);
         } else {
             const std::string encoder = encodersNamedBy(f, audioOnly).video;
             for (const auto& row : kVideoNames) {
                 if (row.encoder != encoder) continue;
-                promise.videoNames = {lowered(std::string{row.format})};
+                promise.videoNames = {codecOf(std::string{row.format})};
                 promise.videoVersion = row.version;
                 promise.videoShown =
                     row.version.empty() ? std::string{row.format} : fmt::format("{} {}", row.format, row.version);
@@ -148,16 +235,19 @@ OutputPromise promiseFor(const CommandFragments& f, bool audioOnly, const MediaS
     if (promise.needsAudio) {
         const std::string encoder = encodersNamedBy(f, audioOnly).audio;
         for (const auto& row : kAudioNames)
-            if (row.encoder == encoder) promise.audioName = row.format;
+            if (row.encoder == encoder) {
+                promise.audioName = row.format;
+                promise.audioProfile = row.profile;
+            }
     }
-    if (source.durationMs > 0) {
-        double seconds = static_cast<double>(source.durationMs) / 1000.0 - fragmentSeconds(f.trimStart);
-        if (const long long length = fragmentSeconds(f.trimEnd); length > 0 && length <= seconds) {
-            seconds = static_cast<double>(length);
-            promise.lengthAsked = true;
-        }
-        promise.seconds = std::max(seconds, 0.0);
-    }
+    // Each output is measured against the streams it converts: a sound
+    // Format keeps only the sound, which may end before the picture does.
+    if (promise.needsVideo) promise.seconds = trimmedSeconds(source.videoDurationMs, source.durationMs, f);
+    if (promise.needsAudio) promise.audioSeconds = trimmedSeconds(source.audioDurationMs, source.durationMs, f);
+    if (!promise.needsVideo && !promise.needsAudio) promise.seconds = trimmedSeconds(0, source.durationMs, f);
+    if (const long long length = fragmentSeconds(f.trimEnd); length > 0 && source.durationMs > 0)
+        promise.lengthAsked = static_cast<double>(length) <=
+                              static_cast<double>(source.durationMs) / 1000.0 - fragmentSeconds(f.trimStart);
     return promise;
 }
 
@@ -166,11 +256,15 @@ std::optional<std::string> outputFault(const OutputPromise& promise, const Media
     if (sizeBytes == 0) return "The output is empty: the engine wrote nothing into it.";
     if (!output.answered || (!output.hasVideo() && !output.hasAudio())) return "The output holds no video or sound.";
 
-    const std::vector<std::string> outputNames = videoNames(output.videoFormat, output.videoCodecId);
-    const bool videoMatches = (promise.videoNames.empty() ||
-                               std::find_first_of(outputNames.begin(), outputNames.end(), promise.videoNames.begin(),
-                                                  promise.videoNames.end()) != outputNames.end()) &&
-                              (promise.videoVersion.empty() || promise.videoVersion == output.videoFormatVersion);
+    const std::vector<std::string> outputCodecs = videoCodecs(output.videoFormat, output.videoCodecId);
+    const bool videoMatches =
+        (promise.videoNames.empty() ||
+         std::any_of(promise.videoNames.begin(), promise.videoNames.end(),
+                     [&](const std::string& name) {
+                         return std::find(outputCodecs.begin(), outputCodecs.end(), codecOf(name)) !=
+                                outputCodecs.end();
+                     })) &&
+        (promise.videoVersion.empty() || promise.videoVersion == output.videoFormatVersion);
     const bool containerMatches = promise.container.empty() || promise.container == output.container;
     if (promise.dvdStream && (!containerMatches || (promise.needsVideo && (!output.hasVideo() || !videoMatches))))
         return "The output is not a DVD stream.";
@@ -188,25 +282,31 @@ std::optional<std::string> outputFault(const OutputPromise& promise, const Media
         return fmt::format("The output's video is tagged {}, not {}.",
                            output.videoCodecId.empty() ? "with nothing" : output.videoCodecId, promise.videoTag);
     if (promise.needsAudio && !output.hasAudio()) return "The output has no sound, though the source has.";
-    if (promise.needsAudio && !promise.audioName.empty() && lowered(output.audioFormat) != lowered(promise.audioName))
+    if (promise.needsAudio && !promise.audioName.empty() &&
+        (lowered(output.audioFormat) != lowered(promise.audioName) ||
+         (!promise.audioProfile.empty() && lowered(output.audioFormatProfile) != lowered(promise.audioProfile)))) {
+        const auto named = [](const std::string& format, const std::string& profile) {
+            return profile.empty() ? format : format + " " + profile;
+        };
         return fmt::format("The output's sound is {}, not {}.",
-                           output.audioFormat.empty() ? "of no known kind" : output.audioFormat, promise.audioName);
-
-    if (promise.seconds > 0) {
-        const double seconds = static_cast<double>(output.durationMs) / 1000.0;
-        // The engine ends streams on whole frames and audio packets, and a
-        // new frame rate moves the last frame: a second, or 2 % of a long
-        // file, is the margin.
-        const double margin = std::max(1.0, promise.seconds * 0.02);
-        if (seconds < promise.seconds - margin)
-            return fmt::format("The output is {:.1f} seconds long instead of {:.1f}: the conversion ended early.",
-                               seconds, promise.seconds);
-        // Longer than the source measured is no fault of the output: joined
-        // parts and streams whose clock starts over measure short. A length
-        // the command asks for is kept exactly.
-        if (promise.lengthAsked && seconds > promise.seconds + margin)
-            return fmt::format("The output is {:.1f} seconds long instead of {:.1f}.", seconds, promise.seconds);
+                           output.audioFormat.empty() ? "of no known kind"
+                                                      : named(output.audioFormat, output.audioFormatProfile),
+                           named(promise.audioName, promise.audioProfile));
     }
+
+    const double longest = std::max(promise.seconds, promise.audioSeconds);
+    const double videoSeconds = outputSeconds(output.videoDurationMs, output.audioDurationMs, output.durationMs);
+    const double audioSeconds = outputSeconds(output.audioDurationMs, output.videoDurationMs, output.durationMs);
+    if (promise.needsVideo || !promise.needsAudio) {
+        // Without a stream of the promised kind, the file's own length speaks for it.
+        const double seconds = promise.needsVideo ? videoSeconds : static_cast<double>(output.durationMs) / 1000.0;
+        if (auto fault = lengthFault("The output", seconds, promise.seconds, longest, promise.lengthAsked))
+            return fault;
+    }
+    if (promise.needsAudio)
+        if (auto fault = lengthFault(promise.needsVideo ? "The output's sound" : "The output", audioSeconds,
+                                     promise.audioSeconds, longest, promise.lengthAsked))
+            return fault;
     return std::nullopt;
 }
 

@@ -19,14 +19,20 @@ struct OutputPromise {
     std::string container; // the probe's name for it: "MPEG-4", "MPEG-PS", "Wave", ...
     bool dvdStream = false;
     bool needsVideo = false;
-    // The names the picture may go by, in lower case; empty when any will do.
+    // The codecs the picture may be, each by the probe's format name in lower
+    // case ("vp9"); empty when any will do.
     std::vector<std::string> videoNames;
     std::string videoVersion; // "Version 1" or "Version 2" for MPEG video
     std::string videoShown;   // the promised picture in messages: "AVC", "the source's MPEG-4 Visual"
     std::string videoTag;     // the container's codec id the picture is given ("hvc1"); empty: any
     bool needsAudio = false;
     std::string audioName;    // the probe's name for the promised sound ("Opus"); empty: any
-    double seconds = 0;       // the length the source and the trims ask for; 0 when unknown
+    std::string audioProfile; // and its profile where the name alone is not the codec ("Layer 3")
+    // The lengths the source's streams and the trims ask for, 0 when unknown:
+    // the picture's (or the whole file's when the output has neither kind
+    // promised) and the sound's.
+    double seconds = 0;
+    double audioSeconds = 0;
     bool lengthAsked = false; // the command sets that length itself
 };
 

@@ -4,6 +4,7 @@
 #include "core/part_file.h"
 #include "external/app_paths.h"
 #include "process/command_template.h"
+#include "process/progress.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -417,6 +418,9 @@ void SlurmExecutor::run(const Job& job, BatchControl& control, BatchListener& li
                 listener.fileStarted(file.index);
             }
             if (status) reportPasses(file, *status, listener);
+            // The node writes the log onto the shared storage; it is read here, never on the main thread.
+            if (status && status->inPass)
+                listener.progress(file.index, status->pass, readProgressLog(planned.workFolder + "/OD.log"));
 
             const bool taskOver = (listed && slurmTaskEnded(task->second)) || file.pollsUnseen >= kPollsUntilLost;
             if (auto outcome = cluster_files::readOutcome(job.folder, file.index)) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
+#include <future>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -331,13 +332,20 @@ std::optional<EngineIdentity> EngineIdentityCache::of(const std::string& engineP
     // threads asking at once only repeat the same harmless questions.
     std::optional<EngineIdentity> identity = readStored(*key);
     if (!identity) {
-        const std::string versionOutput = runForOutput(key->resolvedPath, "-version");
-        if (!versionOutput.empty())
-            identity = identityFromOutputs(versionOutput, runForOutput(key->resolvedPath, "-hide_banner -encoders"),
-                                           runForOutput(key->resolvedPath, "-hide_banner -h long"));
-        // Only an answer is kept: a file that did not answer like an engine
-        // may do so once what it needs is installed.
-        if (identity) store(*key, *identity);
+        // Asked at once: each answer is mostly the engine's start-up, paid
+        // three times over when asked one after the other.
+        const std::string& engine = key->resolvedPath;
+        auto encoders = std::async(std::launch::async, [&] { return runForOutput(engine, "-hide_banner -encoders"); });
+        auto help = std::async(std::launch::async, [&] { return runForOutput(engine, "-hide_banner -h long"); });
+        const std::string versionOutput = runForOutput(engine, "-version");
+        const std::string encodersOutput = encoders.get();
+        const std::string helpOutput = help.get();
+        if (!versionOutput.empty()) identity = identityFromOutputs(versionOutput, encodersOutput, helpOutput);
+        // Only a whole answer is kept: a file that did not answer like an
+        // engine may do so once what it needs is installed, and a question
+        // cut short (an interrupt, the time limit) would keep an engine
+        // without encoders or options for good.
+        if (identity && !encodersOutput.empty() && !helpOutput.empty()) store(*key, *identity);
     }
     std::lock_guard lock{cacheLock()};
     cache()[key->resolvedPath] = CacheEntry{*key, identity};

@@ -16,8 +16,8 @@ namespace {
 // between bars; a section without streams prints nothing.
 const std::string kSummaryInform = "General;G|%Format%|%Duration%|%VideoCount%|%AudioCount%\\n\n"
                                    "Video;V|%Width%|%Height%|%FrameCount%|%Bits-(Pixel*Frame)%|%Format%|"
-                                   "%Format_Version%|%CodecID%\\n\n"
-                                   "Audio;A|%Format%|%SamplingRate%\\n\n"
+                                   "%Format_Version%|%CodecID%|%Duration%\\n\n"
+                                   "Audio;A|%Format%|%SamplingRate%|%Format_Profile%|%Duration%\\n\n"
                                    "Text;T|%Format%\\n";
 
 // Before each file's lines in a run over several files, whether or not the
@@ -46,23 +46,6 @@ long long numberIn(const std::string& field)
 std::string field(const std::vector<std::string>& fields, std::size_t index)
 {
     return index < fields.size() ? fields[index] : std::string{};
-}
-
-bool isValidUtf8(std::string_view text)
-{
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80           ? 1
-                                   : (lead >> 5) == 0x6  ? 2
-                                   : (lead >> 4) == 0xE  ? 3
-                                   : (lead >> 3) == 0x1E ? 4
-                                                         : 0;
-        if (length == 0 || i + length > text.size()) return false;
-        for (std::size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-        i += length;
-    }
-    return true;
 }
 
 } // namespace
@@ -110,15 +93,21 @@ MediaSummary MediaProbe::parseSummary(const std::string& answer)
             summary.videoFormat = field(f, 4);
             summary.videoFormatVersion = field(f, 5);
             summary.videoCodecId = field(f, 6);
+            summary.videoDurationMs = numberIn(field(f, 7));
         } else if (line[0] == 'A' && !audio) {
             audio = true;
             summary.audioCount = std::max(summary.audioCount, 1);
             summary.audioFormat = field(f, 0);
             summary.audioSampleRate = numberIn(field(f, 1));
+            summary.audioFormatProfile = field(f, 2);
+            summary.audioDurationMs = numberIn(field(f, 3));
         } else if (line[0] == 'T') {
             summary.subtitleFormats.push_back(field(f, 0));
         }
     }
+    // Some muxers write no length for the whole file (a WebM with alpha);
+    // its streams still have theirs.
+    if (summary.durationMs <= 0) summary.durationMs = std::max(summary.videoDurationMs, summary.audioDurationMs);
     return summary;
 }
 

@@ -29,8 +29,13 @@ struct MediaSummary {
     std::string videoFormatVersion;           // "Version 2" for MPEG-2 video
     std::string videoCodecId;                 // the container's name for it: "avc1", "mp4v", "V_MPEG4/ISO/AVC"
     std::string audioFormat;                  // "AAC", "Opus", "FLAC", ...
+    std::string audioFormatProfile;           // "Layer 3" for MP3, "Layer 2" for MP2
     long long audioSampleRate = 0;            // Hz
     std::vector<std::string> subtitleFormats; // per subtitle stream, in order: "UTF-8", "ASS", "PGS", ...
+    // The lengths of the first video and audio stream; a file whose general
+    // length the probe does not know may still know its streams'.
+    long long videoDurationMs = 0;
+    long long audioDurationMs = 0;
 
     bool hasVideo() const { return videoCount > 0; }
     bool hasAudio() const { return audioCount > 0; }

@@ -6,6 +6,9 @@
 #include "settings/field_formatters.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
 
 namespace ondrel {
 namespace {
@@ -42,10 +45,10 @@ bool MediaInformation::isEmpty() const
                        [this](const InformationRow& row) { return (this->*row.field).empty(); });
 }
 
-const std::array<InformationRow, 14>& informationRows()
+const std::array<InformationRow, 17>& informationRows()
 {
     using M = MediaInformation;
-    static const std::array<InformationRow, 14> kRows{{
+    static const std::array<InformationRow, 17> kRows{{
         {"Container", "Format", &M::containerFormat},
         {"Container", "Length", &M::containerLength},
         {"Container", "Bit Rate", &M::containerBitRate},
@@ -55,13 +58,23 @@ const std::array<InformationRow, 14>& informationRows()
         {"Video", "Aspect Ratio", &M::videoAspectRatio},
         {"Video", "Frame Rate", &M::videoFrameRate},
         {"Video", "Resolution", &M::videoResolution},
+        {"Video", "Rotation", &M::videoRotation},
+        {"Video", "Displayed", &M::videoDisplayedSize},
         {"Video", "Bits/Pixel", &M::bitsPerPixel},
         {"Audio", "Codec", &M::audioCodec},
         {"Audio", "Sample Rate", &M::audioSampleRate},
         {"Audio", "Channels", &M::audioChannels},
         {"Audio", "Bit Rate", &M::audioBitRate},
+        {"Subtitles", "Streams", &M::subtitleStreams},
     }};
     return kRows;
+}
+
+bool sectionHasValues(const MediaInformation& info, std::string_view section)
+{
+    return std::any_of(informationRows().begin(), informationRows().end(), [&](const InformationRow& row) {
+        return row.section == section && !(info.*row.field).empty();
+    });
 }
 
 std::string containerLengthShown(std::string value)
@@ -95,15 +108,59 @@ std::string videoCodecShown(const std::string& value)
     return value;
 }
 
+std::string audioCodecShown(const std::string& value)
+{
+    const auto bar = value.find('|');
+    const std::string format = value.substr(0, bar);
+    const std::string profile = bar == std::string::npos ? std::string{} : value.substr(bar + 1);
+    if (format == "ADPCM" && profile == "U-Law") return "\u03bc-law";
+    if (format == "ADPCM" && profile == "A-Law") return "A-law";
+    if (format == "MPEG Audio" && profile == "Layer 3") return "MP3";
+    if (format == "MPEG Audio" && profile == "Layer 2") return "MP2";
+    return profile.empty() ? format : format + " " + profile;
+}
+
 std::string frameRateShown(std::string value)
 {
     return replaced(withoutBlanks(std::move(value)), "fps", " fps");
 }
 
+namespace {
+
+enum class EntryKind { General, Video, Audio, Subtitle, None };
+
+EntryKind kindOf(int entry)
+{
+    if (entry >= 1 && entry <= 4) return EntryKind::General;
+    if ((entry >= 5 && entry <= 11) || entry == 16 || entry == 17) return EntryKind::Video;
+    if (entry >= 12 && entry <= 15) return EntryKind::Audio;
+    if (entry == 18) return EntryKind::Subtitle;
+    return EntryKind::None;
+}
+
+// The order of the video entries in the template: a number that does not
+// come after the last one starts the next stream.
+int videoOrder(int entry)
+{
+    return entry >= 16 ? entry - 4 : entry;
+}
+
+// "90.000" -> 90; 0 for no turn or none given.
+int quarterTurns(const std::string& rotation)
+{
+    const int degrees = static_cast<int>(std::lround(std::strtod(rotation.c_str(), nullptr)));
+    return ((degrees % 360) + 360) % 360;
+}
+
+} // namespace
+
 MediaInformation parseMediaInformation(std::string_view probeOutput)
 {
     MediaInformation info;
-    std::string width = " ", height = " ";
+    std::string width = " ", height = " ", rotation, pixelAspect;
+    int lastVideo = 0, lastAudio = 0;
+    bool laterVideo = false, laterAudio = false;
+    std::vector<std::string> subtitles;
     std::size_t start = 0;
     while (start <= probeOutput.size()) {
         auto end = probeOutput.find(',', start);
@@ -111,8 +168,20 @@ MediaInformation parseMediaInformation(std::string_view probeOutput)
         const std::string_view piece = probeOutput.substr(start, end - start);
         start = end + 1;
         if (piece.size() < 9) continue;
+        const int entry = entryNumber(piece);
+        // The template writes each stream's entries in rising order; the
+        // first stream of a kind is the one shown.
+        if (kindOf(entry) == EntryKind::Video) {
+            if (videoOrder(entry) <= lastVideo) laterVideo = true;
+            lastVideo = videoOrder(entry);
+            if (laterVideo) continue;
+        } else if (kindOf(entry) == EntryKind::Audio) {
+            if (entry <= lastAudio) laterAudio = true;
+            lastAudio = entry;
+            if (laterAudio) continue;
+        }
         std::string value{piece.substr(8)};
-        switch (entryNumber(piece)) {
+        switch (entry) {
         case 1:
             info.containerFormat = value;
             break;
@@ -149,7 +218,7 @@ MediaInformation parseMediaInformation(std::string_view probeOutput)
             info.bitsPerPixel = value;
             break;
         case 12:
-            info.audioCodec = value;
+            info.audioCodec = audioCodecShown(value);
             break;
         case 13:
             info.audioSampleRate = value;
@@ -160,17 +229,39 @@ MediaInformation parseMediaInformation(std::string_view probeOutput)
         case 15:
             info.audioBitRate = inPanelUnits(value);
             break;
+        case 16:
+            rotation = withoutBlanks(value);
+            break;
+        case 17:
+            pixelAspect = withoutBlanks(value);
+            break;
+        case 18:
+            subtitles.push_back(value);
+            break;
         default:
             break;
         }
     }
+    const int turns = quarterTurns(rotation);
+    if (turns != 0) info.videoRotation = "rotated " + std::to_string(turns) + "\u00b0";
+    const long long w = std::strtoll(width.c_str(), nullptr, 10), h = std::strtoll(height.c_str(), nullptr, 10);
+    if (w > 0 && h > 0) {
+        const double aspect = pixelAspect.empty() ? 1.0 : std::strtod(pixelAspect.c_str(), nullptr);
+        long long shownWidth = aspect > 0 ? std::llround(static_cast<double>(w) * aspect) : w;
+        long long shownHeight = h;
+        if (turns == 90 || turns == 270) std::swap(shownWidth, shownHeight);
+        info.videoDisplayedSize = std::to_string(shownWidth) + " x " + std::to_string(shownHeight) + " pixels";
+    }
+    for (const std::string& stream : subtitles)
+        info.subtitleStreams += (info.subtitleStreams.empty() ? "" : ", ") + stream;
     return info;
 }
 
 std::string informationCommand(const std::string& resourcesFolder, const std::string& sourcePath)
 {
     const std::string resources = singleQuotedBody(resourcesFolder);
-    return fillTemplate("'%@'/mediainfo --Inform=file://'%@'/format.txt '%@'",
+    return fillTemplate(isValidUtf8(sourcePath) ? "'%@'/mediainfo --Inform=file://'%@'/format.txt '%@'"
+                                                : "'%@'/mediainfo --Inform=file://'%@'/format.txt /dev/stdin < '%@'",
                         {resources, resources, singleQuotedBody(sourcePath)});
 }
 

@@ -35,4 +35,8 @@ std::string singleQuotedBody(std::string_view text);
 // The text as one whole shell word, quotes included.
 std::string shellWord(std::string_view text);
 
+// Whether a name is UTF-8 throughout: the media probe opens nothing else by
+// name, so such a file reaches it as its standard input.
+bool isValidUtf8(std::string_view text);
+
 } // namespace ondrel

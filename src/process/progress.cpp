@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <fmt/format.h>
+#include <fstream>
+#include <optional>
 
 namespace ondrel {
 namespace {
@@ -54,6 +56,29 @@ bool saysWhatFailed(std::string_view line)
         "rror", "nvalid", "nrecognized", "ailed", "not found", "No such", "ermission denied", "not supported", "annot"};
     return std::any_of(kWords.begin(), kWords.end(),
                        [&](std::string_view word) { return line.find(word) != std::string_view::npos; });
+}
+
+// "[libopus @ 0x5645b7910900] ...": a line of one codec, muxer or filter,
+// rather than of the engine's own pipeline ("[out#0/mp4 @ ...]").
+bool isComponentLine(std::string_view line)
+{
+    if (!line.starts_with('[')) return false;
+    const auto at = line.find(" @ 0x");
+    const auto close = line.find(']');
+    return at != std::string_view::npos && close != std::string_view::npos && at < close &&
+           line.substr(0, at).find('#') == std::string_view::npos;
+}
+
+// The engine's generic words when an output, encoder or filter could not be
+// set up; the line that says why comes just before them.
+bool isGenericFailure(std::string_view line)
+{
+    static constexpr std::array<std::string_view, 10> kStarts{
+        "Error initializing output stream", "Error while opening encoder", "Could not write header",
+        "Error opening output file",        "Error initializing filter",   "Error reinitializing filters",
+        "Error while filtering",            "[vost#",                      "[aost#",
+        "[out#"};
+    return std::any_of(kStarts.begin(), kStarts.end(), [&](std::string_view start) { return line.starts_with(start); });
 }
 
 } // namespace
@@ -147,6 +172,18 @@ std::vector<std::string> engineErrorLines(std::string_view log, std::size_t coun
             continue;
         lines.emplace_back(line);
     }
+    // The codec, muxer or filter that refused says why ("Invalid channel
+    // layout 5.1(side)", "Image size is too small (2x2)") in words that need
+    // not sound like an error, just before the engine's generic ones.
+    std::optional<std::string> why;
+    const auto generic = std::find_if(lines.begin(), lines.end(), [](const auto& l) { return isGenericFailure(l); });
+    for (auto it = generic; generic != lines.end() && it != lines.begin() && generic - it < 3;) {
+        --it;
+        if (isComponentLine(*it)) {
+            why = *it;
+            break;
+        }
+    }
     // A run that got far enough to print encoder statistics before failing
     // ends with those; the lines that say what went wrong count first.
     std::vector<std::string> errors;
@@ -154,7 +191,23 @@ std::vector<std::string> engineErrorLines(std::string_view log, std::size_t coun
         if (saysWhatFailed(line)) errors.push_back(line);
     if (!errors.empty()) lines = std::move(errors);
     if (lines.size() > count) lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(count));
+    if (why && std::find(lines.begin(), lines.end(), *why) == lines.end()) lines.insert(lines.begin(), *why);
     return lines;
+}
+
+ProgressReading readProgressLog(const std::string& path)
+{
+    // The last status updates of a log: enough for the newest one.
+    constexpr std::streamoff kTail = 16384;
+    std::ifstream in{path, std::ios::binary | std::ios::ate};
+    if (!in) return {};
+    const std::streamoff size = in.tellg();
+    const std::streamoff from = std::max<std::streamoff>(0, size - kTail);
+    in.seekg(from);
+    std::string text(static_cast<std::size_t>(size - from), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return parseProgressLog(text);
 }
 
 } // namespace ondrel

@@ -60,6 +60,10 @@ struct ProgressReading {
 };
 
 ProgressReading parseProgressLog(std::string_view log);
+// The newest status update of the log at path, read from its tail only: the
+// thread that runs the engine reads it, and a log on a cluster's storage may
+// be slow to read.
+ProgressReading readProgressLog(const std::string& path);
 
 struct ProgressInputs {
     float totalFrameCount = 0;
@@ -83,7 +87,8 @@ ProgressUpdate updateListNew(const ProgressReading& reading, const ProgressInput
 std::string timeRemainingText(long long minutes);
 
 // The engine's own words about a failure: the last lines of its log that are
-// neither progress updates nor the stream listing.
+// neither progress updates nor the stream listing, led by the line of the
+// codec, muxer or filter that said why.
 std::vector<std::string> engineErrorLines(std::string_view log, std::size_t count = 3);
 
 } // namespace ondrel

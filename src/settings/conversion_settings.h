@@ -15,6 +15,8 @@ inline constexpr std::string_view kNoQuality = "Quality";
 inline constexpr std::string_view kNormal = "Normal";
 inline constexpr std::string_view kHigh = "High";
 inline constexpr std::string_view kPassthrough = "Passthrough";
+// Earlier versions could store the Quality "Advanced", which reads back as Normal.
+inline constexpr std::string_view kStoredAdvancedQuality = "Advanced";
 
 struct ConversionSettings {
     std::string quality{kNoQuality};

@@ -1,11 +1,6 @@
 #include "settings/remembered_settings.h"
 
 namespace ondrel {
-namespace {
-
-constexpr std::string_view kAdvancedQuality = "Advanced";
-
-} // namespace
 
 void RememberedSettings::write(const ConversionSettings& settings, Defaults& defaults)
 {
@@ -32,7 +27,7 @@ std::vector<Field> RememberedSettings::restore(SettingsModel& model, const Defau
         }
         if (!defaults.contains(key)) continue;
         std::string value = defaults.string(key);
-        if (field.field == Field::Quality && value == kAdvancedQuality) value = kNormal;
+        if (field.field == Field::Quality && value == kStoredAdvancedQuality) value = kNormal;
         if (!model.applyValue(field.field, value)) refused.push_back(field.field);
     }
     model.checkMenuItemsForLabels();

@@ -98,6 +98,7 @@ LoadOutcome loadSettings(SettingsModel& model, std::string_view text)
 
     SettingsModel::ChangeBatch batch{model};
     auto apply = [&](const FieldInfo& field, std::string_view value) {
+        if (field.field == Field::Quality && value == kStoredAdvancedQuality) value = kNormal;
         if (field.flag) {
             model.applyFlag(field.field, leadingInteger(value) != 0);
         } else if (!model.applyValue(field.field, value)) {

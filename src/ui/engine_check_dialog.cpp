@@ -108,7 +108,7 @@ void EngineCheckDialog::addRow(const EngineCheckRow& row)
     m_table->insertRow(index);
     auto* result = new QTableWidgetItem(qs(row.result));
     result->setToolTip(Qt::convertFromPlainText(qs(row.result)));
-    if (!row.ok) result->setForeground(QColor{176, 0, 32});
+    if (!row.ok && !row.notOffered) result->setForeground(QColor{176, 0, 32});
     m_table->setItem(index, kFormatColumn, new QTableWidgetItem(qs(row.format)));
     m_table->setItem(index, kQualityColumn, new QTableWidgetItem(qs(row.quality)));
     auto* seconds = new QTableWidgetItem(QString::number(row.seconds, 'f', 2));

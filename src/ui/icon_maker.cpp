@@ -3,7 +3,6 @@
 #include "app/source_media.h"
 
 #include <QMimeDatabase>
-#include <atomic>
 #include <chrono>
 
 namespace ondrel::ui {
@@ -12,21 +11,29 @@ namespace {
 // Deliveries are batched so that ten thousand icons do not mean ten thousand
 // table refreshes.
 constexpr auto kDeliveryInterval = std::chrono::milliseconds{250};
-constexpr std::size_t kParallelThumbnails = 4;
+// Each thumbnail is a short engine run; a few at once keep a large list from
+// taking minutes, and leave the machine to the conversions.
+constexpr int kParallelThumbnails = 4;
+// The rows shown lately; older requests are of rows scrolled past.
+constexpr std::size_t kWantedKept = 256;
 
 } // namespace
 
-IconMaker::IconMaker(Delivery delivery) : m_delivery(std::move(delivery)), m_thread([this] { work(); }) {}
+IconMaker::IconMaker(Delivery delivery) : m_delivery(std::move(delivery))
+{
+    for (int i = 0; i < kParallelThumbnails; ++i)
+        m_threads.emplace_back([this] { work(); });
+}
 
 IconMaker::~IconMaker()
 {
     {
         std::lock_guard lock{m_myLock3};
         m_stopping = true;
-        m_batches.clear();
     }
     m_wake.notify_all();
-    m_thread.join();
+    for (auto& thread : m_threads)
+        thread.join();
 }
 
 void IconMaker::setEnginePath(std::string engine)
@@ -39,9 +46,18 @@ void IconMaker::getImages(std::vector<std::string> paths)
 {
     {
         std::lock_guard lock{m_myLock3};
-        m_batches.push_back(std::move(paths));
+        for (auto& path : paths)
+            if (m_waiting.insert(path).second) m_order.push_back(std::move(path));
     }
-    m_wake.notify_one();
+    m_wake.notify_all();
+}
+
+void IconMaker::prefer(const std::string& path)
+{
+    std::lock_guard lock{m_myLock3};
+    if (!m_waiting.contains(path)) return;
+    m_wanted.push_back(path);
+    if (m_wanted.size() > kWantedKept) m_wanted.pop_front();
 }
 
 IconResult IconMaker::makeIcon(const std::string& path, const std::string& engine)
@@ -61,51 +77,41 @@ IconResult IconMaker::makeIcon(const std::string& path, const std::string& engin
     return result;
 }
 
-bool IconMaker::stopping()
+bool IconMaker::take(std::string& path)
 {
-    std::lock_guard lock{m_myLock3};
-    return m_stopping;
+    for (auto* queue : {&m_wanted, &m_order}) {
+        while (!queue->empty()) {
+            path = queue == &m_wanted ? std::move(queue->back()) : std::move(queue->front());
+            queue == &m_wanted ? queue->pop_back() : queue->pop_front();
+            if (m_waiting.erase(path) > 0) return true;
+        }
+    }
+    return false;
 }
 
 void IconMaker::work()
 {
     std::unique_lock lock{m_myLock3};
     while (true) {
-        m_wake.wait(lock, [this] { return m_stopping || !m_batches.empty(); });
+        std::string path;
+        m_wake.wait(lock, [&] { return m_stopping || take(path); });
         if (m_stopping) return;
-        std::vector<std::string> batch = std::move(m_batches.front());
-        m_batches.pop_front();
         const std::string engine = m_engine;
+        ++m_making;
         lock.unlock();
-
-        // Each thumbnail is a short engine run; a few at once keep a large
-        // batch from taking minutes.
-        std::vector<IconResult> ready;
-        std::mutex readyLock;
-        std::atomic<std::size_t> next{0};
-        auto lastDelivery = std::chrono::steady_clock::now();
-        auto makeSome = [&] {
-            for (std::size_t i = next++; i < batch.size() && !stopping(); i = next++) {
-                IconResult icon = makeIcon(batch[i], engine);
-                std::lock_guard hold{readyLock};
-                ready.push_back(std::move(icon));
-                if (std::chrono::steady_clock::now() - lastDelivery >= kDeliveryInterval) {
-                    m_delivery(std::move(ready), false);
-                    ready.clear();
-                    lastDelivery = std::chrono::steady_clock::now();
-                }
-            }
-        };
-        const std::size_t helpers = batch.size() > 1 ? std::min(kParallelThumbnails, batch.size()) - 1 : 0;
-        std::vector<std::thread> pool;
-        for (std::size_t i = 0; i < helpers; ++i)
-            pool.emplace_back(makeSome);
-        makeSome();
-        for (auto& thread : pool)
-            thread.join();
-        if (stopping()) return;
-        m_delivery(std::move(ready), true);
+        IconResult icon = makeIcon(path, engine);
         lock.lock();
+        --m_making;
+        if (m_stopping) return;
+        m_ready.push_back(std::move(icon));
+        const bool allDone = m_waiting.empty() && m_making == 0;
+        const auto now = std::chrono::steady_clock::now();
+        if (!allDone && now - m_lastDelivery < kDeliveryInterval) continue;
+        m_lastDelivery = now;
+        std::vector<IconResult> ready;
+        ready.swap(m_ready);
+        // Delivered under the lock, so that the last delivery is the one that says all is done.
+        m_delivery(std::move(ready), allDone);
     }
 }
 

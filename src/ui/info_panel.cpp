@@ -53,10 +53,15 @@ InfoPanel::InfoPanel(QWidget* parent) : FadingPanel(tr("Ondrel Info"), parent)
         if (entry.section != section) {
             section = entry.section;
             if (row > 0) grid->setRowMinimumHeight(row++, 6);
-            grid->addWidget(insetLabel(qs(section), true, this), row++, 0, 1, 2);
+            auto* title = insetLabel(qs(section), true, this);
+            m_sectionWidgets.insert(qs(section), title);
+            grid->addWidget(title, row++, 0, 1, 2);
         }
-        grid->addWidget(insetLabel(qs(entry.label), false, this), row, 0, Qt::AlignRight);
+        auto* label = insetLabel(qs(entry.label), false, this);
+        m_sectionWidgets.insert(qs(section), label);
+        grid->addWidget(label, row, 0, Qt::AlignRight);
         auto* value = insetLabel(QString{}, false, this);
+        m_sectionWidgets.insert(qs(section), value);
         value->setObjectName(qs(entry.section) + '/' + qs(entry.label));
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         value->setMinimumWidth(180);
@@ -121,7 +126,8 @@ void InfoPanel::show(const QString& path, const MediaInformation& values)
 {
     m_shownPath = path;
     m_fileName->setText(m_fileName->fontMetrics().elidedText(shownName(), Qt::ElideMiddle, kNameWidth));
-    m_fileName->setToolTip(values.refusal.empty() ? path : QString::fromStdString(values.refusal));
+    m_fileName->setToolTip(
+        Qt::convertFromPlainText(values.refusal.empty() ? path : QString::fromStdString(values.refusal)));
     if (!values.refusal.empty())
         m_fileName->setText(
             m_fileName->fontMetrics().elidedText(QString::fromStdString(values.refusal), Qt::ElideRight, kNameWidth));
@@ -129,6 +135,9 @@ void InfoPanel::show(const QString& path, const MediaInformation& values)
     for (const auto& entry : informationRows())
         if (QLabel* label = m_valueLabels.value(qs(entry.section) + '/' + qs(entry.label)))
             label->setText(QString::fromStdString(values.*(entry.field)));
+    // A sound file shows no Video section, a file without subtitles none of those.
+    for (auto it = m_sectionWidgets.cbegin(); it != m_sectionWidgets.cend(); ++it)
+        it.value()->setVisible(values.isEmpty() || sectionHasValues(values, it.key().toStdString()));
     if (!isShown()) fadeIn();
     emit valuesShown();
 }

@@ -44,6 +44,7 @@ class InfoPanel final : public FadingPanel {
 
     QLabel* m_fileName = nullptr;
     QMap<QString, QLabel*> m_valueLabels; // "Section/Label"
+    QMultiMap<QString, QWidget*> m_sectionWidgets; // a section's title, labels and values, hidden when all are empty
     MediaInformation m_values;
     QString m_shownPath;
     int m_selectedRow = -1;

@@ -146,12 +146,12 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
     initWindowResources();
     setWindowIcon(QIcon::fromTheme(QStringLiteral("ondrel"), QIcon{QStringLiteral(":/ondrel.svg")}));
     m_sourceModel = new SourceTableModel(m_delegate.sources(), this);
-    m_iconMaker = std::make_unique<IconMaker>([this](std::vector<IconResult> icons, bool batchDone) {
+    m_iconMaker = std::make_unique<IconMaker>([this](std::vector<IconResult> icons, bool allDone) {
         QMetaObject::invokeMethod(
             this,
-            [this, icons = std::move(icons), batchDone] {
+            [this, icons = std::move(icons), allDone] {
                 m_sourceModel->addIcons(icons);
-                if (batchDone) {
+                if (allDone) {
                     // resetWindow: the batch is done.
                     m_addingFiles = false;
                     refresh();
@@ -159,6 +159,7 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
             },
             Qt::QueuedConnection);
     });
+    m_sourceModel->setIconWanted([this](const QString& path) { m_iconMaker->prefer(path.toStdString()); });
 
     buildActions();
     buildCentre();

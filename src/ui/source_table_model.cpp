@@ -38,8 +38,12 @@ QVariant SourceTableModel::data(const QModelIndex& index, int role) const
     case PathRole:
         return QString::fromStdString(item.path);
     case IconRole: {
-        const auto it = m_iconDictionary.find(QString::fromStdString(item.path));
-        return it == m_iconDictionary.end() ? QVariant{} : QVariant{it.value()};
+        const QString path = QString::fromStdString(item.path);
+        const auto it = m_iconDictionary.find(path);
+        if (it != m_iconDictionary.end()) return it.value();
+        // Only the rows the list shows are asked for their icons.
+        if (m_iconWanted) m_iconWanted(path);
+        return {};
     }
     case ProgressValueRole:
         return item.progress.checkDoubleValue();

@@ -8,6 +8,7 @@
 #include <QAbstractListModel>
 #include <QHash>
 #include <QPixmap>
+#include <functional>
 
 namespace ondrel::ui {
 
@@ -36,6 +37,8 @@ class SourceTableModel final : public QAbstractListModel {
     // Progress values changed; only repaint.
     void progressChanged();
     void addIcons(const std::vector<IconResult>& icons);
+    // Hears of each row shown without its icon yet, so that its icon is made first.
+    void setIconWanted(std::function<void(const QString&)> wanted) { m_iconWanted = std::move(wanted); }
     void forgetIcon(const QString& path);
     void clearIcons() { m_iconDictionary.clear(); }
     bool hasIcon(const QString& path) const { return m_iconDictionary.contains(path); }
@@ -57,6 +60,7 @@ class SourceTableModel final : public QAbstractListModel {
     QHash<QString, RunResult> m_results; // by source path
     QHash<QString, QPixmap> m_iconDictionary;
     QHash<QString, QPixmap> m_themeIcons; // by type, made once
+    std::function<void(const QString&)> m_iconWanted;
 };
 
 } // namespace ondrel::ui

@@ -12,25 +12,27 @@
 namespace ondrel {
 namespace {
 
-TEST(EngineCheckTest, ReportsTheFormatsAnEngineCannotConvert)
+// Formats the engine cannot offer are listed with the reason and are no failure.
+TEST(EngineCheckTest, ListsTheFormatsAnEngineCannotOfferAsNotOffered)
 {
     test::TempHome home{true, test::engineWithoutTheora()};
     const auto result = test::runCli({"--check-engine"});
-    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
     int okRows = 0, theoraRows = 0;
     std::istringstream lines{result.out};
     for (std::string line; std::getline(lines, line);) {
         if (line.ends_with("  ok")) ++okRows;
         if (line.starts_with("Theora ")) {
             ++theoraRows;
-            EXPECT_NE(line.find("the engine lacks the encoder libtheora"), std::string::npos) << line;
+            EXPECT_NE(line.find("not offered: the engine lacks the encoder libtheora"), std::string::npos) << line;
         }
     }
     // Every Format at both Qualities; the engine has every encoder but libtheora.
     const int rows = 2 * static_cast<int>(allFormats().size());
     EXPECT_EQ(okRows, rows - 2) << result.out;
     EXPECT_EQ(theoraRows, 2) << result.out;
-    EXPECT_NE(result.out.find(fmt::format("{} of {} conversions passed.", rows - 2, rows)), std::string::npos)
+    EXPECT_NE(result.out.find(fmt::format("{} of {} offered conversions passed; 2 not offered", rows - 2, rows - 2)),
+              std::string::npos)
         << result.out;
 }
 

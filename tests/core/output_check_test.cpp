@@ -22,6 +22,21 @@ MediaSummary media(std::string container, long long ms, std::string video, std::
     return m;
 }
 
+// The probe's lengths of the first video and sound stream, beside the file's.
+MediaSummary withStreams(MediaSummary m, long long videoMs, long long audioMs)
+{
+    m.videoDurationMs = videoMs;
+    m.audioDurationMs = audioMs;
+    return m;
+}
+
+MediaSummary withSound(MediaSummary m, std::string format, std::string profile)
+{
+    m.audioFormat = std::move(format);
+    m.audioFormatProfile = std::move(profile);
+    return m;
+}
+
 const MediaSummary kSource = media("MPEG-4", 60'000, "MPEG-4 Visual", "", "mp4v-20", true);
 const MediaSummary kSoundOnly = media("MPEG-4", 60'000, "", "", "", true);
 
@@ -70,11 +85,24 @@ CommandFragments copied(CommandFragments f)
     return f;
 }
 
+CommandFragments withSoundCodec(CommandFragments f, std::string aCodec)
+{
+    f.aCodec = std::move(aCodec);
+    return f;
+}
+
 const auto kDvd = fragments(".vob", "");
 const auto kQuickTime = fragments(".mov", "mpeg4");
 const auto kAvi = fragments(".avi", "mpeg4");
 const auto kMpeg2 = fragments(".mpg", "mpeg2video -f vob");
-const MediaSummary kDvdStream = media("MPEG-PS", 60'100, "MPEG Video", "Version 2", "", true);
+const MediaSummary kDvdStream = withSound(media("MPEG-PS", 60'100, "MPEG Video", "Version 2", "", true), "AC-3", "");
+const auto kMp3 = withSoundCodec(fragments(".mp3", ""), "-acodec libmp3lame ");
+const auto kTheora = withSoundCodec(fragments(".ogg", "-vcodec libtheora "), "-acodec libvorbis ");
+// A variable-rate Matroska file whose sound ends two seconds before its picture.
+const MediaSummary kShortSound =
+    withStreams(media("Matroska", 12'020, "AVC", "", "V_MPEG4/ISO/AVC", true), 11'950, 10'030);
+const MediaSummary kVp9 = media("WebM", 10'000, "VP9", "", "V_VP9", true);
+const MediaSummary kTheoraSource = media("Ogg", 10'000, "Theora", "", "", true);
 
 INSTANTIATE_TEST_SUITE_P(
     Outputs, OutputFaultTest,
@@ -125,7 +153,57 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{"CopiedStreamChanged", copied(kAvi), false, kSource, media("AVI", 60'000, "AVC", "", "H264", true),
                    1000, "video is AVC, not the source's MPEG-4 Visual"},
         OutputCase{"CopiedIntoDvd", copied(kDvd), false, media("MPEG-PS", 60'000, "MPEG Video", "Version 2", "", true),
-                   kDvdStream, 1000, ""}),
+                   kDvdStream, 1000, ""},
+        // A codec is the same codec by any of its names.
+        OutputCase{"CopiedVp9NamedByItsMp4Code", copied(fragments(".mp4", "")), false, kVp9,
+                   media("MPEG-4", 10'000, "", "", "vp09", true), 1000, ""},
+        OutputCase{"CopiedVp9NamedByItsAviCode", copied(kAvi), false, kVp9, media("AVI", 10'000, "", "", "VP90", true),
+                   1000, ""},
+        OutputCase{"CopiedTheoraNamedByItsCode", copied(kQuickTime), false, kTheoraSource,
+                   media("MPEG-4", 10'000, "", "", "theo", true), 1000, ""},
+        OutputCase{"CopiedVp9ChangedIntoVp8", copied(fragments(".mp4", "")), false, kVp9,
+                   media("MPEG-4", 10'000, "", "", "vp08", true), 1000, "video is vp08, not the source's VP9"},
+        // The sound's codec within its container.
+        OutputCase{"Mp3", kMp3, true, kSource, withSound(media("MPEG Audio", 60'000, "", "", "", true), "MPEG Audio",
+                                                         "Layer 3"),
+                   1000, ""},
+        OutputCase{"Mp2InsideMp3", kMp3, true, kSource,
+                   withSound(media("MPEG Audio", 60'000, "", "", "", true), "MPEG Audio", "Layer 2"), 1000,
+                   "sound is MPEG Audio Layer 2, not MPEG Audio Layer 3"},
+        // Each output against the streams it converts.
+        OutputCase{"SoundFormatKeepsTheShorterSound", kMp3, true, kShortSound,
+                   withStreams(withSound(media("MPEG Audio", 10'060, "", "", "", true), "MPEG Audio", "Layer 3"), 0,
+                               10'060),
+                   1000, ""},
+        OutputCase{"SoundFormatCutShort", kMp3, true, kShortSound,
+                   withStreams(withSound(media("MPEG Audio", 6'000, "", "", "", true), "MPEG Audio", "Layer 3"), 0,
+                               6'000),
+                   1000, "The output is 6.0 seconds long instead of 10.0"},
+        OutputCase{"VideoFormatKeepsBothLengths", kQuickTime, false, kShortSound,
+                   withStreams(media("MPEG-4", 11'960, "MPEG-4 Visual", "", "mp4v-20", true), 11'960, 10'030), 1000,
+                   ""},
+        OutputCase{"VideoFormatWithItsSoundCutShort", kQuickTime, false, kShortSound,
+                   withStreams(media("MPEG-4", 11'960, "MPEG-4 Visual", "", "mp4v-20", true), 11'960, 4'000), 1000,
+                   "The output's sound is 4.0 seconds long instead of 10.0"},
+        // An Ogg file whose picture has no length: the file's is the sound's.
+        OutputCase{"PictureWithoutALength", kTheora, false, kShortSound,
+                   withStreams(withSound(media("Ogg", 10'030, "Theora", "", "", true), "Vorbis", ""), 0, 10'030), 1000,
+                   ""},
+        OutputCase{"LengthOnlyInTheStream", fragments(".webm", "-vcodec libvpx-vp9 "), false,
+                   media("WebM", 10'000, "VP9", "", "V_VP9", false),
+                   withStreams(media("WebM", 0, "VP9", "", "V_VP9", false), 10'000, 0), 1000, ""},
+        OutputCase{"StreamLengthCutShort", fragments(".webm", "-vcodec libvpx-vp9 "), false,
+                   media("WebM", 10'000, "VP9", "", "V_VP9", false),
+                   withStreams(media("WebM", 0, "VP9", "", "V_VP9", false), 3'000, 0), 1000,
+                   "3.0 seconds long instead of 10.0"},
+        // A Theora-only Ogg file gives the probe no length at all: its
+        // length cannot count against it.
+        OutputCase{"NoLengthAnywhere", fragments(".ogg", "-vcodec libtheora "), false,
+                   media("Ogg", 10'000, "Theora", "", "", false), media("Ogg", 0, "Theora", "", "", false), 1000, ""},
+        OutputCase{"TrimmedShortSound", trimmed(kMp3, "", "-t 11 "), true, kShortSound,
+                   withStreams(withSound(media("MPEG Audio", 10'030, "", "", "", true), "MPEG Audio", "Layer 3"), 0,
+                               10'030),
+                   1000, ""}),
     [](const auto& info) { return info.param.name; });
 
 } // namespace

@@ -113,6 +113,24 @@ TEST(EngineIdentityCacheTest, ReadsTheEngineAgainOnlyWhenItsFileChanges)
     EXPECT_FALSE(EngineIdentityCache::of(home.path() + "/missing"));
 }
 
+// An engine whose list of encoders or options did not come (a question cut
+// short by an interrupt or the time limit) is asked again by the next
+// process, rather than kept on disk as an engine without them.
+TEST(EngineIdentityCacheTest, AnAnswerCutShortIsNotKept)
+{
+    test::TempHome home{false};
+    const std::string engine = home.dir("bin") + "/ffmpeg";
+    test::writeText(engine,
+                    "#!/bin/sh\ncase \"$1\" in -version) echo 'ffmpeg version 6.0 Copyright' ;; *) exit 1 ;; esac\n");
+    std::filesystem::permissions(engine, std::filesystem::perms::owner_all);
+    const auto identity = EngineIdentityCache::of(engine);
+    ASSERT_TRUE(identity);
+    EXPECT_EQ(identity->version.text, "6.0");
+    EXPECT_TRUE(identity->encoders.empty());
+    const std::string stored = home.path() + "/.cache/Ondrel/engines";
+    EXPECT_TRUE(!std::filesystem::exists(stored) || std::filesystem::is_empty(stored));
+}
+
 // A new process finds the engine's answers on disk; an engine file that is
 // replaced, or a stored answer that is damaged, has the engine asked again.
 TEST(EngineIdentityCacheTest, KeptOnDiskForTheNextProcess)

@@ -42,6 +42,19 @@ TEST(MediaProbeTest, EverySubtitleStreamsFormatInOrder)
     EXPECT_TRUE(MediaProbe::parseSummary("G|MPEG-4|1000|1|1\nV|320|240|25||AVC||avc1\n").subtitleFormats.empty());
 }
 
+TEST(MediaProbeTest, StreamLengthsAndTheSoundsProfile)
+{
+    const auto vfr = MediaProbe::parseSummary("G|Matroska|12023|1|1\nV|320|240|299||AVC||V_MPEG4/ISO/AVC|11950.000000\n"
+                                              "A|MPEG Audio|44100|Layer 2|10023.000000\n");
+    EXPECT_EQ(vfr.durationMs, 12023);
+    EXPECT_EQ(vfr.videoDurationMs, 11950);
+    EXPECT_EQ(vfr.audioDurationMs, 10023);
+    EXPECT_EQ(vfr.audioFormatProfile, "Layer 2");
+
+    // A WebM file with alpha: no length for the file, one for its picture.
+    EXPECT_EQ(MediaProbe::parseSummary("G|WebM||1|\nV|320|240|250||VP9||V_VP9|10000.000000\n").durationMs, 10000);
+}
+
 TEST(MediaProbeTest, ReadsFilesWhateverTheirNames)
 {
     test::TempHome home;

@@ -50,10 +50,28 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"BitsPerPixel", "Video11:0.206,", &M::bitsPerPixel, "0.206"},
         RewriteCase{"AudioValuesUnchanged", "Audio12:AAC LC,Audio13:44.1 kHz,", &M::audioSampleRate, "44.1 kHz"},
         RewriteCase{"AudioBitRateInThePanelsUnits", "Audio15:70.3 kb/s,", &M::audioBitRate, "70.3 Kbps"},
-        RewriteCase{"LastStreamWins", "Audio12:AAC,Audio12:AC-3,", &M::audioCodec, "AC-3"},
+        RewriteCase{"FirstSoundStreamIsShown", "Audio12:AAC,Audio13:48.0 kHz,Audio12:AC-3,Audio13:32.0 kHz,",
+                    &M::audioSampleRate, "48.0 kHz"},
+        RewriteCase{"FirstVideoStreamIsShown",
+                    "Video05:AVC,Video09:1920,Video10:1080 pixels,Video05:MPEG-4 Visual,Video09:640,Video10:360 pixels,",
+                    &M::videoResolution, "1920 x 1080 pixels"},
+        // A second stream that lacks the first entries still starts anew.
+        RewriteCase{"SecondStreamWithoutAFormat", "Video05:AVC,Video08:25.000 fps,Video08:50.000 fps,",
+                    &M::videoFrameRate, "25.000 fps"},
+        RewriteCase{"MuLaw", "Audio12:ADPCM|U-Law,", &M::audioCodec, "\u03bc-law"},
+        RewriteCase{"MpegLayer3IsMp3", "Audio12:MPEG Audio|Layer 3,", &M::audioCodec, "MP3"},
+        RewriteCase{"ProfileFollowsTheFormat", "Audio12:AAC|LC,", &M::audioCodec, "AAC LC"},
+        RewriteCase{"Rotation", "Video09:640,Video10:360 pixels,Video16:90.000,", &M::videoRotation, "rotated 90\u00b0"},
+        RewriteCase{"UprightIsNoRotation", "Video09:640,Video10:360 pixels,Video16:0.000,", &M::videoRotation, ""},
+        RewriteCase{"RotatedPictureIsShownUpright", "Video09:640,Video10:360 pixels,Video16:270.000,Video17:1.000,",
+                    &M::videoDisplayedSize, "360 x 640 pixels"},
+        RewriteCase{"WidePixelsWidenThePicture", "Video09:720,Video10:480 pixels,Video17:1.185,", &M::videoDisplayedSize,
+                    "853 x 480 pixels"},
+        RewriteCase{"EverySubtitleStream", "Subtl18:UTF-8 (English),Subtl18:PGS,", &M::subtitleStreams,
+                    "UTF-8 (English), PGS"},
         RewriteCase{"EntriesAfterALineBreak", "Genrl01:MPEG-4,\nVide12:PCM,", &M::audioCodec, "PCM"},
         RewriteCase{"PieceOfEightCharactersIsSkipped", "Audio12:AAC,Audio12:,", &M::audioCodec, "AAC"},
-        RewriteCase{"NumberOutOfRangeChangesNothing", "Genrl01:MPEG-4,Genrl16:Oops,Genrl00:Oops,", &M::containerFormat,
+        RewriteCase{"NumberOutOfRangeChangesNothing", "Genrl01:MPEG-4,Genrl19:Oops,Genrl00:Oops,", &M::containerFormat,
                     "MPEG-4"}),
     [](const auto& info) { return info.param.name; });
 
@@ -63,14 +81,25 @@ TEST(MediaInformationParseTest, OutputWithoutEntriesGivesEmptyFields)
     EXPECT_TRUE(parseMediaInformation("General\nComplete name : x.mov\n").isEmpty());
 }
 
+TEST(MediaInformationParseTest, SectionsWithoutValuesAreLeftOut)
+{
+    const auto sound = parseMediaInformation("Genrl01:Wave,Audio12:PCM,");
+    EXPECT_TRUE(sectionHasValues(sound, "Audio"));
+    EXPECT_FALSE(sectionHasValues(sound, "Video"));
+    EXPECT_FALSE(sectionHasValues(sound, "Subtitles"));
+}
+
 TEST(MediaInformationCommandTest, QuoteInAPathReachesTheProbeUnchanged)
 {
     EXPECT_EQ(informationCommand("/opt/On'drel", "/m/O'Brien.mov"),
               "'/opt/On'\\''drel'/mediainfo --Inform=file://'/opt/On'\\''drel'/format.txt '/m/O'\\''Brien.mov'");
+    // The probe opens no name that is not UTF-8.
+    EXPECT_EQ(informationCommand("/opt/r", "/m/bad\xff.mov"),
+              "'/opt/r'/mediainfo --Inform=file://'/opt/r'/format.txt /dev/stdin < '/m/bad\xff.mov'");
 }
 
 // Through ondrel-cli, on files the engine makes, with our format.txt.
-TEST(MediaInformationCliTest, H264FileWithTwoSoundStreamsShowsTheSecond)
+TEST(MediaInformationCliTest, H264FileWithTwoSoundStreamsShowsTheFirst)
 {
     TempHome home;
     const std::string source =
@@ -85,7 +114,7 @@ TEST(MediaInformationCliTest, H264FileWithTwoSoundStreamsShowsTheSecond)
     EXPECT_NE(result.out.find("Container\n  Format:       Matroska\n"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("Video\n  Codec:        H.264\n"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("  Resolution:   320 x 240 pixels\n"), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("  Sample Rate:  32.0 kHz\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("  Sample Rate:  44.1 kHz\n"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("  Size:         "), std::string::npos);
     EXPECT_NE(result.out.find(" KB\n"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find(" Kbps\n"), std::string::npos) << result.out;
@@ -102,6 +131,40 @@ TEST(MediaInformationCliTest, QuoteInTheFileNameIsPassedCorrectly)
     EXPECT_NE(result.out.find("  Codec:        MPEG-4 Visual\n"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("  Frame Rate:   25.000 fps\n"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("  Codec:        AAC"), std::string::npos) << result.out;
+}
+
+TEST(MediaInformationCliTest, SoundFileUnderANameThatIsNotUtf8)
+{
+    TempHome home;
+    const std::string source = home.dir("src") + "/bell\xe9.wav";
+    ASSERT_TRUE(ShellRunner::run("ffmpeg -v error -y -f lavfi -i sine=duration=1 -c:a pcm_mulaw '" + source + "'")
+                    .succeeded());
+    const auto result = test::runCli({"--info", source});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("Container\n  Format:       Wave\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Audio\n  Codec:        \u03bc-law\n"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("Video"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("Subtitles"), std::string::npos) << result.out;
+}
+
+TEST(MediaInformationCliTest, RotatedClipWithSubtitles)
+{
+    TempHome home;
+    const std::string clip = test::makeClip(home.dir("src") + "/clip.mkv",
+                                            {.width = 640, .height = 360, .videoCodec = "libx264", .subtitles = true});
+    const std::string rotated = home.dir("src") + "/rotated.mp4";
+    ASSERT_TRUE(ShellRunner::run("ffmpeg -v error -y -i '" + clip +
+                                 "' -map 0:v -map 0:a -c copy -metadata:s:v:0 rotate=90 '" + rotated + "'")
+                    .succeeded());
+    const auto turned = test::runCli({"--info", rotated});
+    ASSERT_EQ(turned.status, 0) << turned.err;
+    EXPECT_NE(turned.out.find("  Resolution:   640 x 360 pixels\n"), std::string::npos) << turned.out;
+    EXPECT_NE(turned.out.find("  Rotation:     rotated "), std::string::npos) << turned.out;
+    EXPECT_NE(turned.out.find("  Displayed:    360 x 640 pixels\n"), std::string::npos) << turned.out;
+
+    const auto subtitled = test::runCli({"--info", clip});
+    ASSERT_EQ(subtitled.status, 0) << subtitled.err;
+    EXPECT_NE(subtitled.out.find("Subtitles\n  Streams:      UTF-8"), std::string::npos) << subtitled.out;
 }
 
 TEST(MediaInformationCliTest, UnreadableFileSaysSo)

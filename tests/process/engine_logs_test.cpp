@@ -130,7 +130,44 @@ INSTANTIATE_TEST_SUITE_P(
             "[libx264 @ 0x5643] frame I:1     Avg QP:20.32  size:  4873\n"
             "[libx264 @ 0x5643] kb/s:150.65\n"
             "Conversion failed!\n",
-            {"[out#0/mp4 @ 0x56437da23640] Error writing trailer: No space left on device", "Conversion failed!"}}),
+            {"[out#0/mp4 @ 0x56437da23640] Error writing trailer: No space left on device", "Conversion failed!"}},
+        // The line that names the codec's limit comes with the generic ones,
+        // though it sounds like no error.
+        ErrorLogCase{"EncoderLimitBefore7",
+                     "[libx265 @ 0x56083260b4c0] Image size is too small (2x2).\n"
+                     "Error initializing output stream 0:0 -- Error while opening encoder for output stream #0:0 - "
+                     "maybe incorrect parameters such as bit_rate, rate, width or height\n"
+                     "Conversion failed!\n",
+                     {"[libx265 @ 0x56083260b4c0] Image size is too small (2x2).",
+                      "Error initializing output stream 0:0 -- Error while opening encoder for output stream #0:0 - "
+                      "maybe incorrect parameters such as bit_rate, rate, width or height",
+                      "Conversion failed!"}},
+        ErrorLogCase{"EncoderLimitWithAHint",
+                     "[libx264 @ 0x55e6] using SAR=1/1\n"
+                     "[mpeg2video @ 0x55e660f1f040] Width or Height are not allowed to be multiples of 4096\n"
+                     "add '-strict -1' if you want to use them anyway.\n"
+                     "[vost#0:0/mpeg2video @ 0x55e6] Error while opening encoder - maybe incorrect parameters such as "
+                     "bit_rate, rate, width or height.\n"
+                     "[vf#0:0 @ 0x55e6] Error sending frames to consumers: Invalid argument\n"
+                     "[vf#0:0 @ 0x55e6] Task finished with error code: -22 (Invalid argument)\n"
+                     "[vf#0:0 @ 0x55e6] Terminating thread with return code -22 (Invalid argument)\n"
+                     "Conversion failed!\n",
+                     {"[mpeg2video @ 0x55e660f1f040] Width or Height are not allowed to be multiples of 4096",
+                      "[vf#0:0 @ 0x55e6] Task finished with error code: -22 (Invalid argument)",
+                      "[vf#0:0 @ 0x55e6] Terminating thread with return code -22 (Invalid argument)",
+                      "Conversion failed!"}},
+        ErrorLogCase{"MuxerRefusesTheCodec",
+                     "[ipod @ 0x5603] Could not find tag for codec mpeg4 in stream #0, codec not currently supported "
+                     "in container\n"
+                     "[out#0/ipod @ 0x5603] Could not write header (incorrect codec parameters ?): Invalid argument\n"
+                     "[aost#0:1/aac @ 0x5603] Error initializing output stream: Invalid argument\n"
+                     "[af#0:1 @ 0x5603] Error sending frames to consumers: Invalid argument\n"
+                     "Conversion failed!\n",
+                     {"[ipod @ 0x5603] Could not find tag for codec mpeg4 in stream #0, codec not currently "
+                      "supported in container",
+                      "[aost#0:1/aac @ 0x5603] Error initializing output stream: Invalid argument",
+                      "[af#0:1 @ 0x5603] Error sending frames to consumers: Invalid argument",
+                      "Conversion failed!"}}),
     [](const auto& info) { return info.param.name; });
 
 } // namespace

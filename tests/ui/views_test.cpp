@@ -4,6 +4,8 @@
 #include "ui/alert_presenter.h"
 #include "ui/drop_zone_view.h"
 #include "ui/glyph_icon.h"
+#include "ui/icon_maker.h"
+#include "ui/info_panel.h"
 #include "ui/palette_colours.h"
 #include "ui/progress_circle.h"
 #include "ui/segmented_control.h"
@@ -14,6 +16,8 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QImage>
+#include <QLabel>
+#include <QTextDocument>
 #include <QMenu>
 #include <QPainter>
 #include <QSignalSpy>
@@ -21,6 +25,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <filesystem>
+#include <mutex>
 
 using namespace ondrel::ui;
 
@@ -99,6 +105,61 @@ class ViewsTest : public QObject {
         // Just off the centre line, inside the oval.
         QVERIFY(near(image.pixelColor(kSize / 4, kSize / 2 + 3), colourOf(left)));
         QVERIFY(near(image.pixelColor(3 * kSize / 4, kSize / 2 + 3), colourOf(right)));
+    }
+
+    // A file's name is outside text: its tool tip shows it as it is, never as markup.
+    void infoPanelNameToolTipIsPlainText()
+    {
+        ondrel::test::TempHome home;
+        const std::string clip =
+            ondrel::test::makeClip(home.dir("src") + "/<b>loud & <i>soft.mov", {.seconds = 0.2});
+        const QString path = QString::fromStdString(clip);
+        ondrel::SourceList sources;
+        sources.add(clip);
+        QWidget window;
+        InfoPanel panel{&window};
+        QSignalSpy shownValues{&panel, &InfoPanel::valuesShown};
+        panel.showFile(0, sources);
+        QVERIFY(shownValues.wait(20000));
+        const QString tip = panel.findChild<QLabel*>("fileName")->toolTip();
+        QVERIFY(!tip.contains("<b>"));
+        QTextDocument shown;
+        shown.setHtml(tip);
+        QCOMPARE(shown.toPlainText(), path);
+    }
+
+    // A row the list shows gets its icon before the rows waiting ahead of it,
+    // and every file gets one, once.
+    void iconsOfShownRowsComeFirst()
+    {
+        ondrel::test::TempHome home;
+        // A thumbnail that takes a while and then fails: the type's icon is used.
+        const std::string engine = home.dir("bin") + "/ffmpeg";
+        ondrel::test::writeText(engine, "#!/bin/sh\nsleep 0.3\nexit 1\n");
+        std::filesystem::permissions(engine, std::filesystem::perms::owner_all);
+        std::vector<std::string> paths;
+        for (int i = 0; i < 40; ++i) {
+            paths.push_back(home.dir("src") + "/sound" + std::to_string(i) + ".wav");
+            ondrel::test::writeText(paths.back(), "x");
+        }
+        std::mutex lock;
+        QStringList delivered;
+        bool allDone = false;
+        IconMaker maker{[&](std::vector<IconResult> icons, bool done) {
+            const std::lock_guard hold{lock};
+            for (const auto& icon : icons)
+                delivered << icon.path;
+            allDone = allDone || done;
+        }};
+        maker.setEnginePath(engine);
+        maker.getImages(paths);
+        maker.prefer(paths.back());
+        QTRY_VERIFY_WITH_TIMEOUT(([&] { const std::lock_guard hold{lock}; return allDone; }()), 30000);
+        const std::lock_guard hold{lock};
+        QCOMPARE(delivered.size(), 40);
+        QCOMPARE(QSet<QString>(delivered.begin(), delivered.end()).size(), 40);
+        // Four are made at once: the shown row is among the first two rounds.
+        QVERIFY2(delivered.indexOf(QString::fromStdString(paths.back())) < 8, qPrintable(delivered.join(' ')));
     }
 
     void dropZoneHighlightChangesColours()
