@@ -15,6 +15,11 @@ packages=(
   gstreamer1.0-plugins-ugly gstreamer1.0-libav
   ffmpeg mediainfo dvdauthor xdg-user-dirs
   xvfb xauth
+  # The manual pages and the icon's sizes are made at build time; the tests
+  # validate the launcher entry and metadata and run the shell completion.
+  help2man librsvg2-bin desktop-file-utils appstream bash-completion man-db
+  # scripts/package.sh builds and checks the Debian package.
+  debhelper dpkg-dev lintian
   # Slurm for handing jobs to a cluster; the tests start a private one-node
   # cluster of their own, with their own munge daemon, and need no service.
   slurmctld slurmd slurm-client munge

@@ -6,6 +6,7 @@
 #include "app/settings_files.h"
 #include "core/held_folder.h"
 #include "core/job_journal.h"
+#include "core/slurm_executor.h"
 #include "external/app_paths.h"
 #include "output/disk_items.h"
 #include "output/join.h"
@@ -36,6 +37,22 @@ std::string failureDetails(const RunReport& report)
             details += "  " + line + "\n";
     }
     return details;
+}
+
+// Converted files the user should know more of, such as one shorter than its
+// source's index says because the source's data ends early.
+std::optional<Alert> notesAlert(const RunReport& report)
+{
+    std::string details;
+    for (const auto& file : report.files) {
+        if (file.outcome != FileOutcome::Converted || file.notes.empty()) continue;
+        details += lastComponent(file.source) + ":\n";
+        for (const auto& note : file.notes)
+            details += "  " + note + "\n";
+    }
+    if (details.empty()) return std::nullopt;
+    return Alert{"Some files were converted with a remark...",
+                 "These files were converted, but differ from what their sources seemed to hold:", {"OK"}, details};
 }
 
 // Several files may finish a command at once; the debug copies are one set.
@@ -119,10 +136,29 @@ class OndrelAppDelegate::Listener final : public JobListener {
         if (m_owner.m_listener) m_owner.m_listener->fileEnded(job, file);
     }
 
+    // What the end of a job sets off (alerts, a join's next step, which adds
+    // a job) happens after the queue's callback has returned, never inside it.
     void jobEnded(const Job& job) override
     {
         if (m_owner.m_listener) m_owner.m_listener->jobEnded(job);
-        m_owner.jobEnded(job);
+        ++m_owner.m_endsPending;
+        m_owner.m_platform.postToMain([alive = m_owner.m_alive, owner = &m_owner, job] {
+            if (!*alive) return;
+            --owner->m_endsPending;
+            owner->jobEnded(job);
+        });
+    }
+
+    void journalFailed(const Job& job, const std::string& message) override
+    {
+        if (m_owner.m_listener) m_owner.m_listener->journalFailed(job, message);
+        m_owner.m_platform.postToMain([alive = m_owner.m_alive, owner = &m_owner, message] {
+            if (!*alive) return;
+            owner->m_platform.showAlert({"Conversion stopped...",
+                                         message + " The conversion was stopped, so that nothing is converted that "
+                                                   "the next start would not know of.",
+                                         {"OK"}});
+        });
     }
 
   private:
@@ -135,7 +171,7 @@ OndrelAppDelegate::OndrelAppDelegate(Platform& platform, Defaults& defaults)
     : m_platform(platform), m_defaults(defaults), m_preferences(defaults), m_outputFolder(defaults),
       m_jobListener(std::make_unique<Listener>(*this)),
       m_queue(std::make_unique<JobQueue>([&platform](std::function<void()> fn) { platform.postToMain(std::move(fn)); },
-                                         *m_jobListener))
+                                         *m_jobListener, nullptr, std::make_shared<SlurmExecutor>()))
 {
     // A stalled engine is shown on its row; the user decides whether to stop it.
     m_queue->setStall({std::chrono::seconds{Preferences::kDefaultStallSeconds}, false});
@@ -143,6 +179,7 @@ OndrelAppDelegate::OndrelAppDelegate(Platform& platform, Defaults& defaults)
 
 OndrelAppDelegate::~OndrelAppDelegate()
 {
+    *m_alive = false;
     stopProgressTimer();
     // The queue goes first: it ends every child and writes its jobs down.
     m_queue.reset();
@@ -405,7 +442,22 @@ std::vector<Job> OndrelAppDelegate::recoverInterruptedJobs()
     std::vector<Job> interrupted;
     for (Job& job : journal().recover())
         if (job.status == JobStatus::Interrupted && job.resumable()) interrupted.push_back(std::move(job));
+    tellJournalWarnings();
     return interrupted;
+}
+
+void OndrelAppDelegate::tellJournalWarnings()
+{
+    const std::vector<std::string> warnings = journal().takeWarnings();
+    if (warnings.empty()) return;
+    std::string details;
+    for (const auto& warning : warnings)
+        details += warning + "\n";
+    m_platform.showAlert({"Some of the queue was not read...",
+                          "Ondrel reads its queue only from files that are yours alone and no links; it did not read "
+                          "these, and runs nothing they name:",
+                          {"OK"},
+                          details});
 }
 
 void OndrelAppDelegate::listJobSources(Job& job)
@@ -455,6 +507,7 @@ int OndrelAppDelegate::followClusterJobs(const std::string& onlyId)
 {
     int followed = 0;
     std::vector<Job> jobs = journal().followable();
+    tellJournalWarnings();
     if (!onlyId.empty()) std::erase_if(jobs, [&](const Job& job) { return job.id != onlyId; });
     for (Job job : jobs) {
         listJobSources(job);
@@ -534,6 +587,7 @@ void OndrelAppDelegate::showStatus()
 
 void OndrelAppDelegate::jobEnded(const Job& job)
 {
+    m_journalJobsStale = true;
     RunReport report = reportOf(job);
     switch (job.kind) {
     case JobKind::Preview:
@@ -598,6 +652,7 @@ void OndrelAppDelegate::finishRun(RunReport report, bool preview)
                               {"OK"},
                               failureDetails(report)});
     }
+    if (const auto notes = notesAlert(report)) m_platform.showAlert(*notes);
     if (const auto stopped = stoppedAlert(report)) m_platform.showAlert(*stopped);
     m_lastReport = report;
     if (m_runEnded) m_runEnded(report);

@@ -67,7 +67,7 @@ class OndrelAppDelegate {
     const WindowModel& window() const { return m_window; }
     bool pleaseWait() const { return m_pleaseWait; }
     // A job (a conversion, a preview or a join step) has started and not yet ended.
-    bool isRunning() const { return !m_queue->isIdle(); }
+    bool isRunning() const { return !m_queue->isIdle() || m_endsPending > 0; }
     const JobQueue& queue() const { return *m_queue; }
 
     // How many files convert at once (the preference "Simultaneous conversions").
@@ -80,6 +80,8 @@ class OndrelAppDelegate {
     // interrupted (their partial outputs removed); those that can be taken
     // up again are returned.
     std::vector<Job> recoverInterruptedJobs();
+    // What the journal left unread (someone else's files, links), in one alert.
+    void tellJournalWarnings();
     // Continues a job from the journal: its sources are listed, its
     // converted files stay, the rest convert under their planned names.
     // False with an alert when it cannot start.
@@ -88,6 +90,30 @@ class OndrelAppDelegate {
     // cluster, which ran on there without it (only the one named, if one is).
     // Returns how many.
     int followClusterJobs(const std::string& onlyId = {});
+
+    // While a conversion runs, files listed since join the queue as a job of
+    // their own, with the run's Format, Quality and destination. Not during a
+    // join, whose steps are one output, nor when no conversion runs.
+    bool canAddDuringRun() const;
+    bool convertAddedFiles(const std::vector<std::string>& paths);
+
+    // The queue window. The jobs in the queue now, in the order added.
+    std::vector<const Job*> liveJobs() const { return m_queue->jobs(); }
+    // The conversions the journal holds besides those: finished, interrupted,
+    // left on a cluster or run by another Ondrel. Read again after a job
+    // ends, or when asked.
+    const std::vector<Job>& journalJobs(bool reread = false);
+    // One file of a job in the queue: stopped, or (a waiting one) removed.
+    bool stopFile(const std::string& jobId, std::size_t index) { return m_queue->stopFile(jobId, index); }
+    bool removeWaitingFile(const std::string& jobId, std::size_t index)
+    {
+        return m_queue->stopFile(jobId, index, true);
+    }
+    // A file that failed or was stopped converts again, as a job of its own
+    // with its job's settings.
+    bool retryFile(const Job& job, std::size_t index);
+    // A finished job leaves the journal; false while one runs it.
+    bool forgetJob(const std::string& id);
 
     // The last finished run's report, for the terminal front-end's exit status.
     const std::optional<RunReport>& lastReport() const { return m_lastReport; }
@@ -115,6 +141,8 @@ class OndrelAppDelegate {
     friend class Listener;
 
     bool startJob(JobKind kind, RunRequest request);
+    // Rows of the list converted with a request like base: a job of their own.
+    bool convertRows(RunRequest base, const std::vector<std::string>& paths);
     // A job from the journal taken up again: its sources listed, the window converting.
     void listJobSources(Job& job);
     // A job that could not start: the window is free again and the run failed.
@@ -149,6 +177,9 @@ class OndrelAppDelegate {
     std::unique_ptr<Listener> m_jobListener;
     std::unique_ptr<JobQueue> m_queue;
     JobListener* m_listener = nullptr;
+    // Posted work finds out whether the controller is still there.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    int m_endsPending = 0; // jobs ended whose end is still to be handled
 
     std::set<std::string> m_conversionJobs; // the conversions (and join steps) under way
     std::string m_previewJob;               // the preview being made
@@ -163,6 +194,8 @@ class OndrelAppDelegate {
     std::string m_tempDirectory;
     std::string m_runFormat; // the Format of the run that froze the panel
     std::optional<RunReport> m_lastReport;
+    std::vector<Job> m_journalJobs;
+    bool m_journalJobsStale = true;
     std::function<void(const RunReport&)> m_runEnded;
 };
 

@@ -4,6 +4,8 @@
 #include "settings/field_formatters.h"
 #include "settings/vocabulary.h"
 
+#include <array>
+
 namespace ondrel::cli {
 namespace {
 
@@ -23,6 +25,19 @@ std::vector<std::string_view> formatNames()
     for (const auto& entry : allFormats())
         names.push_back(entry.name);
     return names;
+}
+
+const std::vector<std::string> kProgressStyles{"bar", "json"};
+const std::vector<std::string> kClusterKinds{"slurm", "local"};
+
+std::string_view completionKind(const CLI::Option& option, const CliOptions& options)
+{
+    if (option.get_expected_max() == 0) return "flag";
+    if (options.choices.contains(option.get_name())) return "choice";
+    const std::string& type = option.get_type_name();
+    if (type == "DIR") return "folder";
+    if (type == "FILE" || type == "FILE.ondr" || type == "PATH") return "file";
+    return "value";
 }
 
 } // namespace
@@ -63,7 +78,8 @@ void addOptions(CLI::App& app, CliOptions& options)
     app.add_option("--progress", options.progress,
                    "How progress is shown: \"bar\" (an overall bar and a line per running file, on a terminal) or "
                    "\"json\" (one JSON object a line on standard output, for scripts)")
-        ->check(CLI::IsMember({"bar", "json"}));
+        ->check(CLI::IsMember(kProgressStyles));
+    options.choices["--progress"] = kProgressStyles;
     app.add_option("--stall-timeout", options.stallTimeout,
                    "Fail a file whose engine reports no progress for this many seconds")
         ->type_name("SECONDS")
@@ -73,7 +89,8 @@ void addOptions(CLI::App& app, CliOptions& options)
                    "Run the conversions on a Slurm cluster (\"slurm\") or on this computer (\"local\"); the cluster "
                    "is found as Slurm's own commands find it, SLURM_CONF included")
         ->type_name("slurm|local")
-        ->check(CLI::IsMember({"slurm", "local"}));
+        ->check(CLI::IsMember(kClusterKinds));
+    options.choices["--cluster"] = kClusterKinds;
     app.add_option("--partition", options.partition, "The Slurm partition the files run in")->type_name("P");
     app.add_option("--cpus-per-file", options.cpusPerFile, "CPUs Slurm gives each file (default 1)")
         ->type_name("N")
@@ -85,12 +102,14 @@ void addOptions(CLI::App& app, CliOptions& options)
                    "go into its hidden .ondrel-jobs folder (default: a hidden folder beside the outputs)")
         ->type_name("DIR");
     app.add_option("--execute-planned-file", options.executePlannedFile)->expected(2)->group("");
+    app.add_flag("--completions", options.printCompletions)->group("");
 
     const auto names = formatNames();
     for (const FieldInfo& field : settingsFields()) {
         const std::string name = "--" + std::string{field.option};
         const std::string key{field.name};
         const Field id = field.field;
+        const auto titles = [&options, &name](auto items) { options.choices[name].assign(items.begin(), items.end()); };
         switch (field.kind) {
         case FieldKind::CheckBox:
             app.add_flag_callback(
@@ -100,6 +119,7 @@ void addOptions(CLI::App& app, CliOptions& options)
             auto* opt = app.add_option_function<std::string>(
                 name, [&options, id](const std::string& v) { options.texts[id] = v; });
             if (id == Field::Format) {
+                titles(names);
                 opt->description("The Format: " + joined(names))->type_name("NAME");
                 opt->check([names](const std::string& v) -> std::string {
                     for (auto n : names)
@@ -107,6 +127,7 @@ void addOptions(CLI::App& app, CliOptions& options)
                     return "\"" + v + "\" is not a Format. Choose one of: " + joined(names);
                 });
             } else {
+                titles(std::array{kNormal, kHigh});
                 opt->description("The Quality: \"Normal\" or \"High\"")->type_name("Normal|High");
                 opt->check(CLI::IsMember({std::string{kNormal}, std::string{kHigh}}));
             }
@@ -114,6 +135,7 @@ void addOptions(CLI::App& app, CliOptions& options)
         }
         case FieldKind::PopUp: {
             const auto items = popUpItems(id);
+            titles(items);
             app.add_option_function<std::string>(
                    name, [&options, id](const std::string& v) { options.texts[id] = v; }, "One of " + joined(items))
                 ->type_name("TITLE")
@@ -131,6 +153,21 @@ void addOptions(CLI::App& app, CliOptions& options)
             break;
         }
     }
+}
+
+std::string completionTable(const CLI::App& app, const CliOptions& options)
+{
+    std::string table;
+    for (const CLI::Option* option : app.get_options()) {
+        if (!option->nonpositional() || option->get_group().empty()) continue;
+        const std::string name = option->get_name();
+        table += name + "\t" + std::string{completionKind(*option, options)};
+        if (const auto titles = options.choices.find(name); titles != options.choices.end())
+            for (const std::string& title : titles->second)
+                table += "\t" + title;
+        table += "\n";
+    }
+    return table;
 }
 
 std::optional<std::string> applyOptions(const CliOptions& options, SettingsModel& panel)

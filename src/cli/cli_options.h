@@ -42,10 +42,19 @@ struct CliOptions {
     // The text given for each field given at all.
     std::map<Field, std::string> texts;
     std::map<Field, bool> flags;
+    // The hidden --completions: print what the shell's completion offers.
+    bool printCompletions = false;
+    // The titles an option accepts, by its name ("--format"), for the completion.
+    std::map<std::string, std::vector<std::string>> choices;
 };
 
 // Declares every option on app; their values land in options.
 void addOptions(CLI::App& app, CliOptions& options);
+
+// What the shell's completion offers, a line per option, its fields split by
+// tabs: the option's name, what follows it ("flag", "file", "folder",
+// "choice" or "value"), and for a choice each title it accepts.
+std::string completionTable(const CLI::App& app, const CliOptions& options);
 
 // Chooses the given Format and Quality with the window's own actions, then
 // sets the other given values through the panel, so what the Format does not

@@ -402,6 +402,8 @@ int listQueue()
 {
     JobJournal journal;
     std::vector<Job> jobs = journal.recover();
+    for (const auto& warning : journal.takeWarnings())
+        fmt::print(stderr, "{}\n", warning);
     std::stable_partition(jobs.begin(), jobs.end(), [](const Job& j) { return j.status == JobStatus::Interrupted; });
     if (jobs.empty()) {
         fmt::print("The queue is empty.\n");
@@ -481,6 +483,10 @@ int main(int argc, char** argv)
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? kOk : kUsage;
+    }
+    if (options.printCompletions) {
+        fmt::print("{}", cli::completionTable(app, options));
+        return kOk;
     }
     if (options.outputFolder && options.sameFolder) {
         fmt::print(stderr, "Choose either --output or --same-folder, not both.\n");

@@ -1,5 +1,6 @@
 #include "core/conversion_run.h"
 
+#include "core/conversion_refusal.h"
 #include "core/part_file.h"
 #include "families/engine_rewrites.h"
 #include "media/preview.h"
@@ -237,6 +238,13 @@ PlannedFile ConversionRun::planOne(const RunItem& item, int listIndex, int listS
     FileContext ctx{m_request, media, f, item.path, written};
     ctx.workFolder = file.workFolder;
     m_family.perFile(ctx);
+    if (auto refusal =
+            conversionRefusal(m_request.settings.format, f, ctx.filters, m_family.isAudioOnly(), media)) {
+        file.output = output;
+        file.state = FileState::Failed;
+        file.engineErrors = {std::move(*refusal)};
+        return file;
+    }
     if (m_rateFromSource)
         f.aSampleRate = fmt::format("-ar {} ", media.audioSampleRate > 0 ? media.audioSampleRate : 48000);
     // A source the probe found without sound has nothing to measure.

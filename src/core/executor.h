@@ -31,6 +31,7 @@ struct ExecutionOutcome {
     bool stopped = false;
     bool stalled = false;                  // ended because it stalled
     std::vector<std::string> engineErrors; // the engine's last words when it failed
+    bool sourceEndedEarly = false;         // the engine found the source's data ending before its index said
 };
 
 // Hears of one file's commands, on the executor's thread.

@@ -42,16 +42,16 @@ bool outputIsOurs(const PlannedFile& file)
     return file.partFile.empty() || identityAt(path) == file.reserved;
 }
 
-// Why a finished command's output does not count, or nothing when it does.
-std::optional<std::string> outputFault(JobKind kind, const RunRequest& request, const PlannedFile& file)
+// Why a finished command's output does not count, or what to know of one that does.
+OutputFinding outputFinding(JobKind kind, const RunRequest& request, const PlannedFile& file, bool sourceEndedEarly)
 {
-    if (!outputIsOurs(file)) return "The engine left no output.";
+    if (!outputIsOurs(file)) return {"The engine left no output.", {}};
     const std::string& path = writtenPath(file);
     // An engine can exit 0 having written an empty file, one of the wrong kind or one cut short.
-    if (kind != JobKind::Join) return OutputChecks::check(file.promise, request.resourcesFolder, path);
+    if (kind != JobKind::Join) return OutputChecks::check(file.promise, request.resourcesFolder, path, sourceEndedEarly);
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || info.st_size == 0) return "The output is empty.";
-    return std::nullopt;
+    if (stat(path.c_str(), &info) != 0 || info.st_size == 0) return {"The output is empty.", {}};
+    return {};
 }
 
 // The file's part-file, made now: at its planned name, or at the next free
@@ -232,10 +232,14 @@ PlannedFile executePlannedFile(JobKind kind, const RunRequest& request, PlannedF
     file.engineErrors = outcome.engineErrors;
 
     bool converted = outcome.ok && !control.stopRequested();
+    file.notes.clear();
     if (converted) {
-        if (auto fault = outputFault(kind, request, file)) {
+        OutputFinding finding = outputFinding(kind, request, file, outcome.sourceEndedEarly);
+        if (finding.fault) {
             converted = false;
-            file.engineErrors = {std::move(*fault)};
+            file.engineErrors = {std::move(*finding.fault)};
+        } else if (!finding.note.empty()) {
+            file.notes = {std::move(finding.note)};
         }
     }
     if (converted && !file.partFile.empty()) {

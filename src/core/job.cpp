@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <utility>
 
 namespace ondrel {
@@ -70,6 +71,24 @@ FileOutcome outcomeOf(FileState state)
 
 } // namespace
 
+std::int64_t millisecondsNow()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+void setState(PlannedFile& file, FileState state)
+{
+    file.state = state;
+    file.changedAt = millisecondsNow();
+}
+
+void setStatus(Job& job, JobStatus status)
+{
+    job.status = status;
+    job.changedAt = millisecondsNow();
+}
+
 std::string_view nameOf(JobKind kind)
 {
     return nameIn(kKinds, kind);
@@ -126,6 +145,7 @@ RunReport reportOf(const Job& job)
         result.outcome = outcomeOf(file.state);
         result.exitStatus = file.exitStatus;
         result.engineErrors = file.engineErrors;
+        result.notes = file.notes;
         if (result.outcome == FileOutcome::Failed) report.hadErrors = true;
         if (!result.output.empty() && result.outcome != FileOutcome::PassedOver) report.lastOutput = result.output;
         report.files.push_back(std::move(result));

@@ -7,6 +7,7 @@
 #include "core/output_check.h"
 #include "families/run_types.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,8 +72,10 @@ struct PlannedFile {
     OutputPromise promise; // what the output must be once the engine is done
 
     FileState state = FileState::Pending;
+    std::int64_t changedAt = 0; // when the state last changed, in milliseconds since the epoch
     int exitStatus = 0;
     std::vector<std::string> engineErrors; // the engine's words, or why the file failed
+    std::vector<std::string> notes;        // what the user should know of a converted file
     // A join's parts concatenated and converted after them, planned on the
     // cluster's node where the concatenated file exists.
     bool joinedFile = false;
@@ -84,15 +87,15 @@ struct Job {
     std::string id;
     JobKind kind = JobKind::Conversion;
     JobStatus status = JobStatus::Waiting;
+    std::int64_t changedAt = 0; // when the status last changed, in milliseconds since the epoch
     RunRequest request;
     std::string folder; // private working folder, made fresh for the job
     std::vector<PlannedFile> files;
     bool planned = false; // every file of the list has its plan
     bool audioOnly = false;
-    std::string createdAt; // local time, "2025-01-31 14:05:09"
-    std::string batchJob;  // the cluster's id of the job array running its files
+    std::string createdAt;    // local time, "2025-01-31 14:05:09"
+    std::string batchJob;     // the cluster's id of the job array running its files
     std::string joinBatchJob; // the cluster's job joining the parts once they are converted
-
 
     // A conversion of the user's list can be taken up again after an
     // interruption; previews and the steps of a join cannot.
@@ -110,6 +113,12 @@ struct Job {
     bool goesOnWithoutOndrel() const { return request.cluster.slurm && (resumable() || joinsOnCluster()); }
     int count(FileState state) const;
 };
+
+// A state changes only here, stamped with the time it changed. The queue
+// records every change it makes in the journal (JobQueue's change functions).
+std::int64_t millisecondsNow();
+void setState(PlannedFile& file, FileState state);
+void setStatus(Job& job, JobStatus status);
 
 // Every occurrence of from in the file's command lines becomes to (a folder
 // or an engine moved elsewhere, found as the quoted text the plan holds).

@@ -1,286 +1,29 @@
 #include "core/job_journal.h"
 
+#include "core/output_check.h"
 #include "core/part_file.h"
 #include "external/app_paths.h"
-#include "external/private_files.h"
+#include "external/media_probe.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
-using nlohmann::json;
 
 namespace ondrel {
 namespace {
 
-constexpr int kDocumentVersion = 1;
-
-bool isUtf8(std::string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
-        if (length == 0 || i + length > text.size()) return false;
-        for (std::size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) return false;
-        i += length;
-    }
-    return true;
-}
-
-// File names and the commands that hold them are bytes, not always UTF-8; a
-// text that is not goes down as its bytes in hexadecimal, so it comes back
-// exactly.
-json bytes(const std::string& text)
-{
-    if (isUtf8(text)) return text;
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (const char c : text) {
-        hex += kHex[static_cast<unsigned char>(c) >> 4];
-        hex += kHex[static_cast<unsigned char>(c) & 0xf];
-    }
-    return json{{"hex", hex}};
-}
-
-std::string text(const json& value)
-{
-    if (value.is_string()) return value.get<std::string>();
-    if (!value.is_object() || !value.contains("hex") || !value["hex"].is_string()) return {};
-    const std::string hex = value["hex"].get<std::string>();
-    const auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : 0; };
-    std::string result;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        result += static_cast<char>(digit(hex[i]) * 16 + digit(hex[i + 1]));
-    return result;
-}
-
-std::string textAt(const json& object, const char* key)
-{
-    return object.contains(key) ? text(object[key]) : std::string{};
-}
-
-template <typename T> T valueAt(const json& object, const char* key, T fallback)
-{
-    if (!object.contains(key)) return fallback;
-    const json& value = object[key];
-    if constexpr (std::is_same_v<T, bool>) {
-        return value.is_boolean() ? value.get<bool>() : fallback;
-    } else {
-        return value.is_number() ? value.get<T>() : fallback;
-    }
-}
-
-json settingsDocument(const ConversionSettings& settings)
-{
-    json fields = json::object();
-    for (const FieldInfo& field : settingsFields()) {
-        const std::string name{field.name};
-        if (field.flag)
-            fields[name] = settings.*field.flag;
-        else
-            fields[name] = bytes(settings.*field.text);
-    }
-    return fields;
-}
-
-ConversionSettings settingsFrom(const json& fields)
-{
-    ConversionSettings settings;
-    if (!fields.is_object()) return settings;
-    for (const FieldInfo& field : settingsFields()) {
-        const std::string name{field.name};
-        if (!fields.contains(name)) continue;
-        if (field.flag)
-            settings.*field.flag = valueAt(fields, name.c_str(), false);
-        else
-            settings.*field.text = text(fields[name]);
-    }
-    return settings;
-}
-
-json requestDocument(const RunRequest& r)
-{
-    json items = json::array();
-    for (const RunItem& item : r.items)
-        items.push_back({{"path", bytes(item.path)}, {"row", item.row}, {"passOver", item.passOver}});
-    return {{"settings", settingsDocument(r.settings)},
-            {"routingFormat", bytes(r.routingFormat)},
-            {"items", items},
-            {"enginePath", bytes(r.enginePath)},
-            {"engineVolume", r.engineOptions.volume},
-            {"engineAudioSync", r.engineOptions.audioSync},
-            {"engineLibopus", r.engineOptions.libopus},
-            {"resourcesFolder", bytes(r.resourcesFolder)},
-            {"tempDirectory", bytes(r.tempDirectory)},
-            {"outputFolder", bytes(r.outputFolder)},
-            {"sameFolder", r.sameFolder},
-            {"preview", r.preview},
-            {"dryRun", r.dryRun},
-            {"joinStepOne", r.joinStepOne},
-            {"joinStepTwo", r.joinStepTwo},
-            {"joinPath", bytes(r.joinPath)},
-            {"joinOutputFolder", bytes(r.joinOutputFolder)},
-            {"joinSameFolder", r.joinSameFolder},
-            {"diskJoin", r.diskJoin},
-            {"diskName", bytes(r.diskName)},
-            {"cluster",
-             {{"slurm", r.cluster.slurm},
-              {"partition", bytes(r.cluster.partition)},
-              {"cpusPerFile", r.cluster.cpusPerFile},
-              {"sbatchOptions", bytes(r.cluster.sbatchOptions)},
-              {"sharedFolder", bytes(r.cluster.sharedFolder)}}}};
-}
-
-RunRequest requestFrom(const json& d)
-{
-    RunRequest r;
-    if (!d.is_object()) return r;
-    if (d.contains("settings")) r.settings = settingsFrom(d["settings"]);
-    r.routingFormat = textAt(d, "routingFormat");
-    if (d.contains("items") && d["items"].is_array())
-        for (const json& item : d["items"])
-            r.items.push_back({textAt(item, "path"), valueAt(item, "row", -1), valueAt(item, "passOver", false)});
-    r.enginePath = textAt(d, "enginePath");
-    r.engineOptions.volume = valueAt(d, "engineVolume", true);
-    r.engineOptions.audioSync = valueAt(d, "engineAudioSync", true);
-    r.engineOptions.libopus = valueAt(d, "engineLibopus", true);
-    r.resourcesFolder = textAt(d, "resourcesFolder");
-    r.tempDirectory = textAt(d, "tempDirectory");
-    r.outputFolder = textAt(d, "outputFolder");
-    r.sameFolder = valueAt(d, "sameFolder", false);
-    r.preview = valueAt(d, "preview", false);
-    r.dryRun = valueAt(d, "dryRun", false);
-    r.joinStepOne = valueAt(d, "joinStepOne", false);
-    r.joinStepTwo = valueAt(d, "joinStepTwo", false);
-    r.joinPath = textAt(d, "joinPath");
-    r.joinOutputFolder = textAt(d, "joinOutputFolder");
-    r.joinSameFolder = valueAt(d, "joinSameFolder", false);
-    r.diskJoin = valueAt(d, "diskJoin", false);
-    r.diskName = textAt(d, "diskName");
-    if (d.contains("cluster") && d["cluster"].is_object()) {
-        const json& c = d["cluster"];
-        r.cluster.slurm = valueAt(c, "slurm", false);
-        r.cluster.partition = textAt(c, "partition");
-        r.cluster.cpusPerFile = valueAt(c, "cpusPerFile", 1);
-        r.cluster.sbatchOptions = textAt(c, "sbatchOptions");
-        r.cluster.sharedFolder = textAt(c, "sharedFolder");
-    }
-    return r;
-}
-
-json promiseDocument(const OutputPromise& p)
-{
-    json names = json::array();
-    for (const auto& name : p.videoNames)
-        names.push_back(bytes(name));
-    return {{"container", bytes(p.container)},
-            {"dvdStream", p.dvdStream},
-            {"needsVideo", p.needsVideo},
-            {"videoNames", names},
-            {"videoVersion", bytes(p.videoVersion)},
-            {"videoShown", bytes(p.videoShown)},
-            {"videoTag", bytes(p.videoTag)},
-            {"audioName", bytes(p.audioName)},
-            {"audioProfile", bytes(p.audioProfile)},
-            {"needsAudio", p.needsAudio},
-            {"seconds", p.seconds},
-            {"audioSeconds", p.audioSeconds},
-            {"lengthAsked", p.lengthAsked}};
-}
-
-OutputPromise promiseFrom(const json& d)
-{
-    OutputPromise p;
-    if (!d.is_object()) return p;
-    p.container = textAt(d, "container");
-    p.dvdStream = valueAt(d, "dvdStream", false);
-    p.needsVideo = valueAt(d, "needsVideo", false);
-    if (d.contains("videoNames") && d["videoNames"].is_array())
-        for (const json& name : d["videoNames"])
-            p.videoNames.push_back(text(name));
-    p.videoVersion = textAt(d, "videoVersion");
-    p.videoShown = textAt(d, "videoShown");
-    p.videoTag = textAt(d, "videoTag");
-    p.audioName = textAt(d, "audioName");
-    p.needsAudio = valueAt(d, "needsAudio", false);
-    p.audioProfile = textAt(d, "audioProfile");
-    p.seconds = valueAt(d, "seconds", 0.0);
-    // Jobs written before the sound had a length of its own gave the whole file's.
-    p.audioSeconds = valueAt(d, "audioSeconds", p.seconds);
-    p.lengthAsked = valueAt(d, "lengthAsked", false);
-    return p;
-}
-
-json fileDocument(const PlannedFile& f)
-{
-    json passes = json::array();
-    for (const PlannedPass& pass : f.passes)
-        passes.push_back({{"command", bytes(pass.commandLine)}, {"progressAfter", pass.progressAfter}});
-    json errors = json::array();
-    for (const auto& line : f.engineErrors)
-        errors.push_back(bytes(line));
-    return {{"source", bytes(f.item.path)},
-            {"row", f.item.row},
-            {"passOver", f.item.passOver},
-            {"listIndex", f.listIndex},
-            {"listSize", f.listSize},
-            {"output", bytes(f.output)},
-            {"part", bytes(f.partFile)},
-            {"device", static_cast<std::uint64_t>(f.reserved.device)},
-            {"inode", static_cast<std::uint64_t>(f.reserved.inode)},
-            {"generation", f.reserved.generation},
-            {"workFolder", bytes(f.workFolder)},
-            {"twoPass", f.twoPass},
-            {"loudnessMeasure", bytes(f.loudnessMeasure)},
-            {"passes", passes},
-            {"frameCount", f.frameCount},
-            {"duration", f.durationSeconds},
-            {"promise", promiseDocument(f.promise)},
-            {"state", std::string{nameOf(f.state)}},
-            {"exitStatus", f.exitStatus},
-            {"errors", errors},
-            {"joined", f.joinedFile}};
-}
-
-std::optional<PlannedFile> fileFrom(const json& d)
-{
-    if (!d.is_object()) return std::nullopt;
-    PlannedFile f;
-    f.item = {textAt(d, "source"), valueAt(d, "row", -1), valueAt(d, "passOver", false)};
-    f.listIndex = valueAt(d, "listIndex", 0);
-    f.listSize = valueAt(d, "listSize", 0);
-    f.output = textAt(d, "output");
-    f.partFile = textAt(d, "part");
-    f.reserved.device = static_cast<dev_t>(valueAt<std::uint64_t>(d, "device", 0));
-    f.reserved.inode = static_cast<ino_t>(valueAt<std::uint64_t>(d, "inode", 0));
-    f.reserved.generation = valueAt<unsigned>(d, "generation", 0U);
-    f.workFolder = textAt(d, "workFolder");
-    f.twoPass = valueAt(d, "twoPass", false);
-    f.loudnessMeasure = textAt(d, "loudnessMeasure");
-    if (d.contains("passes") && d["passes"].is_array())
-        for (const json& pass : d["passes"])
-            f.passes.push_back({textAt(pass, "command"), valueAt(pass, "progressAfter", 100)});
-    f.frameCount = valueAt(d, "frameCount", 0.0);
-    f.durationSeconds = valueAt(d, "duration", 0.0);
-    if (d.contains("promise")) f.promise = promiseFrom(d["promise"]);
-    const auto state = fileStateNamed(textAt(d, "state"));
-    if (!state) return std::nullopt;
-    f.state = *state;
-    f.exitStatus = valueAt(d, "exitStatus", 0);
-    f.joinedFile = valueAt(d, "joined", false);
-    if (d.contains("errors") && d["errors"].is_array())
-        for (const json& line : d["errors"])
-            f.engineErrors.push_back(text(line));
-    return f;
-}
+constexpr const char* kRecord = ".journal";
+constexpr const char* kDocument = ".json";
+constexpr const char* kLock = ".lock";
 
 // Its files run on the cluster whether an Ondrel follows them or not, and
 // the next Ondrel takes it up there.
@@ -289,11 +32,61 @@ bool isHandedToCluster(const Job& job)
     return !job.batchJob.empty() && job.goesOnWithoutOndrel();
 }
 
-bool isId(const std::string& id)
+bool writeAll(int fd, const std::string& content)
 {
-    return !id.empty() && id.size() < 64 && std::all_of(id.begin(), id.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
-    });
+    std::size_t written = 0;
+    while (written < content.size()) {
+        const ssize_t n = write(fd, content.data() + written, content.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Written beside name in the folder, then renamed over it; the open file
+// when keepOpen (for appending to it), else -1 with success in ok.
+int replaceIn(int dir, const std::string& name, const std::string& content, bool keepOpen, bool& ok)
+{
+    ok = false;
+    const std::string temporary = name + "." + std::to_string(getpid()) + ".new";
+    unlinkat(dir, temporary.c_str(), 0);
+    const int fd = openat(dir, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return -1;
+    if (!writeAll(fd, content) || fdatasync(fd) != 0 || renameat(dir, temporary.c_str(), dir, name.c_str()) != 0) {
+        const int error = errno;
+        close(fd);
+        unlinkat(dir, temporary.c_str(), 0);
+        errno = error;
+        return -1;
+    }
+    fsync(dir);
+    ok = true;
+    if (keepOpen) return fd;
+    close(fd);
+    return -1;
+}
+
+// Whether a file a job left behind is a whole conversion. An engine killed
+// mid-file leaves a file whose length its container never got to say, which
+// a length promised rules out.
+bool keepsItsPromise(const PlannedFile& file, const MediaSummary& found)
+{
+    struct stat info {};
+    if (file.promise.container.empty() || lstat(file.output.c_str(), &info) != 0) return false;
+    const bool lengthPromised = file.promise.seconds > 0 || file.promise.audioSeconds > 0;
+    const bool lengthKnown = found.durationMs > 0 || found.videoDurationMs > 0 || found.audioDurationMs > 0;
+    if (lengthPromised && !lengthKnown) return false;
+    return !outputFault(file.promise, found, static_cast<long long>(info.st_size));
+}
+
+std::string because(int error)
+{
+    return std::strerror(error);
 }
 
 } // namespace
@@ -319,69 +112,30 @@ bool writeAtomically(const std::string& path, const std::string& content)
     return true;
 }
 
-std::string plannedFileDocument(const PlannedFile& file)
-{
-    return fileDocument(file).dump(1) + "\n";
-}
-
-std::optional<PlannedFile> plannedFileFromDocument(const std::string& text)
-{
-    const json d = json::parse(text, nullptr, false);
-    if (d.is_discarded()) return std::nullopt;
-    return fileFrom(d);
-}
-
-std::string jobDocument(const Job& job)
-{
-    json files = json::array();
-    for (const PlannedFile& file : job.files)
-        files.push_back(fileDocument(file));
-    const json document{{"version", kDocumentVersion},
-                        {"id", job.id},
-                        {"kind", std::string{nameOf(job.kind)}},
-                        {"status", std::string{nameOf(job.status)}},
-                        {"created", job.createdAt},
-                        {"folder", bytes(job.folder)},
-                        {"planned", job.planned},
-                        {"batchJob", job.batchJob},
-                        {"joinBatchJob", job.joinBatchJob},
-                        {"request", requestDocument(job.request)},
-                        {"files", files}};
-    return document.dump(1) + "\n";
-}
-
-std::optional<Job> jobFromDocument(const std::string& text)
-{
-    const json d = json::parse(text, nullptr, false);
-    if (d.is_discarded() || !d.is_object() || valueAt(d, "version", 0) != kDocumentVersion) return std::nullopt;
-    Job job;
-    job.id = textAt(d, "id");
-    const auto kind = jobKindNamed(textAt(d, "kind"));
-    const auto status = jobStatusNamed(textAt(d, "status"));
-    if (!isId(job.id) || !kind || !status) return std::nullopt;
-    job.kind = *kind;
-    job.status = *status;
-    job.createdAt = textAt(d, "created");
-    job.folder = textAt(d, "folder");
-    job.planned = valueAt(d, "planned", false);
-    job.batchJob = textAt(d, "batchJob");
-    job.joinBatchJob = textAt(d, "joinBatchJob");
-    if (d.contains("request")) job.request = requestFrom(d["request"]);
-    if (d.contains("files") && d["files"].is_array()) {
-        for (const json& file : d["files"]) {
-            auto planned = fileFrom(file);
-            if (!planned) return std::nullopt;
-            job.files.push_back(std::move(*planned));
-        }
-    }
-    return job;
-}
-
 JobJournal::JobJournal(std::string folder) : m_folder(std::move(folder))
 {
+    // The folders above are made as they are; the journal's own folder must be ours alone.
     std::error_code ignored;
-    fs::create_directories(m_folder, ignored);
-    chmod(m_folder.c_str(), 0700);
+    fs::create_directories(fs::path{m_folder}.parent_path(), ignored);
+    if (mkdir(m_folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        m_fault = "Ondrel cannot make its journal folder " + m_folder + ": " + because(errno) + ".";
+    } else if (const int dir = open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); dir < 0) {
+        m_fault = errno == ELOOP || errno == ENOTDIR
+                      ? "Ondrel does not keep its journal in " + m_folder + ": it is a link or no folder."
+                      : "Ondrel cannot open its journal folder " + m_folder + ": " + because(errno) + ".";
+    } else {
+        struct stat info {};
+        fstat(dir, &info);
+        if (info.st_uid != geteuid()) {
+            close(dir);
+            m_fault = "Ondrel does not keep its journal in " + m_folder + ": the folder belongs to someone else.";
+        } else {
+            // Only through the folder opened without following a link.
+            if ((info.st_mode & 077) != 0) fchmod(dir, 0700);
+            m_dir = dir;
+        }
+    }
+    if (!m_fault.empty()) m_warnings.push_back(m_fault);
     m_writer = std::thread([this] { writeLoop(); });
 }
 
@@ -393,8 +147,11 @@ JobJournal::~JobJournal()
     }
     m_wake.notify_all();
     m_writer.join();
+    for (const auto& [id, fd] : m_records)
+        close(fd);
     for (const auto& [id, fd] : m_locks)
         close(fd);
+    if (m_dir >= 0) close(m_dir);
 }
 
 std::string JobJournal::defaultFolder()
@@ -402,15 +159,30 @@ std::string JobJournal::defaultFolder()
     return AppPaths::stateFolder() + "/jobs";
 }
 
-std::string JobJournal::pathOf(const std::string& id, const char* extension) const
+std::vector<std::string> JobJournal::takeWarnings()
 {
-    return m_folder + "/" + id + extension;
+    const std::lock_guard lock{m_mutex};
+    m_warned.insert(m_warnings.begin(), m_warnings.end());
+    return std::exchange(m_warnings, {});
+}
+
+void JobJournal::warn(std::string warning)
+{
+    const std::lock_guard lock{m_mutex};
+    if (std::find(m_warnings.begin(), m_warnings.end(), warning) == m_warnings.end() && !m_warned.contains(warning))
+        m_warnings.push_back(std::move(warning));
+}
+
+void JobJournal::setFailureHandler(FailureHandler handler)
+{
+    const std::lock_guard lock{m_mutex};
+    m_onFailure = std::move(handler);
 }
 
 bool JobJournal::claim(const std::string& id)
 {
-    if (!isId(id)) return false;
-    const int fd = open(pathOf(id, ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (m_dir < 0 || !isJobId(id)) return false;
+    const int fd = openat(m_dir, (id + kLock).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         close(fd);
@@ -428,18 +200,43 @@ void JobJournal::release(const std::string& id)
     const std::lock_guard lock{m_mutex};
     const auto held = m_locks.find(id);
     if (held == m_locks.end()) return;
-    unlink(pathOf(id, ".lock").c_str());
+    unlinkat(m_dir, (id + kLock).c_str(), 0);
     close(held->second);
     m_locks.erase(held);
 }
 
+void JobJournal::begin(const Job& job)
+{
+    if (!isJobId(job.id)) return;
+    std::string start = jobRecordStart(job);
+    {
+        const std::lock_guard lock{m_mutex};
+        m_pending.push_back({Write::Kind::Begin, job.id, std::move(start)});
+    }
+    m_wake.notify_all();
+}
+
+void JobJournal::append(const std::string& id, std::string line)
+{
+    {
+        const std::lock_guard lock{m_mutex};
+        // Lines handed over together go down in one write.
+        if (!m_pending.empty() && m_pending.back().kind == Write::Kind::Append && m_pending.back().id == id) {
+            m_pending.back().text += line;
+            return;
+        }
+        m_pending.push_back({Write::Kind::Append, id, std::move(line)});
+    }
+    m_wake.notify_all();
+}
+
 void JobJournal::save(const Job& job)
 {
-    if (!isId(job.id)) return;
+    if (!isJobId(job.id)) return;
     std::string document = jobDocument(job);
     {
         const std::lock_guard lock{m_mutex};
-        m_pending[job.id] = std::move(document);
+        m_pending.push_back({Write::Kind::Whole, job.id, std::move(document)});
     }
     m_wake.notify_all();
 }
@@ -447,7 +244,60 @@ void JobJournal::save(const Job& job)
 void JobJournal::flush()
 {
     std::unique_lock lock{m_mutex};
-    m_written.wait(lock, [this] { return m_pending.empty() && m_writing == 0; });
+    m_written.wait(lock, [this] { return m_pending.empty() && !m_writing; });
+}
+
+bool JobJournal::writeOne(const Write& w, std::set<int>& touched, std::string& failure)
+{
+    const auto says = [&](const std::string& what) {
+        failure = "Ondrel cannot write its journal in " + m_folder + " (" + what + ").";
+        return false;
+    };
+    if (m_dir < 0) return says(m_fault);
+    bool ok = false;
+    switch (w.kind) {
+    case Write::Kind::Begin: {
+        if (auto open = m_records.find(w.id); open != m_records.end()) {
+            touched.erase(open->second);
+            close(open->second);
+            m_records.erase(open);
+        }
+        const int fd = replaceIn(m_dir, w.id + kRecord, w.text, true, ok);
+        if (!ok) return says(because(errno));
+        m_records[w.id] = fd;
+        return true;
+    }
+    case Write::Kind::Append: {
+        const auto open = m_records.find(w.id);
+        if (open == m_records.end()) return says("the job's record was not started");
+        if (!writeAll(open->second, w.text)) return says(because(errno));
+        touched.insert(open->second);
+        return true;
+    }
+    case Write::Kind::Whole:
+        replaceIn(m_dir, w.id + kDocument, w.text, false, ok);
+        if (!ok) return says(because(errno));
+        // The document holds everything the record of changes held.
+        if (auto open = m_records.find(w.id); open != m_records.end()) {
+            touched.erase(open->second);
+            close(open->second);
+            m_records.erase(open);
+        }
+        unlinkat(m_dir, (w.id + kRecord).c_str(), 0);
+        return true;
+    }
+    return false;
+}
+
+void JobJournal::failed(const std::string& id, const std::string& failure)
+{
+    m_failed.insert(id);
+    FailureHandler handler;
+    {
+        const std::lock_guard lock{m_mutex};
+        handler = m_onFailure;
+    }
+    if (handler) handler(id, failure);
 }
 
 void JobJournal::writeLoop()
@@ -456,49 +306,182 @@ void JobJournal::writeLoop()
     for (;;) {
         m_wake.wait(lock, [this] { return m_closing || !m_pending.empty(); });
         if (m_pending.empty() && m_closing) return;
-        // Only the latest state of each job is written; states saved while
-        // this one was being written wait for the next round.
-        auto batch = std::move(m_pending);
-        m_pending.clear();
-        m_writing = batch.size();
+        // Everything handed over meanwhile goes down together, and is made
+        // durable with one sync a job: the cost of a change stays the same
+        // however often changes come.
+        std::vector<Write> batch = std::exchange(m_pending, {});
+        m_writing = true;
         lock.unlock();
-        for (const auto& [id, document] : batch)
-            writeAtomically(pathOf(id, ".json"), document);
+        std::set<int> touched;
+        std::map<int, std::string> idOf;
+        for (const Write& w : batch) {
+            // A job begun anew (resumed) is written again.
+            if (w.kind == Write::Kind::Begin) m_failed.erase(w.id);
+            if (m_failed.contains(w.id)) continue;
+            std::string failure;
+            if (!writeOne(w, touched, failure)) {
+                failed(w.id, failure);
+                continue;
+            }
+            if (const auto open = m_records.find(w.id); open != m_records.end()) idOf[open->second] = w.id;
+        }
+        for (const int fd : touched)
+            if (fdatasync(fd) != 0 && !m_failed.contains(idOf[fd]))
+                failed(idOf[fd], "Ondrel cannot write its journal in " + m_folder + " (" + because(errno) + ").");
         lock.lock();
-        m_writing = 0;
+        m_writing = false;
         m_written.notify_all();
     }
 }
 
 bool JobJournal::isHeldElsewhere(const std::string& id) const
 {
-    const int fd = open(pathOf(id, ".lock").c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (m_dir < 0) return false;
+    const int fd = openat(m_dir, (id + kLock).c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     close(fd);
     return held;
 }
 
-std::vector<Job> JobJournal::load() const
+std::optional<std::string> JobJournal::readTrusted(const std::string& name)
+{
+    const int fd = openat(m_dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) {
+            warn("Ondrel ignored " + m_folder + "/" + name +
+                 (errno == ELOOP ? ": it is a link." : ": " + because(errno) + "."));
+        }
+        return std::nullopt;
+    }
+    struct stat info {};
+    std::string refusal;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        refusal = "it is no plain file";
+    else if (info.st_uid != geteuid())
+        refusal = "it belongs to someone else";
+    else if ((info.st_mode & 022) != 0)
+        refusal = "others may change it";
+    std::string text;
+    if (refusal.empty()) {
+        char buffer[65536];
+        for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) != 0;) {
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) break;
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    close(fd);
+    if (!refusal.empty()) {
+        warn("Ondrel ignored " + m_folder + "/" + name + ": " + refusal + ".");
+        return std::nullopt;
+    }
+    return text;
+}
+
+std::optional<Job> JobJournal::readJob(const std::string& id)
+{
+    if (m_dir < 0 || !isJobId(id)) return std::nullopt;
+    // A record of changes is newer than the document beside it: a job that
+    // ended replaces its record by its document.
+    struct stat info {};
+    if (fstatat(m_dir, (id + kRecord).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        const auto text = readTrusted(id + kRecord);
+        if (!text) return std::nullopt;
+        auto job = jobFromRecord(*text);
+        if (job && job->id == id) return job;
+        return std::nullopt;
+    }
+    const auto text = readTrusted(id + kDocument);
+    if (!text) return std::nullopt;
+    auto job = jobFromDocument(*text);
+    if (job && job->id == id) return job;
+    return std::nullopt;
+}
+
+std::vector<Job> JobJournal::load()
 {
     std::vector<Job> jobs;
-    std::error_code error;
-    for (fs::directory_iterator it{m_folder, error}, end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (!name.ends_with(".json") || !isId(name.substr(0, name.size() - 5))) continue;
-        if (auto job = jobFromDocument(readWholeFile(it->path().string()))) jobs.push_back(std::move(*job));
+    if (m_dir < 0) return jobs;
+    std::set<std::string> ids;
+    const int listing = dup(m_dir);
+    if (DIR* dir = listing >= 0 ? fdopendir(listing) : nullptr) {
+        rewinddir(dir);
+        while (const dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            for (const std::string extension : {kRecord, kDocument})
+                if (name.ends_with(extension) && isJobId(name.substr(0, name.size() - extension.size())))
+                    ids.insert(name.substr(0, name.size() - extension.size()));
+        }
+        closedir(dir);
+    } else if (listing >= 0) {
+        close(listing);
     }
-    std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.id < b.id; });
+    for (const std::string& id : ids)
+        if (auto job = readJob(id)) jobs.push_back(std::move(*job));
     return jobs;
 }
 
-std::optional<Job> JobJournal::find(const std::string& id) const
+std::optional<Job> JobJournal::find(const std::string& id)
 {
-    if (!isId(id)) return std::nullopt;
-    return jobFromDocument(readWholeFile(pathOf(id, ".json")));
+    return readJob(id);
 }
 
-std::vector<Job> JobJournal::recover(std::vector<std::string>* interruptedNow)
+void JobJournal::recoverFiles(Job& job, const SummaryProbe& probe)
+{
+    std::vector<std::size_t> left;
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < job.files.size(); ++i) {
+        PlannedFile& file = job.files[i];
+        if (file.state == FileState::Running) setState(file, FileState::Interrupted);
+        if (file.state != FileState::Interrupted && file.state != FileState::Pending) continue;
+        // What the engine was writing never counts; once checked it would
+        // have been moved onto the output's name.
+        if (!file.partFile.empty()) removeIfOurs(file.partFile, file.reserved);
+        // Only the very file the job made there is looked at; a file the job
+        // never wrote down as its own is not its own.
+        if (file.output.empty() || !file.reserved.known() || identityAt(file.output) != file.reserved) continue;
+        struct stat info {};
+        if (lstat(file.output.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (info.st_size == 0) {
+            removeIfOurs(file.output, file.reserved);
+            continue;
+        }
+        left.push_back(i);
+        paths.push_back(file.output);
+    }
+    if (left.empty()) return;
+    const std::vector<MediaSummary> found = probe.summaries(paths);
+    for (std::size_t k = 0; k < left.size(); ++k) {
+        PlannedFile& file = job.files[left[k]];
+        if (k < found.size() && keepsItsPromise(file, found[k])) {
+            setState(file, FileState::Converted);
+            file.engineErrors.clear();
+        } else {
+            removeIfOurs(file.output, file.reserved);
+        }
+    }
+}
+
+void JobJournal::removeJobFolder(const Job& job)
+{
+    // Only the job's own working folder, whatever the document says: a
+    // folder of that name that is ours, no link, in the job's temporary folder.
+    const fs::path folder{job.folder};
+    if (folder.filename() != "job-" + job.id) return;
+    if (!job.request.tempDirectory.empty() && folder.parent_path() != fs::path{job.request.tempDirectory} &&
+        !job.request.cluster.slurm)
+        return;
+    struct stat info {};
+    if (lstat(job.folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) return;
+    // The part-files its files recorded there go first, one made a moment
+    // before a kill among them.
+    sweepPartFiles(job.folder);
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
+std::vector<Job> JobJournal::recover(std::vector<std::string>* interruptedNow, const SummaryProbe* probe)
 {
     std::vector<Job> jobs = load();
     for (Job& job : jobs) {
@@ -513,29 +496,24 @@ std::vector<Job> JobJournal::recover(std::vector<std::string>* interruptedNow)
             if (now) job = std::move(*now);
             continue;
         }
-        job.status = JobStatus::Interrupted;
-        for (PlannedFile& file : job.files) {
-            if (file.state == FileState::Running) file.state = FileState::Interrupted;
-            if (file.state != FileState::Interrupted && file.state != FileState::Pending) continue;
-            // What the engine was writing; a journal of an Ondrel that held
-            // the output's own name with an empty file names that instead.
-            removeIfOurs(file.partFile.empty() ? file.output : file.partFile, file.reserved);
+        setStatus(job, JobStatus::Interrupted);
+        if (probe) {
+            recoverFiles(job, *probe);
+        } else {
+            const MediaProbe mediainfo{job.request.resourcesFolder};
+            recoverFiles(job, mediainfo);
         }
-        // Only the job's own working folder, whatever the document says; the
-        // part-files its files recorded there go first.
-        if (fs::path{job.folder}.filename() == "job-" + job.id) {
-            sweepPartFiles(job.folder);
-            std::error_code ignored;
-            fs::remove_all(job.folder, ignored);
-        }
-        writeAtomically(pathOf(job.id, ".json"), jobDocument(job));
-        unlink(pathOf(job.id, ".lock").c_str());
+        removeJobFolder(job);
+        bool ok = false;
+        replaceIn(m_dir, job.id + kDocument, jobDocument(job), false, ok);
+        if (ok) unlinkat(m_dir, (job.id + kRecord).c_str(), 0);
+        unlinkat(m_dir, (job.id + kLock).c_str(), 0);
         if (interruptedNow) interruptedNow->push_back(job.id);
     }
     return jobs;
 }
 
-std::vector<Job> JobJournal::followable() const
+std::vector<Job> JobJournal::followable()
 {
     std::vector<Job> jobs = load();
     std::erase_if(jobs, [this](const Job& job) {
@@ -548,10 +526,10 @@ std::vector<Job> JobJournal::followable() const
 
 void JobJournal::remove(const std::string& id)
 {
-    if (!isId(id)) return;
+    if (m_dir < 0 || !isJobId(id)) return;
     flush();
-    unlink(pathOf(id, ".json").c_str());
-    unlink(pathOf(id, ".lock").c_str());
+    for (const char* extension : {kDocument, kRecord, kLock})
+        unlinkat(m_dir, (id + extension).c_str(), 0);
 }
 
 int JobJournal::clearFinished()

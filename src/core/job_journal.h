@@ -1,28 +1,34 @@
-// The journal: every job and the state of each of its files, written down at
-// each change so that a queue survives a crash. One JSON document per job in
-// $XDG_STATE_HOME/Ondrel/jobs, replaced atomically (written beside, then
-// renamed) by a writer thread, so the main thread never waits for the disk.
-// A job in use is held by its Ondrel with a lock on "<id>.lock"; a job found
-// running whose Ondrel is gone was interrupted.
+// The journal: every job and the state of each of its files, written down as
+// they change so that a queue survives a crash. In $XDG_STATE_HOME/Ondrel/jobs
+// a running job is a record of changes, "<id>.journal" (its whole state at
+// the start, then one short line a change, appended by a writer thread from
+// what the main thread hands it), and an ended job one document, "<id>.json",
+// which replaces the record once the job is over. So a change costs the same
+// in a job of 20 files as in one of 20,000, and the main thread never waits
+// for the disk. A job in use is held by its Ondrel with a lock on
+// "<id>.lock"; a job found running whose Ondrel is gone was interrupted.
+//
+// The journal names commands to run, so it is read only from a folder and
+// files that are the user's own, that nobody else may write and that are no
+// links; anything else is left unread, with a warning.
 #pragma once
 
 #include "core/job.h"
+#include "core/job_document.h"
 
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace ondrel {
 
-// A job to and from its document; nothing when the text is no job of ours.
-std::string jobDocument(const Job& job);
-std::optional<Job> jobFromDocument(const std::string& text);
-std::string plannedFileDocument(const PlannedFile& file);
-std::optional<PlannedFile> plannedFileFromDocument(const std::string& text);
+class SummaryProbe;
 
 // Written beside path, then renamed over it: a reader, or the next start
 // after a crash, finds the old content or the new, never half of it.
@@ -38,45 +44,86 @@ class JobJournal {
     // $XDG_STATE_HOME/Ondrel/jobs, default ~/.local/state/Ondrel/jobs.
     static std::string defaultFolder();
     const std::string& folder() const { return m_folder; }
+    // Why nothing can be written down or read here (the folder is a link,
+    // someone else's, or cannot be made), in the product's words; empty
+    // when the journal can be kept.
+    const std::string& fault() const { return m_fault; }
+    // What was left unread because others could have changed it, each once.
+    std::vector<std::string> takeWarnings();
+    // Told on the writer's thread, once a job, when a job's changes could not
+    // be written: its id and why, naming the folder. Nothing more of that job
+    // is written.
+    using FailureHandler = std::function<void(const std::string& id, const std::string& message)>;
+    void setFailureHandler(FailureHandler handler);
 
     // Marks the job as this process's own until release.
     bool claim(const std::string& id);
     void release(const std::string& id);
-    // Queues the job's latest state for writing.
+    // Starts the job's record of changes with its whole state: a job added,
+    // resumed or followed again.
+    void begin(const Job& job);
+    // One change of a begun job, a line from job_document (fileRecordLine,
+    // fileStateLine, jobStateLine).
+    void append(const std::string& id, std::string line);
+    // The job's whole state as one document, in place of its record of
+    // changes: a job that ended, or one changed outside a queue.
     void save(const Job& job);
-    // Returns once everything saved so far is on disk.
+    // Returns once everything handed over so far is on disk (or failed).
     void flush();
 
     // Every job written down, oldest first. A job found waiting or running
-    // that no living Ondrel holds becomes interrupted: its files that were
-    // running become interrupted too, and what they and the waiting files
-    // left at their names is removed while it is still the file the job made.
-    // A job handed to a cluster runs on there and is left as it is.
-    // The ids of the jobs found interrupted just now go to interruptedNow.
-    std::vector<Job> recover(std::vector<std::string>* interruptedNow = nullptr);
+    // that no living Ondrel holds becomes interrupted, and what its files
+    // that had not ended left at their names is looked at: a file that is
+    // still the one the job made and keeps its Format's promise was
+    // converted (the journal may be behind), one that falls short is
+    // removed. Nothing else is removed. A job handed to a cluster runs on
+    // there and is left as it is. The ids of the jobs found interrupted just
+    // now go to interruptedNow; probe looks at the files (mediainfo by
+    // default).
+    std::vector<Job> recover(std::vector<std::string>* interruptedNow = nullptr, const SummaryProbe* probe = nullptr);
     // A job handed to a cluster goes on there when its Ondrel ends, so it is
     // not interrupted; these are the ones nobody follows now.
-    std::vector<Job> followable() const;
+    std::vector<Job> followable();
     // Every job written down, as it is, oldest first.
-    std::vector<Job> load() const;
-    std::optional<Job> find(const std::string& id) const;
+    std::vector<Job> load();
+    std::optional<Job> find(const std::string& id);
     bool isHeldElsewhere(const std::string& id) const;
     void remove(const std::string& id);
     // Removes every finished job that is not interrupted; returns how many.
     int clearFinished();
 
   private:
+    struct Write {
+        enum class Kind { Begin, Append, Whole } kind;
+        std::string id;
+        std::string text;
+    };
+
     void writeLoop();
-    std::string pathOf(const std::string& id, const char* extension) const;
+    bool writeOne(const Write& write, std::set<int>& touched, std::string& failure);
+    void failed(const std::string& id, const std::string& failure);
+    void warn(std::string warning);
+    std::optional<std::string> readTrusted(const std::string& name);
+    std::optional<Job> readJob(const std::string& id);
+    void recoverFiles(Job& job, const SummaryProbe& probe);
+    void removeJobFolder(const Job& job);
 
     std::string m_folder;
+    int m_dir = -1; // the folder, opened once it was found ours
+    std::string m_fault;
     std::map<std::string, int> m_locks; // id to the open lock file
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_written;
-    std::map<std::string, std::string> m_pending; // id to the document to write
-    std::size_t m_writing = 0;
+    std::vector<Write> m_pending;
+    bool m_writing = false;
     bool m_closing = false;
+    FailureHandler m_onFailure;
+    std::vector<std::string> m_warnings;
+    std::set<std::string> m_warned; // taken already
+    // The writer's own: each begun job's open record, and the jobs whose writes failed.
+    std::map<std::string, int> m_records;
+    std::set<std::string> m_failed;
     std::thread m_writer;
 };
 

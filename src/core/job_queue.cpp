@@ -4,9 +4,10 @@
 #include "core/held_folder.h"
 #include "core/job_journal.h"
 #include "core/part_file.h"
-#include "core/slurm_executor.h"
 #include "families/format_family.h"
+#include "media/source_check.h"
 #include "output/join.h"
+#include "process/command_check.h"
 #include "process/command_template.h"
 #include "process/output_naming.h"
 
@@ -25,6 +26,8 @@ namespace ondrel {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr const char* kNoCluster = "This Ondrel cannot hand conversions to a cluster.";
 
 // The job's working folder in Ondrel's private temporary folder.
 std::string jobFolderIn(const std::string& temp, const std::string& id, JobKind kind)
@@ -62,6 +65,52 @@ void retarget(Job& job, const std::string& folder)
         replaceInCommands(file, from, to);
     }
     job.folder = folder;
+}
+
+// A job read back works only in its own folder: each file in its numbered
+// folder there, which executing it empties and removes.
+std::optional<std::string> foreignFolders(const Job& job)
+{
+    const bool ownName = std::filesystem::path{job.folder}.filename() == "job-" + job.id;
+    const bool ownFiles = std::all_of(job.files.begin(), job.files.end(), [&](const PlannedFile& file) {
+        return file.workFolder == ConversionRun::workFolderOf(job.folder, file.listIndex);
+    });
+    if (ownName && ownFiles) return std::nullopt;
+    return "The journal of that conversion names working folders outside its own, so it is not continued.";
+}
+
+// A file to convert again, as it is planned now: its source checked again,
+// what its last run left removed, its commands aimed at a part-file and
+// checked again as planning checks them (a name someone took meanwhile
+// gives way to the next free one when the output is placed). What fails any
+// of these fails the file, and nothing of it runs.
+void planAgain(PlannedFile& file)
+{
+    const auto fail = [&](std::string why) {
+        setState(file, FileState::Failed);
+        file.exitStatus = -1;
+        file.engineErrors = {std::move(why)};
+    };
+    if (!file.partFile.empty()) {
+        removeIfOurs(file.partFile, file.reserved);
+    } else {
+        // Planned by an Ondrel that held the output's name with an empty
+        // file and had the engine write there.
+        removeIfOurs(file.output, file.reserved);
+        file.partFile = partFileFor(file.output);
+        retargetOutput(file, file.output, file.partFile);
+    }
+    file.reserved = {};
+    if (auto refusal = sourceRefusal(file.item.path)) return fail(std::move(*refusal));
+    std::vector<std::pair<std::string, std::string>> toCheck;
+    if (!file.loudnessMeasure.empty()) toCheck.emplace_back(file.loudnessMeasure, "/dev/null");
+    for (std::size_t i = 0; i < file.passes.size(); ++i)
+        toCheck.emplace_back(file.passes[i].commandLine, file.twoPass && i == 0 ? "/dev/null" : file.partFile);
+    for (const auto& [line, expected] : toCheck)
+        if (const auto fault = plannedCommandFault(line, expected))
+            return fail(fmt::format("The journal's command for this file does not fit its plan now ({}), so it "
+                                    "was not run.",
+                                    *fault));
 }
 
 bool isAudioOnly(const RunRequest& request)
@@ -147,6 +196,7 @@ struct JobQueue::Entry {
     bool stopRequested = false;
     bool interrupted = false; // stopped from outside
     bool journaled = false;
+    std::string journalFault; // why its changes could not be written down
 };
 
 struct JobQueue::Running {
@@ -220,8 +270,7 @@ class FileRelay final : public FileExecutionListener {
 JobQueue::JobQueue(Poster post, JobListener& listener, std::shared_ptr<Executor> executor,
                    std::shared_ptr<BatchExecutor> batch)
     : m_mailbox(std::make_shared<Mailbox>(std::move(post))), m_listener(listener),
-      m_executor(executor ? std::move(executor) : std::make_shared<LocalExecutor>()),
-      m_batch(batch ? std::move(batch) : std::make_shared<SlurmExecutor>())
+      m_executor(executor ? std::move(executor) : std::make_shared<LocalExecutor>()), m_batch(std::move(batch))
 {
 }
 
@@ -245,17 +294,28 @@ JobQueue::~JobQueue()
     for (auto& entry : m_entries) {
         if (!entry->journaled) continue;
         Job& job = entry->job;
-        if (entry->submitted && !job.batchJob.empty() && job.goesOnWithoutOndrel()) {
-            save(job);
-            m_journal->release(job.id);
-            continue;
+        if (!(entry->submitted && !job.batchJob.empty() && job.goesOnWithoutOndrel())) {
+            for (auto& file : job.files)
+                if (!file.isFinished()) setState(file, FileState::Stopped);
+            setStatus(job, JobStatus::Stopped);
         }
-        for (auto& file : job.files)
-            if (!file.isFinished()) file.state = FileState::Stopped;
-        job.status = JobStatus::Stopped;
-        save(job);
+        recordWhole(*entry);
         m_journal->release(job.id);
     }
+    if (m_journal) m_journal->setFailureHandler(nullptr);
+}
+
+void JobQueue::setJournal(JobJournal* journal)
+{
+    if (m_journal) m_journal->setFailureHandler(nullptr);
+    m_journal = journal;
+    if (!m_journal) return;
+    // Heard on the journal's writer thread; the job is stopped on the main thread.
+    m_journal->setFailureHandler([box = m_mailbox, this](const std::string& id, const std::string& message) {
+        box->post([box, this, id, message] {
+            if (box->isOpen()) journalFailed(id, message);
+        });
+    });
 }
 
 void JobQueue::setSimultaneous(int files)
@@ -282,9 +342,43 @@ const Job* JobQueue::find(const std::string& id) const
     return entry ? &entry->job : nullptr;
 }
 
-void JobQueue::save(const Job& job)
+void JobQueue::changeFile(Entry& entry, std::size_t index, FileState state)
 {
-    if (m_journal) m_journal->save(job);
+    PlannedFile& file = entry.job.files[index];
+    setState(file, state);
+    if (entry.journaled) m_journal->append(entry.job.id, fileStateLine(index, file));
+}
+
+void JobQueue::changeJob(Entry& entry, JobStatus status)
+{
+    if (entry.job.status == status) return;
+    setStatus(entry.job, status);
+    recordJob(entry);
+}
+
+void JobQueue::recordFile(Entry& entry, std::size_t index)
+{
+    if (entry.journaled) m_journal->append(entry.job.id, fileRecordLine(index, entry.job.files[index]));
+}
+
+void JobQueue::recordJob(Entry& entry)
+{
+    if (entry.journaled) m_journal->append(entry.job.id, jobStateLine(entry.job));
+}
+
+void JobQueue::recordWhole(Entry& entry)
+{
+    if (entry.journaled) m_journal->save(entry.job);
+}
+
+void JobQueue::journalFailed(const std::string& id, const std::string& message)
+{
+    Entry* entry = entryOf(id);
+    if (!entry || !entry->journalFault.empty()) return;
+    // Nothing more runs unrecorded: a next start would not know what it made.
+    entry->journalFault = message;
+    m_listener.journalFailed(entry->job, message);
+    stop(id);
 }
 
 std::string JobQueue::enter(Job job, std::string& failure)
@@ -306,7 +400,16 @@ std::string JobQueue::enter(Job job, std::string& failure)
     entry->job = std::move(job);
     entry->folder = std::move(folder);
     entry->journaled = m_journal && entry->job.kind != JobKind::Preview && !entry->job.request.dryRun;
-    if (entry->journaled) m_journal->claim(entry->job.id);
+    // A job the journal cannot write down does not start: a crash would leave its files unaccounted for.
+    if (entry->journaled && !m_journal->fault().empty()) {
+        failure = m_journal->fault();
+        if (entry->folder) entry->folder->remove();
+        return {};
+    }
+    if (entry->journaled) {
+        m_journal->claim(entry->job.id);
+        m_journal->begin(entry->job);
+    }
     const std::string id = entry->job.id;
     m_entries.push_back(std::move(entry));
     return id;
@@ -314,7 +417,8 @@ std::string JobQueue::enter(Job job, std::string& failure)
 
 std::string JobQueue::folderFor(const RunRequest& request, const std::string& id, JobKind kind) const
 {
-    if (request.cluster.slurm && !request.dryRun && kind != JobKind::Preview) return m_batch->jobFolder(request, id);
+    if (request.cluster.slurm && !request.dryRun && kind != JobKind::Preview && m_batch)
+        return m_batch->jobFolder(request, id);
     return jobFolderIn(request.tempDirectory, id, kind);
 }
 
@@ -323,6 +427,10 @@ std::string JobQueue::add(JobKind kind, RunRequest request, std::string& failure
     // A preview is always made here, and so is a join's concatenation.
     if (kind != JobKind::Conversion) request.cluster.slurm = false;
     if (request.cluster.slurm && !request.dryRun) {
+        if (!m_batch) {
+            failure = kNoCluster;
+            return {};
+        }
         if (auto refused = m_batch->refusal(request)) {
             failure = std::move(*refused);
             return {};
@@ -337,9 +445,7 @@ std::string JobQueue::add(JobKind kind, RunRequest request, std::string& failure
     job.request = std::move(request);
     const std::string id = enter(std::move(job), failure);
     if (id.empty()) return id;
-    Entry& entry = *entryOf(id);
-    save(entry.job);
-    startPlanning(entry, 0);
+    startPlanning(*entryOf(id), 0);
     return id;
 }
 
@@ -357,7 +463,6 @@ std::string JobQueue::addPlanned(JobKind kind, RunRequest request, std::vector<P
     job.planned = true;
     const std::string id = enter(std::move(job), failure);
     if (id.empty()) return id;
-    save(entryOf(id)->job);
     // The listener may stop the job as it hears of a file.
     for (std::size_t i = 0;; ++i) {
         const Entry* entry = entryOf(id);
@@ -377,11 +482,16 @@ std::string JobQueue::resume(Job job, std::string& failure)
         return {};
     }
     if (job.request.cluster.slurm) {
-        if (auto refused = m_batch->refusal(job.request)) {
+        if (auto refused = m_batch ? m_batch->refusal(job.request) : std::optional<std::string>{kNoCluster}) {
             failure = std::move(*refused);
             if (m_journal) m_journal->release(job.id);
             return {};
         }
+    }
+    if (auto refused = foreignFolders(job)) {
+        failure = std::move(*refused);
+        if (m_journal) m_journal->release(job.id);
+        return {};
     }
     // The files not converted go to the cluster again, as a new submission.
     job.batchJob.clear();
@@ -393,23 +503,13 @@ std::string JobQueue::resume(Job job, std::string& failure)
         if (file.state == FileState::Converted || file.state == FileState::PassedOver ||
             file.state == FileState::Failed)
             continue;
-        file.state = FileState::Pending;
+        setState(file, FileState::Pending);
         file.engineErrors.clear();
         file.exitStatus = 0;
-        if (file.output.empty() || job.kind == JobKind::Preview) continue;
-        // What the file's last run left is no result; the next run makes its part-file anew.
-        if (!file.partFile.empty()) {
-            removeIfOurs(file.partFile, file.reserved);
-        } else {
-            // Planned by an Ondrel that held the output's name with an empty
-            // file and wrote there directly.
-            removeIfOurs(file.output, file.reserved);
-            file.partFile = partFileFor(file.output);
-            retargetOutput(file, file.output, file.partFile);
-        }
-        file.reserved = {};
+        if (file.output.empty() || job.kind == JobKind::Preview || file.joinedFile) continue;
+        planAgain(file);
     }
-    job.status = JobStatus::Waiting;
+    setStatus(job, JobStatus::Waiting);
     job.audioOnly = isAudioOnly(job.request);
     const bool planned = job.planned;
     const std::size_t known = job.files.size();
@@ -427,7 +527,7 @@ std::string JobQueue::resume(Job job, std::string& failure)
     entry->journaled = m_journal != nullptr;
     m_entries.push_back(std::move(entry));
     Entry& added = *entryOf(id);
-    save(added.job);
+    if (added.journaled) m_journal->begin(added.job);
     if (!planned) startPlanning(added, known);
     schedule();
     finishIfDone(id);
@@ -436,6 +536,10 @@ std::string JobQueue::resume(Job job, std::string& failure)
 
 std::string JobQueue::follow(Job job, std::string& failure)
 {
+    if (!m_batch) {
+        failure = kNoCluster;
+        return {};
+    }
     if (entryOf(job.id) || (m_journal && !m_journal->claim(job.id))) {
         failure = "That conversion is followed already.";
         return {};
@@ -450,7 +554,7 @@ std::string JobQueue::follow(Job job, std::string& failure)
     const Job handedOver = job;
     // Its files count as running again once the cluster says they run.
     for (PlannedFile& file : job.files)
-        if (file.state == FileState::Running) file.state = FileState::Pending;
+        if (file.state == FileState::Running) setState(file, FileState::Pending);
     auto entry = std::make_unique<Entry>();
     entry->batch = std::make_shared<BatchControl>();
     entry->job = std::move(job);
@@ -459,6 +563,8 @@ std::string JobQueue::follow(Job job, std::string& failure)
     const std::string id = entry->job.id;
     m_entries.push_back(std::move(entry));
     Entry& added = *entryOf(id);
+    // The record goes on from what the journal held: the files running there.
+    if (added.journaled) m_journal->begin(handedOver);
     for (const PlannedFile& file : added.job.files)
         m_listener.filePlanned(added.job, file);
     startBatch(added, handedOver);
@@ -483,7 +589,7 @@ void JobQueue::startBatch(Entry& entry, Job handedOver)
                 if (Entry* entry = queue.entryOf(id)) {
                     entry->job.batchJob = batchJob;
                     entry->job.joinBatchJob = joinBatchJob;
-                    queue.save(entry->job);
+                    queue.recordJob(*entry);
                 }
             });
         }
@@ -547,14 +653,13 @@ void JobQueue::batchFileStarted(const std::string& id, std::size_t index)
     Entry* entry = entryOf(id);
     if (!entry || index >= entry->job.files.size() || entry->job.files[index].state != FileState::Pending) return;
     Job& job = entry->job;
-    job.files[index].state = FileState::Running;
-    job.status = JobStatus::Running;
+    changeFile(*entry, index, FileState::Running);
+    changeJob(*entry, JobStatus::Running);
     auto running = std::make_unique<Running>();
     running->jobId = id;
     running->index = index;
     running->onCluster = true;
     m_running.push_back(std::move(running));
-    save(job);
     m_listener.fileStarting(job, job.files[index]);
 }
 
@@ -583,13 +688,13 @@ void JobQueue::leaveToCluster(const std::string& id)
     std::erase_if(m_running, [&](const auto& r) { return r->jobId == id; });
     // The journal keeps the job as it runs there; this Ondrel reports it interrupted.
     if (entry.journaled) {
-        save(entry.job);
+        recordWhole(entry);
         m_journal->release(id);
     }
     Job ended = std::move(entry.job);
-    ended.status = JobStatus::Interrupted;
+    setStatus(ended, JobStatus::Interrupted);
     for (PlannedFile& file : ended.files)
-        if (!file.isFinished()) file.state = FileState::Interrupted;
+        if (!file.isFinished()) setState(file, FileState::Interrupted);
     m_entries.erase(at);
     m_listener.jobEnded(ended);
 }
@@ -623,16 +728,15 @@ void JobQueue::filePlanned(const std::string& id, PlannedFile file)
 {
     Entry* entry = entryOf(id);
     if (!entry) return;
-    // Planned before the Stop reached its planning: it never starts, and the
-    // job's end writes it down.
-    const bool stopped = entry->stopRequested;
-    if (stopped && file.state == FileState::Pending)
-        file.state = entry->interrupted ? FileState::Interrupted : FileState::Stopped;
+    // Planned before the Stop reached its planning: it has made nothing, and never starts.
+    if (entry->stopRequested && file.state == FileState::Pending)
+        setState(file, entry->interrupted ? FileState::Interrupted : FileState::Stopped);
     entry->job.files.push_back(std::move(file));
-    m_listener.filePlanned(entry->job, entry->job.files.back());
-    if (entry->job.files.back().state == FileState::Failed) m_listener.fileEnded(entry->job, entry->job.files.back());
-    if (stopped) return;
-    save(entry->job);
+    const std::size_t index = entry->job.files.size() - 1;
+    // Written down before anything may start it.
+    recordFile(*entry, index);
+    m_listener.filePlanned(entry->job, entry->job.files[index]);
+    if (entry->job.files[index].state == FileState::Failed) m_listener.fileEnded(entry->job, entry->job.files[index]);
     schedule();
 }
 
@@ -642,14 +746,15 @@ void JobQueue::planningEnded(const std::string& id, bool complete)
     if (!entry) return;
     entry->planningNow = false;
     entry->job.planned = complete;
-    if (complete && entry->job.joinsOnCluster()) addJoinedFile(entry->job);
-    save(entry->job);
+    recordJob(*entry);
+    if (complete && entry->job.joinsOnCluster()) addJoinedFile(*entry);
     schedule();
     finishIfDone(id);
 }
 
-void JobQueue::addJoinedFile(Job& job)
+void JobQueue::addJoinedFile(Entry& entry)
 {
+    Job& job = entry.job;
     // Nothing is left to join: the join ends with its parts.
     if (std::none_of(job.files.begin(), job.files.end(),
                      [](const PlannedFile& part) { return part.state == FileState::Pending; }))
@@ -661,6 +766,7 @@ void JobQueue::addJoinedFile(Job& job)
     joined.listSize = 1;
     joined.workFolder = ConversionRun::workFolderOf(job.folder, joined.listIndex);
     job.files.push_back(std::move(joined));
+    recordFile(entry, job.files.size() - 1);
     m_listener.filePlanned(job, job.files.back());
 }
 
@@ -670,10 +776,11 @@ void JobQueue::joinedFilePlanned(const std::string& id, std::size_t index, Plann
     if (!entry || index >= entry->job.files.size() || entry->job.files[index].isFinished()) return;
     PlannedFile& joined = entry->job.files[index];
     plan.state = joined.state;
+    plan.changedAt = joined.changedAt;
     plan.joinedFile = true;
     plan.item.row = -1;
     joined = std::move(plan);
-    save(entry->job);
+    recordFile(*entry, index);
 }
 
 int JobQueue::runningConversions() const
@@ -718,14 +825,13 @@ void JobQueue::startFile(Entry& entry, std::size_t index)
 {
     Job& job = entry.job;
     PlannedFile& file = job.files[index];
-    file.state = FileState::Running;
-    job.status = JobStatus::Running;
+    changeFile(entry, index, FileState::Running);
+    changeJob(entry, JobStatus::Running);
     auto running = std::make_unique<Running>();
     running->jobId = job.id;
     running->index = index;
     const auto control = running->control;
     m_running.push_back(std::move(running));
-    save(job);
     m_listener.fileStarting(job, file);
 
     const std::string id = job.id;
@@ -805,7 +911,7 @@ void JobQueue::partFileMade(const std::string& id, std::size_t index, const std:
     PlannedFile& file = entry->job.files[index];
     file.partFile = path;
     file.reserved = identity;
-    save(entry->job);
+    recordFile(*entry, index);
 }
 
 void JobQueue::engineDone(const std::string& id, std::size_t index)
@@ -826,9 +932,9 @@ void JobQueue::fileFinished(const std::string& id, std::size_t index, PlannedFil
     std::erase_if(m_running, [&](const auto& r) { return r->jobId == id && r->index == index; });
     Entry* entry = entryOf(id);
     if (!entry) return;
-    if (entry->interrupted && result.state == FileState::Stopped) result.state = FileState::Interrupted;
+    if (entry->interrupted && result.state == FileState::Stopped) setState(result, FileState::Interrupted);
     entry->job.files[index] = std::move(result);
-    save(entry->job);
+    recordFile(*entry, index);
     m_listener.fileEnded(entry->job, entry->job.files[index]);
     schedule();
     finishIfDone(id);
@@ -848,10 +954,10 @@ void JobQueue::finishIfDone(const std::string& id)
         std::any_of(job.files.begin(), job.files.end(), [](const auto& f) { return f.state == FileState::Stopped; });
     const bool failed =
         std::any_of(job.files.begin(), job.files.end(), [](const auto& f) { return f.state == FileState::Failed; });
-    job.status = entry.interrupted ? JobStatus::Interrupted
-                 : stopped         ? JobStatus::Stopped
-                 : failed          ? JobStatus::Failed
-                                   : JobStatus::Converted;
+    setStatus(job, entry.interrupted ? JobStatus::Interrupted
+                   : stopped         ? JobStatus::Stopped
+                   : failed          ? JobStatus::Failed
+                                     : JobStatus::Converted);
     // A preview's folder holds the preview until the next run; every other
     // job's folder goes with the job.
     if (entry.folder) {
@@ -862,8 +968,9 @@ void JobQueue::finishIfDone(const std::string& id)
     }
     // Its parts and their concatenation lie on the shared storage, beside the job's folder.
     if (job.joinsOnCluster() && isJoinFolder(job.request.outputFolder)) removeJoinFolder(job.request.outputFolder);
+    // The ended job is one document from now on, its record of changes gone.
     if (entry.journaled) {
-        save(job);
+        recordWhole(entry);
         m_journal->release(job.id);
     }
     const Job ended = std::move(job);
@@ -894,7 +1001,6 @@ void JobQueue::stop(const std::string& id, bool interrupted)
         entry->batch->cancel = true;
         entry->stopRequested = true;
         entry->interrupted = entry->interrupted || interrupted;
-        save(entry->job);
         return;
     }
     entry->stopRequested = true;
@@ -903,10 +1009,36 @@ void JobQueue::stop(const std::string& id, bool interrupted)
     for (auto& running : m_running)
         if (running->jobId == id) running->control->stop();
     // A file not started has made nothing yet.
-    for (PlannedFile& file : entry->job.files)
-        if (file.state == FileState::Pending) file.state = entry->interrupted ? FileState::Interrupted : FileState::Stopped;
-    save(entry->job);
+    for (std::size_t i = 0; i < entry->job.files.size(); ++i)
+        if (entry->job.files[i].state == FileState::Pending)
+            changeFile(*entry, i, entry->interrupted ? FileState::Interrupted : FileState::Stopped);
     finishIfDone(id);
+}
+
+bool JobQueue::stopFile(const std::string& id, std::size_t index, bool remove)
+{
+    Entry* entry = entryOf(id);
+    if (!entry || entry->batch || index >= entry->job.files.size()) return false;
+    PlannedFile& file = entry->job.files[index];
+    if (file.state == FileState::Running) {
+        if (remove) return false;
+        for (auto& running : m_running)
+            if (running->jobId == id && running->index == index) running->control->stop();
+        return true;
+    }
+    if (file.state != FileState::Pending) return false;
+    changeFile(*entry, index, remove ? FileState::PassedOver : FileState::Stopped);
+    m_listener.fileEnded(entry->job, file);
+    finishIfDone(id);
+    return true;
+}
+
+std::vector<const Job*> JobQueue::jobs() const
+{
+    std::vector<const Job*> all;
+    for (const auto& entry : m_entries)
+        all.push_back(&entry->job);
+    return all;
 }
 
 void JobQueue::stopAll(bool interrupted)

@@ -34,6 +34,8 @@ class JobListener {
     virtual void fileStalled(const Job&, const PlannedFile&, bool /*stalled*/) {}
     virtual void fileEnded(const Job&, const PlannedFile&) {}
     virtual void jobEnded(const Job&) {}
+    // The journal could not write the job down; the job is stopped at once.
+    virtual void journalFailed(const Job&, const std::string& /*message*/) {}
 };
 
 // One running file as its log shows it.
@@ -56,14 +58,15 @@ class JobQueue {
     using Poster = std::function<void(std::function<void()>)>;
 
     // post runs work on the main thread, from any thread. A job whose request
-    // names a cluster goes to the batch executor, by default Slurm's.
+    // names a cluster goes to the batch executor; without one such a job is refused.
     JobQueue(Poster post, JobListener& listener, std::shared_ptr<Executor> executor = nullptr,
              std::shared_ptr<BatchExecutor> batch = nullptr);
     ~JobQueue();
     JobQueue(const JobQueue&) = delete;
     JobQueue& operator=(const JobQueue&) = delete;
 
-    void setJournal(JobJournal* journal) { m_journal = journal; }
+    // Every change of a job (not a preview's or a dry run's) is recorded there.
+    void setJournal(JobJournal* journal);
     // How many files of conversions the engine converts at once; a preview
     // never waits, and a file whose output is being checked takes no place.
     void setSimultaneous(int files);
@@ -100,7 +103,15 @@ class JobQueue {
     void resume();
     bool isPaused() const { return m_paused; }
 
+    // One file of a job, by its place in the job: a running file is stopped,
+    // a pending one is stopped before it starts, or, removed, passed over.
+    // False when the file is neither (a running file cannot be removed), or
+    // its job went to a cluster, which runs its files as one array.
+    bool stopFile(const std::string& id, std::size_t index, bool remove = false);
+
     const Job* find(const std::string& id) const;
+    // Every job in the queue, in the order it was added.
+    std::vector<const Job*> jobs() const;
     bool isIdle() const { return m_entries.empty(); }
 
     // The rows' values and the estimate, from what the files' workers last
@@ -122,7 +133,7 @@ class JobQueue {
     std::string folderFor(const RunRequest& request, const std::string& id, JobKind kind) const;
     void startBatch(Entry& entry, Job handedOver);
     void batchFileStarted(const std::string& id, std::size_t index);
-    void addJoinedFile(Job& job);
+    void addJoinedFile(Entry& entry);
     void joinedFilePlanned(const std::string& id, std::size_t index, PlannedFile plan);
     void batchFileEnded(const std::string& id, std::size_t index, PlannedFile result);
     void batchEnded(const std::string& id);
@@ -135,7 +146,17 @@ class JobQueue {
     void engineDone(const std::string& id, std::size_t index);
     void fileFinished(const std::string& id, std::size_t index, PlannedFile result);
     void finishIfDone(const std::string& id);
-    void save(const Job& job);
+    // The one place a job's or a file's state changes: stamped, and recorded
+    // in the journal as one short line.
+    void changeFile(Entry& entry, std::size_t index, FileState state);
+    void changeJob(Entry& entry, JobStatus status);
+    // A file's whole value changed (planned, reserved, ended), or the job's
+    // values other than its files (planned, its cluster's ids).
+    void recordFile(Entry& entry, std::size_t index);
+    void recordJob(Entry& entry);
+    // The job's whole state in place of its record: it ended or was left.
+    void recordWhole(Entry& entry);
+    void journalFailed(const std::string& id, const std::string& message);
     int runningConversions() const;
 
     std::shared_ptr<Mailbox> m_mailbox;

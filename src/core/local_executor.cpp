@@ -133,6 +133,7 @@ ExecutionOutcome LocalExecutor::run(const ExecutionRequest& request, ChildContro
                                             "The temporary folder " + request.workFolder +
                                                 " is full, so the engine could not write its files there.");
         }
+        if (outcome.ok && sourceEndsEarly(readWholeFile(log))) outcome.sourceEndedEarly = true;
         listener.commandEnded(i, outcome.ok);
         unlink(log.c_str());
     }

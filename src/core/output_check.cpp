@@ -186,23 +186,77 @@ double outputSeconds(long long streamMs, long long otherStreamMs, long long file
 }
 
 // Why a stream is shorter or longer than promised; `longest` is what the
-// longest promised stream may reach when the command asks for a length.
-std::optional<std::string> lengthFault(std::string_view what, double seconds, double promised, double longest,
-                                       bool lengthAsked)
+// longest promised stream may reach when the command asks for a length. A
+// stream cut short where the engine found the source's data ending is the
+// source's whole content: a note, not a fault.
+void checkLength(OutputFinding& finding, std::string_view what, double seconds, double promised, double longest,
+                 bool lengthAsked, bool sourceEndedEarly)
 {
-    if (promised <= 0 || seconds <= 0) return std::nullopt;
+    if (finding.fault || promised <= 0 || seconds <= 0) return;
     // The engine ends streams on whole frames and audio packets, and a new
     // frame rate moves the last frame: a second, or 2 % of a long file, is
     // the margin.
     const double margin = std::max(1.0, promised * 0.02);
-    if (seconds < promised - margin)
-        return fmt::format("{} is {:.1f} seconds long instead of {:.1f}: the conversion ended early.", what, seconds,
-                           promised);
-    // Longer than the source measured is no fault of the output: joined
-    // parts and streams whose clock starts over measure short. A length the
-    // command asks for is kept exactly.
-    if (lengthAsked && seconds > longest + std::max(1.0, longest * 0.02))
-        return fmt::format("{} is {:.1f} seconds long instead of {:.1f}.", what, seconds, longest);
+    if (seconds < promised - margin && sourceEndedEarly) {
+        if (finding.note.empty())
+            finding.note = fmt::format("{} is {:.1f} seconds long, not {:.1f}, because the source is: its data ends "
+                                       "there, though its index gives it {:.1f} seconds.",
+                                       what, seconds, promised, promised);
+    } else if (seconds < promised - margin) {
+        finding.fault = fmt::format("{} is {:.1f} seconds long instead of {:.1f}: the conversion ended early.", what,
+                                    seconds, promised);
+    } else if (lengthAsked && seconds > longest + std::max(1.0, longest * 0.02)) {
+        // Longer than the source measured is no fault of the output: joined
+        // parts and streams whose clock starts over measure short. A length
+        // the command asks for is kept exactly.
+        finding.fault = fmt::format("{} is {:.1f} seconds long instead of {:.1f}.", what, seconds, longest);
+    }
+}
+
+// Why the output is not of the promised kind: its container, its streams and their codecs.
+std::optional<std::string> kindFault(const OutputPromise& promise, const MediaSummary& output, long long sizeBytes)
+{
+    if (sizeBytes == 0) return "The output is empty: the engine wrote nothing into it.";
+    if (!output.answered || (!output.hasVideo() && !output.hasAudio())) return "The output holds no video or sound.";
+
+    const std::vector<std::string> outputCodecs = videoCodecs(output.videoFormat, output.videoCodecId);
+    const bool videoMatches =
+        (promise.videoNames.empty() ||
+         std::any_of(promise.videoNames.begin(), promise.videoNames.end(),
+                     [&](const std::string& name) {
+                         return std::find(outputCodecs.begin(), outputCodecs.end(), codecOf(name)) !=
+                                outputCodecs.end();
+                     })) &&
+        (promise.videoVersion.empty() || promise.videoVersion == output.videoFormatVersion);
+    const bool containerMatches = promise.container.empty() || promise.container == output.container;
+    if (promise.dvdStream && (!containerMatches || (promise.needsVideo && (!output.hasVideo() || !videoMatches))))
+        return "The output is not a DVD stream.";
+    if (!containerMatches)
+        return fmt::format("The output's container is {}, not {}.",
+                           output.container.empty() ? "unknown" : output.container, promise.container);
+    if (promise.needsVideo && !output.hasVideo()) return "The output has no video stream, though the source has one.";
+    if (promise.needsVideo && !videoMatches) {
+        std::string got = output.videoFormat.empty() ? output.videoCodecId : output.videoFormat;
+        if (!output.videoFormatVersion.empty()) got += " " + output.videoFormatVersion;
+        return fmt::format("The output's video is {}, not {}.", got.empty() ? "of no known kind" : got,
+                           promise.videoShown);
+    }
+    if (promise.needsVideo && !promise.videoTag.empty() && lowered(output.videoCodecId) != lowered(promise.videoTag))
+        return fmt::format("The output's video is tagged {}, not {}.",
+                           output.videoCodecId.empty() ? "with nothing" : output.videoCodecId, promise.videoTag);
+    if (promise.needsAudio && !output.hasAudio()) return "The output has no sound, though the source has.";
+    if (promise.needsAudio && !promise.audioName.empty() &&
+        (lowered(output.audioFormat) != lowered(promise.audioName) ||
+         (!promise.audioProfile.empty() && lowered(output.audioFormatProfile) != lowered(promise.audioProfile)))) {
+        const auto named = [](const std::string& format, const std::string& profile) {
+            return profile.empty() ? format : format + " " + profile;
+        };
+        return fmt::format("The output's sound is {}, not {}.",
+                           output.audioFormat.empty() ? "of no known kind"
+                                                      : named(output.audioFormat, output.audioFormatProfile),
+                           named(promise.audioName, promise.audioProfile));
+    }
+
     return std::nullopt;
 }
 
@@ -251,63 +305,31 @@ OutputPromise promiseFor(const CommandFragments& f, bool audioOnly, const MediaS
     return promise;
 }
 
-std::optional<std::string> outputFault(const OutputPromise& promise, const MediaSummary& output, long long sizeBytes)
+OutputFinding outputFinding(const OutputPromise& promise, const MediaSummary& output, long long sizeBytes,
+                            bool sourceEndedEarly)
 {
-    if (sizeBytes == 0) return "The output is empty: the engine wrote nothing into it.";
-    if (!output.answered || (!output.hasVideo() && !output.hasAudio())) return "The output holds no video or sound.";
-
-    const std::vector<std::string> outputCodecs = videoCodecs(output.videoFormat, output.videoCodecId);
-    const bool videoMatches =
-        (promise.videoNames.empty() ||
-         std::any_of(promise.videoNames.begin(), promise.videoNames.end(),
-                     [&](const std::string& name) {
-                         return std::find(outputCodecs.begin(), outputCodecs.end(), codecOf(name)) !=
-                                outputCodecs.end();
-                     })) &&
-        (promise.videoVersion.empty() || promise.videoVersion == output.videoFormatVersion);
-    const bool containerMatches = promise.container.empty() || promise.container == output.container;
-    if (promise.dvdStream && (!containerMatches || (promise.needsVideo && (!output.hasVideo() || !videoMatches))))
-        return "The output is not a DVD stream.";
-    if (!containerMatches)
-        return fmt::format("The output's container is {}, not {}.",
-                           output.container.empty() ? "unknown" : output.container, promise.container);
-    if (promise.needsVideo && !output.hasVideo()) return "The output has no video stream, though the source has one.";
-    if (promise.needsVideo && !videoMatches) {
-        std::string got = output.videoFormat.empty() ? output.videoCodecId : output.videoFormat;
-        if (!output.videoFormatVersion.empty()) got += " " + output.videoFormatVersion;
-        return fmt::format("The output's video is {}, not {}.", got.empty() ? "of no known kind" : got,
-                           promise.videoShown);
-    }
-    if (promise.needsVideo && !promise.videoTag.empty() && lowered(output.videoCodecId) != lowered(promise.videoTag))
-        return fmt::format("The output's video is tagged {}, not {}.",
-                           output.videoCodecId.empty() ? "with nothing" : output.videoCodecId, promise.videoTag);
-    if (promise.needsAudio && !output.hasAudio()) return "The output has no sound, though the source has.";
-    if (promise.needsAudio && !promise.audioName.empty() &&
-        (lowered(output.audioFormat) != lowered(promise.audioName) ||
-         (!promise.audioProfile.empty() && lowered(output.audioFormatProfile) != lowered(promise.audioProfile)))) {
-        const auto named = [](const std::string& format, const std::string& profile) {
-            return profile.empty() ? format : format + " " + profile;
-        };
-        return fmt::format("The output's sound is {}, not {}.",
-                           output.audioFormat.empty() ? "of no known kind"
-                                                      : named(output.audioFormat, output.audioFormatProfile),
-                           named(promise.audioName, promise.audioProfile));
-    }
-
+    OutputFinding finding;
+    finding.fault = kindFault(promise, output, sizeBytes);
     const double longest = std::max(promise.seconds, promise.audioSeconds);
-    const double videoSeconds = outputSeconds(output.videoDurationMs, output.audioDurationMs, output.durationMs);
-    const double audioSeconds = outputSeconds(output.audioDurationMs, output.videoDurationMs, output.durationMs);
+    // The probe cannot measure a Theora picture in Ogg: it gives it no
+    // length, or the sound's.
+    const long long videoMs = output.container == "Ogg" ? 0 : output.videoDurationMs;
+    const double videoSeconds = outputSeconds(videoMs, output.audioDurationMs, output.durationMs);
+    const double audioSeconds = outputSeconds(output.audioDurationMs, videoMs, output.durationMs);
     if (promise.needsVideo || !promise.needsAudio) {
         // Without a stream of the promised kind, the file's own length speaks for it.
         const double seconds = promise.needsVideo ? videoSeconds : static_cast<double>(output.durationMs) / 1000.0;
-        if (auto fault = lengthFault("The output", seconds, promise.seconds, longest, promise.lengthAsked))
-            return fault;
+        checkLength(finding, "The output", seconds, promise.seconds, longest, promise.lengthAsked, sourceEndedEarly);
     }
     if (promise.needsAudio)
-        if (auto fault = lengthFault(promise.needsVideo ? "The output's sound" : "The output", audioSeconds,
-                                     promise.audioSeconds, longest, promise.lengthAsked))
-            return fault;
-    return std::nullopt;
+        checkLength(finding, promise.needsVideo ? "The output's sound" : "The output", audioSeconds,
+                    promise.audioSeconds, longest, promise.lengthAsked, sourceEndedEarly);
+    return finding;
+}
+
+std::optional<std::string> outputFault(const OutputPromise& promise, const MediaSummary& output, long long sizeBytes)
+{
+    return outputFinding(promise, output, sizeBytes, false).fault;
 }
 
 std::optional<std::string> checkOutput(const OutputPromise& promise, const MediaProbe& probe, const std::string& path)

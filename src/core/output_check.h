@@ -39,8 +39,18 @@ struct OutputPromise {
 // What the run's fragments promise for a file converted from this source.
 OutputPromise promiseFor(const CommandFragments& f, bool audioOnly, const MediaSummary& source);
 
-// Why the output falls short of the promise, in the product's words; nothing
-// when it keeps it.
+// What the check found of an output the engine reported as made.
+struct OutputFinding {
+    std::optional<std::string> fault; // why it falls short of the promise, in the product's words
+    std::string note;                 // what the user should know of an output that keeps it
+};
+
+// With sourceEndedEarly the engine found the source's data ending before its
+// index said: an output as short as that data holds all the source has.
+OutputFinding outputFinding(const OutputPromise& promise, const MediaSummary& output, long long sizeBytes,
+                            bool sourceEndedEarly);
+
+// Why the output falls short of the promise; nothing when it keeps it.
 std::optional<std::string> outputFault(const OutputPromise& promise, const MediaSummary& output, long long sizeBytes);
 
 // Probes the file at path (one probe run) and compares it with the promise.

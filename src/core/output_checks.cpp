@@ -27,11 +27,11 @@ bool g_gathering = false;
 
 } // namespace
 
-std::optional<std::string> OutputChecks::check(const OutputPromise& promise, const std::string& resourcesFolder,
-                                               const std::string& path)
+OutputFinding OutputChecks::check(const OutputPromise& promise, const std::string& resourcesFolder,
+                                  const std::string& path, bool sourceEndedEarly)
 {
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0) return "The engine left no output.";
+    if (stat(path.c_str(), &info) != 0) return {"The engine left no output.", {}};
     Waiting mine{resourcesFolder, path, std::nullopt};
     std::unique_lock lock{g_mutex};
     g_waiting.push_back(&mine);
@@ -66,7 +66,7 @@ std::optional<std::string> OutputChecks::check(const OutputPromise& promise, con
         g_answered.notify_all();
     }
     lock.unlock();
-    return outputFault(promise, *mine.summary, static_cast<long long>(info.st_size));
+    return outputFinding(promise, *mine.summary, static_cast<long long>(info.st_size), sourceEndedEarly);
 }
 
 } // namespace ondrel

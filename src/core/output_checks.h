@@ -12,10 +12,10 @@ namespace ondrel {
 
 class OutputChecks {
   public:
-    // Why the output at path falls short of its promise, as checkOutput says;
+    // What the check finds of the output at path, as outputFinding says;
     // waits a moment for other files' checks to join this one's probe run.
-    static std::optional<std::string> check(const OutputPromise& promise, const std::string& resourcesFolder,
-                                            const std::string& path);
+    static OutputFinding check(const OutputPromise& promise, const std::string& resourcesFolder,
+                               const std::string& path, bool sourceEndedEarly = false);
 };
 
 } // namespace ondrel

@@ -138,6 +138,12 @@ std::string AppPaths::resourcesFolder()
     return parentOf(parentOf(executablePath())) + "/share/ondrel";
 }
 
+std::string AppPaths::helpersFolder()
+{
+    const std::string folder{ONDREL_HELPERS_FOLDER};
+    return folder.starts_with('/') ? folder : parentOf(parentOf(executablePath())) + "/" + folder;
+}
+
 TempFolderResult AppPaths::privateTempFolder()
 {
     TempFolderResult result;

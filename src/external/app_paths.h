@@ -1,5 +1,5 @@
 // Where Ondrel's folders are on a Linux desktop: the support folder with the
-// engine, the resources folder beside the executable, the private temporary
+// engine, the resources and helpers folders beside the executable, the private temporary
 // folder, and the user's videos and download folders.
 #pragma once
 
@@ -26,6 +26,9 @@ class AppPaths {
     static std::string earlierEnginePath(); // <support>/mencoder
     // $ONDREL_RESOURCES, else share/ondrel beside the executable's bin folder.
     static std::string resourcesFolder();
+    // The programs only Ondrel starts: libexec/ondrel beside the executable's
+    // bin folder, in an installation as in the build tree.
+    static std::string helpersFolder();
     // A folder of our own closed to everyone else, never /tmp itself:
     // $XDG_RUNTIME_DIR/ondrel when the session folder is ours with mode 0700,
     // else $TMPDIR/ondrel-<uid>. A folder found at that name that is a link,

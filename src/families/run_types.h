@@ -62,6 +62,7 @@ struct FileResult {
     FileOutcome outcome = FileOutcome::PassedOver;
     int exitStatus = 0;
     std::vector<std::string> engineErrors; // the engine's last error lines
+    std::vector<std::string> notes;        // what the user should know of a converted file
 };
 
 struct RunReport {

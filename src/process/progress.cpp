@@ -155,6 +155,14 @@ ProgressUpdate updateListNew(const ProgressReading& reading, const ProgressInput
     return update;
 }
 
+bool sourceEndsEarly(std::string_view log)
+{
+    // The MP4 reader's words for a sample beyond the end of the file, and the
+    // Matroska reader's for a cluster cut off.
+    return log.find(": partial file") != std::string_view::npos ||
+           log.find("File ended prematurely") != std::string_view::npos;
+}
+
 std::vector<std::string> engineErrorLines(std::string_view log, std::size_t count)
 {
     std::vector<std::string> lines;

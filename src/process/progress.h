@@ -91,4 +91,8 @@ std::string timeRemainingText(long long minutes);
 // codec, muxer or filter that said why.
 std::vector<std::string> engineErrorLines(std::string_view log, std::size_t count = 3);
 
+// Whether the engine found the source's data ending before its index said it
+// would (a file cut off while it was copied or recorded).
+bool sourceEndsEarly(std::string_view log);
+
 } // namespace ondrel

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 namespace {
 
@@ -25,10 +26,24 @@ bool hasDisplay()
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM");
 }
 
+// --help, --version and --show-paths only print, so they answer over ssh too.
+bool asksOnlyForText(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument{argv[i]};
+        if (argument == "--") return false;
+        if (argument == "-h" || argument == "--help" || argument == "--help-all" || argument == "-v" ||
+            argument == "--version" || argument == "--show-paths")
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (asksOnlyForText(argc, argv) && !hasDisplay()) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!hasDisplay()) {
         std::fputs("Ondrel needs a graphical desktop, and none was found (DISPLAY and WAYLAND_DISPLAY are not set).\n"
                    "To convert from a terminal, use ondrel-cli (ondrel-cli --help).\n"
@@ -40,7 +55,7 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Ondrel"));
     QApplication::setApplicationName(QStringLiteral("Ondrel"));
     QApplication::setApplicationVersion(QStringLiteral(ONDREL_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("ondrel"));
+    QApplication::setDesktopFileName(QStringLiteral(ONDREL_APP_ID));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("ondrel")));
 
     QCommandLineParser parser;
@@ -58,8 +73,9 @@ int main(int argc, char** argv)
     // of one that is not; argv, after Qt took its options, still has them.
     parser.process(ondrel::ui::fileNameArguments(argc, argv));
     if (parser.isSet(showPaths)) {
-        std::printf("Resources: %s\nSupport: %s\nEngine: %s\n", ondrel::AppPaths::resourcesFolder().c_str(),
-                    ondrel::AppPaths::supportFolder().c_str(), ondrel::AppPaths::enginePath().c_str());
+        std::printf("Resources: %s\nHelpers: %s\nSupport: %s\nEngine: %s\n", ondrel::AppPaths::resourcesFolder().c_str(),
+                    ondrel::AppPaths::helpersFolder().c_str(), ondrel::AppPaths::supportFolder().c_str(),
+                    ondrel::AppPaths::enginePath().c_str());
         return 0;
     }
     QStringList files;

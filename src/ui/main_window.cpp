@@ -20,6 +20,7 @@
 #include "ui/preferences_window.h"
 #include "ui/preview_panel.h"
 #include "ui/qt_platform.h"
+#include "ui/queue_window.h"
 #include "ui/segmented_control.h"
 #include "ui/source_row_delegate.h"
 #include "ui/source_table_model.h"
@@ -271,6 +272,12 @@ void MainWindow::buildActions()
     make("quit", tr("Quit Ondrel"), GlyphIcon::make(Shape::Quit), [this] {
         quitOndrel();
     })->setShortcuts(keysFor(QKeySequence::Quit, QKeySequence{Qt::CTRL | Qt::Key_Q}));
+    make("selectAll", tr("Select All"), themed("edit-select-all", QStyle::SP_FileDialogListView), [this] {
+        m_table->selectAll();
+    })->setShortcuts(keysFor(QKeySequence::SelectAll, QKeySequence{Qt::CTRL | Qt::Key_A}));
+    make("queue", tr("Queue"), themed("view-list-details", QStyle::SP_FileDialogDetailedView), [this] {
+        queueWindow().showWindow();
+    })->setShortcut(QKeySequence{Qt::CTRL | Qt::Key_J});
     make("showWindow", tr("Ondrel Window"), themed("window", QStyle::SP_TitleBarNormalButton), [this] {
         show();
         raise();
@@ -419,6 +426,9 @@ void MainWindow::buildMenus()
     file->addSeparator();
     file->addAction(action("quit"));
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    edit->addAction(action("selectAll"));
+    edit->addAction(action("remove"));
+    edit->addSeparator();
     edit->addAction(action("preferences"));
     QMenu* conversion = menuBar()->addMenu(tr("&Conversion"));
     for (const char* id : {"convert", "pause", "preview", "info", "advanced"})
@@ -434,6 +444,7 @@ void MainWindow::buildMenus()
     conversion->addAction(action("updateEngine"));
     QMenu* window = menuBar()->addMenu(tr("&Window"));
     window->addAction(action("showWindow"));
+    window->addAction(action("queue"));
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->addAction(action("solvingProblems"));
     // A build that names no real web site offers no links to it.
@@ -596,7 +607,7 @@ void MainWindow::selectRow(int row)
 
 void MainWindow::openFiles(const QStringList& paths)
 {
-    if (m_delegate.pleaseWait()) {
+    if (m_delegate.pleaseWait() && !m_delegate.canAddDuringRun()) {
         waitMethod();
         return;
     }
@@ -605,13 +616,13 @@ void MainWindow::openFiles(const QStringList& paths)
 
 void MainWindow::dropFiles(const QStringList& paths)
 {
-    if (m_delegate.pleaseWait()) return;
+    if (m_delegate.pleaseWait() && !m_delegate.canAddDuringRun()) return;
     takeIn(paths, static_cast<int>(IntakeSource::Drop));
 }
 
 void MainWindow::addToolbar()
 {
-    if (m_delegate.pleaseWait()) {
+    if (m_delegate.pleaseWait() && !m_delegate.canAddDuringRun()) {
         waitMethod();
         return;
     }
@@ -624,7 +635,13 @@ void MainWindow::addToolbar()
 void MainWindow::takeIn(const QStringList& paths, int source)
 {
     const auto from = static_cast<IntakeSource>(source);
+    const bool running = m_delegate.pleaseWait();
     const IntakeResult result = SourceIntake::takeIn(m_delegate.sources(), fileNameBytes(paths), from);
+    // The engine is not replaced under a running conversion.
+    if (running && result.engineFile) {
+        waitMethod();
+        return;
+    }
     if (result.engineFile) {
         // Any program of ours can hand Ondrel a file named ffmpeg; it runs only after a yes.
         const EngineOffer offer = EngineInstaller::offerToInstall(*result.engineFile);
@@ -643,6 +660,8 @@ void MainWindow::takeIn(const QStringList& paths, int source)
     m_addingFiles = true;
     m_iconMaker->setEnginePath(EngineInstaller::isPresent() ? AppPaths::enginePath() : std::string{});
     m_iconMaker->getImages(result.added);
+    // Files added during a run join its queue as waiting rows.
+    if (running) m_delegate.convertAddedFiles(result.added);
     afterListChanged();
 }
 
@@ -670,14 +689,20 @@ void MainWindow::setItemCount()
 
 void MainWindow::removeToolbar()
 {
-    const int row = selectedRow();
-    if (row >= 0) {
+    QList<int> rows;
+    for (const QModelIndex& index : m_table->selectionModel()->selectedRows())
+        rows << index.row();
+    if (!rows.isEmpty()) {
         if (m_delegate.pleaseWait()) {
             waitMethod();
         } else {
             clearEndOfRun();
-            m_sourceModel->forgetIcon(qs(m_delegate.sources().at(static_cast<std::size_t>(row)).path));
-            m_delegate.sources().removeAt(static_cast<std::size_t>(row));
+            // From the last, so the rows still to go keep their places.
+            std::sort(rows.begin(), rows.end(), std::greater<>{});
+            for (const int row : rows) {
+                m_sourceModel->forgetIcon(qs(m_delegate.sources().at(static_cast<std::size_t>(row)).path));
+                m_delegate.sources().removeAt(static_cast<std::size_t>(row));
+            }
             m_sourceModel->reload();
             setItemCount();
         }
@@ -997,6 +1022,20 @@ HelpWindow& MainWindow::helpWindow()
 {
     if (!m_help) m_help = new HelpWindow(this);
     return *m_help;
+}
+
+QueueWindow& MainWindow::queueWindow()
+{
+    if (!m_queue) {
+        m_queue = new QueueWindow(
+            m_delegate,
+            [this](const QString& path) {
+                if (!m_services.notifier.reveal(path)) showAlert(cannotShowFolder(QFileInfo{path}.absolutePath()));
+            },
+            this);
+        WindowPlacement::placeBeside(*m_queue, *this, WindowPlacement::Side::Right);
+    }
+    return *m_queue;
 }
 
 void MainWindow::showPreferences()

@@ -34,6 +34,7 @@ class InfoPanel;
 class PreferencesWindow;
 class PreviewPanel;
 class QtPlatform;
+class QueueWindow;
 class SegmentedControl;
 class SourceTableModel;
 class SourceTableView;
@@ -118,6 +119,7 @@ class MainWindow final : public QMainWindow {
     PreviewPanel& previewPanel() { return *m_previewPanel; }
     PreferencesWindow& preferencesWindow();
     HelpWindow& helpWindow();
+    QueueWindow& queueWindow();
     int selectedRow() const;
     void selectRow(int row);
 
@@ -187,6 +189,7 @@ class MainWindow final : public QMainWindow {
     PreviewPanel* m_previewPanel = nullptr;
     PreferencesWindow* m_preferences = nullptr;
     HelpWindow* m_help = nullptr;
+    QueueWindow* m_queue = nullptr;
     QString m_endOfRun;   // the status a finished run leaves
     QString m_lastOutput; // the last file that run converted
     bool m_showingStop = false;

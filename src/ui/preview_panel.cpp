@@ -1,8 +1,9 @@
 #include "ui/preview_panel.h"
 
+#include "app/folders.h"
+
 #include <QAudioOutput>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -28,7 +29,7 @@ constexpr int kCheckTimeLimitMs = 12000;
 
 QString playbackCheckPath()
 {
-    return QDir{QCoreApplication::applicationDirPath()}.filePath(QStringLiteral("ondrel-playback-check"));
+    return QDir{QString::fromStdString(AppPaths::helpersFolder())}.filePath(QStringLiteral("ondrel-playback-check"));
 }
 
 } // namespace

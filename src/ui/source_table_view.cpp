@@ -20,7 +20,7 @@ bool isInternal(const QMimeData* mime)
 
 SourceTableView::SourceTableView(QWidget* parent) : QListView(parent)
 {
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setDragEnabled(true);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);

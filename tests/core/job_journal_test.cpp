@@ -2,10 +2,16 @@
 // start does with the jobs an Ondrel left running.
 #include "core/job_journal.h"
 #include "core/part_file.h"
+#include "external/media_probe.h"
 #include "support/test_support.h"
 
+#include <atomic>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
+#include <mutex>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -26,7 +32,40 @@ PlannedFile fileAt(const std::string& source, const std::string& output, FileSta
     file.frameCount = 250;
     file.durationSeconds = 10;
     file.state = state;
+    file.promise.container = "MPEG Audio";
+    file.promise.needsAudio = true;
+    file.promise.seconds = 10;
+    file.promise.audioSeconds = 10;
     return file;
+}
+
+// What the probe says of each output, by its name; the rest it cannot read.
+class ProbeTable final : public SummaryProbe {
+  public:
+    explicit ProbeTable(std::map<std::string, MediaSummary> rows) : m_rows(std::move(rows)) {}
+    std::vector<MediaSummary> summaries(const std::vector<std::string>& paths) const override
+    {
+        std::vector<MediaSummary> found;
+        for (const auto& path : paths) {
+            const auto row = m_rows.find(fs::path{path}.filename().string());
+            found.push_back(row == m_rows.end() ? MediaSummary{} : row->second);
+        }
+        return found;
+    }
+
+  private:
+    std::map<std::string, MediaSummary> m_rows;
+};
+
+MediaSummary soundOf(long long milliseconds)
+{
+    MediaSummary summary;
+    summary.answered = true;
+    summary.container = "MPEG Audio";
+    summary.audioCount = 1;
+    summary.audioFormat = "MPEG Audio";
+    summary.durationMs = milliseconds;
+    return summary;
 }
 
 Job jobWith(std::vector<PlannedFile> files)
@@ -53,7 +92,6 @@ TEST(JobDocumentTest, EveryNameComesBackByteForByte)
     const std::string odd = "/music/bad\xff name 'quoted' \"and\" $(no).wav";
     Job job = jobWith({fileAt(odd, "/out/bad\xff name.mp3", FileState::Running),
                        fileAt("/music/caf\xc3\xa9.wav", "/out/caf\xc3\xa9.mp3", FileState::Converted)});
-    job.files[0].partFile = "/out/.bad\xff name.part.mp3";
     job.files[0].reserved = {42, 4242, 3000000000U};
     job.files[0].engineErrors = {"Invalid data found \xfe"};
     const auto back = jobFromDocument(jobDocument(job));
@@ -65,7 +103,6 @@ TEST(JobDocumentTest, EveryNameComesBackByteForByte)
     EXPECT_EQ(back->files[0].item.path, odd);
     EXPECT_EQ(back->files[0].output, job.files[0].output);
     EXPECT_EQ(back->files[0].passes[0].commandLine, job.files[0].passes[0].commandLine);
-    EXPECT_EQ(back->files[0].partFile, job.files[0].partFile);
     EXPECT_EQ(back->files[0].reserved, job.files[0].reserved);
     EXPECT_EQ(back->files[0].engineErrors, job.files[0].engineErrors);
     EXPECT_EQ(back->files[1].state, FileState::Converted);
@@ -98,10 +135,12 @@ TEST_F(RecoveryTest, JobOfAGoneOndrelIsInterruptedAndOnlyItsOwnPartFilesGo)
                        fileAt("/c.wav", m_out + "/c.mp3", FileState::Running),
                        fileAt("/d.wav", m_out + "/d.mp3", FileState::Running),
                        fileAt("/e.wav", m_out + "/e.mp3", FileState::Pending)});
+    job.request.tempDirectory = m_home.dir("private");
     job.folder = m_home.dir("private/job-" + job.id);
     test::writeText(m_out + "/a.mp3", "converted");
-    for (std::size_t i = 1; i < job.files.size(); ++i) {
+    for (std::size_t i = 0; i < job.files.size(); ++i) {
         job.files[i].workFolder = m_home.dir("private/job-" + job.id + "/" + std::to_string(i + 1));
+        job.files[i].listIndex = static_cast<int>(i);
         job.files[i].partFile = partFileFor(job.files[i].output);
     }
     const PartFile journaled = makePartFile(job.files[1].partFile, partRecordIn(job.files[1].workFolder));
@@ -117,7 +156,8 @@ TEST_F(RecoveryTest, JobOfAGoneOndrelIsInterruptedAndOnlyItsOwnPartFilesGo)
     }
     JobJournal next;
     std::vector<std::string> interrupted;
-    const auto jobs = next.recover(&interrupted);
+    const ProbeTable probe{{}};
+    const auto jobs = next.recover(&interrupted, &probe);
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(interrupted, std::vector<std::string>{jobs[0].id});
     EXPECT_EQ(jobs[0].status, JobStatus::Interrupted);
@@ -129,7 +169,7 @@ TEST_F(RecoveryTest, JobOfAGoneOndrelIsInterruptedAndOnlyItsOwnPartFilesGo)
     EXPECT_FALSE(test::exists(job.folder));
     // Written down as interrupted: the start after that finds nothing new.
     interrupted.clear();
-    EXPECT_EQ(JobJournal{}.recover(&interrupted).front().status, JobStatus::Interrupted);
+    EXPECT_EQ(JobJournal{}.recover(&interrupted, &probe).front().status, JobStatus::Interrupted);
     EXPECT_TRUE(interrupted.empty());
 }
 
@@ -178,9 +218,8 @@ TEST_F(RecoveryTest, AJoinLeftOnAClusterIsFollowedAgainAndALocalJoinStepIsNot)
 
 TEST_F(RecoveryTest, JobAnotherOndrelStillRunsIsLeftAlone)
 {
-    const PartFile output = makePartFile(m_out + "/.c.part.mp3", "");
-    auto running = fileAt("/c.wav", m_out + "/c.mp3", FileState::Running);
-    running.partFile = output.path;
+    const PartFile output = makePartFile(m_out + "/c.mp3", "");
+    auto running = fileAt("/c.wav", output.path, FileState::Running);
     running.reserved = output.identity;
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
@@ -224,6 +263,241 @@ TEST_F(RecoveryTest, ClearingForgetsFinishedJobsButNotInterruptedOnes)
     const auto left = journal.load();
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].id, cut.id);
+}
+
+// A running job is a record of changes: its start, then a line a change. The
+// next start reads the state the last whole line left, whatever an Ondrel
+// killed mid-write cut short, and an ended job becomes one document again.
+TEST(JobRecordTest, ChangesReplayInOrderATornLineIsDroppedAndTheEndIsOneDocument)
+{
+    TempHome home{false};
+    Job job = jobWith({fileAt("/a.wav", "/out/a.mp3", FileState::Pending)});
+    job.planned = false;
+    job.status = JobStatus::Waiting;
+    std::string record = jobRecordStart(job);
+    PlannedFile second = fileAt("/b.wav", "/out/b.mp3", FileState::Pending);
+    record += fileRecordLine(1, second);
+    job.files.push_back(second);
+    setState(job.files[0], FileState::Running);
+    record += fileStateLine(0, job.files[0]);
+    setStatus(job, JobStatus::Running);
+    job.planned = true;
+    record += jobStateLine(job);
+    job.files[0].engineErrors = {"no space"};
+    setState(job.files[0], FileState::Failed);
+    record += fileRecordLine(0, job.files[0]);
+    const std::string whole = record;
+    record += fileStateLine(1, job.files[1]).substr(0, 9);
+
+    const auto back = jobFromRecord(record);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->status, JobStatus::Running);
+    EXPECT_TRUE(back->planned);
+    ASSERT_EQ(back->files.size(), 2u);
+    EXPECT_EQ(back->files[0].state, FileState::Failed);
+    EXPECT_EQ(back->files[0].engineErrors, std::vector<std::string>{"no space"});
+    EXPECT_EQ(back->files[0].changedAt, job.files[0].changedAt);
+    EXPECT_EQ(back->files[1].output, "/out/b.mp3");
+    EXPECT_EQ(jobDocument(*back), jobDocument(*jobFromRecord(whole)));
+    // A change to a file the record never had is no change of this job.
+    EXPECT_EQ(jobFromRecord(jobRecordStart(job) + fileStateLine(7, second))->files.size(), 2u);
+
+    // Through the journal: begun, appended, then ended as one document.
+    const std::string folder = JobJournal::defaultFolder();
+    {
+        JobJournal journal;
+        journal.begin(jobWith({fileAt("/a.wav", "/out/a.mp3", FileState::Pending)}));
+        Job running = jobWith({fileAt("/a.wav", "/out/a.mp3", FileState::Running)});
+        journal.append(running.id, fileStateLine(0, running.files[0]));
+        journal.flush();
+        EXPECT_TRUE(fs::exists(folder + "/" + running.id + ".journal"));
+        EXPECT_EQ(journal.find(running.id)->files[0].state, FileState::Running);
+        setStatus(running, JobStatus::Converted);
+        journal.save(running);
+        journal.flush();
+        EXPECT_FALSE(fs::exists(folder + "/" + running.id + ".journal"));
+        EXPECT_EQ(journal.find(running.id)->status, JobStatus::Converted);
+    }
+    // The document an earlier Ondrel wrote, without stamps, still reads.
+    std::string older = jobDocument(jobWith({fileAt("/c.wav", "/out/c.mp3", FileState::Interrupted)}));
+    for (std::size_t at; (at = older.find("\"at\"")) != std::string::npos;)
+        older.erase(at, older.find('\n', at) - at + 1);
+    Job olderJob = *jobFromDocument(older);
+    olderJob.id = "20240101-000000-0001";
+    test::writeText(folder + "/" + olderJob.id + ".json", jobDocument(olderJob));
+    chmod((folder + "/" + olderJob.id + ".json").c_str(), 0600);
+    EXPECT_EQ(JobJournal{}.find(olderJob.id)->files[0].state, FileState::Interrupted);
+}
+
+// The journal names commands to run: what others could have written is not
+// read, and the next start says so.
+TEST(JobRecordTest, AJournalOthersCouldChangeIsIgnoredWithAWarning)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+    TempHome home{false};
+    const std::string folder = JobJournal::defaultFolder();
+    const Job job = jobWith({fileAt("/a.wav", "/out/a.mp3", FileState::Interrupted)});
+    const std::string elsewhere = home.dir("elsewhere") + "/planted";
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path, const std::string& text)> make;
+        const char* warning;
+    };
+    const std::vector<Case> cases{
+        {"open to everyone",
+         [](const std::string& path, const std::string& text) {
+             test::writeText(path, text);
+             chmod(path.c_str(), 0666);
+         },
+         "others may change it"},
+        {"someone else's",
+         [](const std::string& path, const std::string& text) {
+             test::writeText(path, text);
+             chmod(path.c_str(), 0600);
+             ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+         },
+         "belongs to someone else"},
+        {"a link",
+         [&](const std::string& path, const std::string& text) {
+             test::writeText(elsewhere, text);
+             chmod(elsewhere.c_str(), 0600);
+             fs::create_symlink(elsewhere, path);
+         },
+         "it is a link"},
+    };
+    {
+        JobJournal made;
+    }
+    for (const Case& c : cases) {
+        for (const std::string extension : {".json", ".journal"}) {
+            const std::string path = folder + "/" + job.id + extension;
+            c.make(path, extension == ".json" ? jobDocument(job) : jobRecordStart(job));
+            JobJournal journal;
+            const ProbeTable probe{{}};
+            EXPECT_TRUE(journal.recover(nullptr, &probe).empty()) << c.name << extension;
+            EXPECT_FALSE(journal.find(job.id)) << c.name << extension;
+            const auto warnings = journal.takeWarnings();
+            ASSERT_EQ(warnings.size(), 1u) << c.name << extension;
+            EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
+            EXPECT_NE(warnings[0].find(path), std::string::npos) << warnings[0];
+            fs::remove(path);
+        }
+    }
+}
+
+TEST(JobRecordTest, AJobsFolderThatIsALinkIsNeitherUsedNorChanged)
+{
+    TempHome home{false};
+    const std::string target = home.dir("someone-elses");
+    chmod(target.c_str(), 0755);
+    test::writeText(target + "/" + std::string{"20250131-140509-3fa2.json"},
+                    jobDocument(jobWith({fileAt("/a.wav", "/out/a.mp3", FileState::Interrupted)})));
+    const std::string folder = JobJournal::defaultFolder();
+    fs::create_directories(fs::path{folder}.parent_path());
+    fs::create_symlink(target, folder);
+
+    JobJournal journal;
+    EXPECT_NE(journal.fault().find("link"), std::string::npos) << journal.fault();
+    EXPECT_NE(journal.fault().find(folder), std::string::npos) << journal.fault();
+    EXPECT_TRUE(journal.load().empty());
+    EXPECT_FALSE(journal.claim("20250131-140509-3fa2"));
+    EXPECT_EQ(journal.takeWarnings().size(), 1u);
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_all | fs::perms::group_read |
+                                                                     fs::perms::group_exec | fs::perms::others_read |
+                                                                     fs::perms::others_exec);
+}
+
+// What a job left at its names is judged by the files themselves: the
+// journal may be behind what the job did (its writes failed, or it was
+// killed before the last change went down).
+TEST(JobRecordTest, RecoveryKeepsWhatPassesItsCheckAndRemovesOnlyItsOwnFilesThatFail)
+{
+    TempHome home{false};
+    const std::string out = home.dir("out");
+    struct Case {
+        const char* name;
+        FileState journaled;
+        long long probedMs; // 0: the probe reads nothing there; -1: it reads no length
+        bool someoneElses;
+        FileState becomes;
+        bool stays;
+    };
+    const std::vector<Case> cases{
+        {"good.mp3", FileState::Pending, 10000, false, FileState::Converted, true},
+        {"good-running.mp3", FileState::Running, 10000, false, FileState::Converted, true},
+        {"short.mp3", FileState::Running, 4000, false, FileState::Interrupted, false},
+        {"unreadable.mp3", FileState::Interrupted, 0, false, FileState::Interrupted, false},
+        {"no-length.mp3", FileState::Running, -1, false, FileState::Interrupted, false},
+        {"theirs.mp3", FileState::Pending, 0, true, FileState::Pending, true},
+        {"empty.mp3", FileState::Pending, 0, false, FileState::Pending, false},
+        {"stopped.mp3", FileState::Stopped, 0, false, FileState::Stopped, true},
+    };
+    std::vector<PlannedFile> files;
+    std::map<std::string, MediaSummary> probed;
+    for (const Case& c : cases) {
+        const PartFile held = makePartFile(out + "/" + c.name, "");
+        PlannedFile file = fileAt("/src.wav", held.path, c.journaled);
+        file.reserved = held.identity;
+        if (c.someoneElses) {
+            fs::remove(held.path);
+            test::writeText(held.path, "theirs");
+        } else if (std::string{c.name} != "empty.mp3") {
+            test::writeText(held.path, "sound");
+        }
+        if (c.probedMs != 0) probed[c.name] = soundOf(std::max(0LL, c.probedMs));
+        files.push_back(file);
+    }
+    {
+        JobJournal journal;
+        journal.begin(jobWith(files));
+        journal.flush();
+    }
+    JobJournal next;
+    const ProbeTable probe{probed};
+    const auto jobs = next.recover(nullptr, &probe);
+    ASSERT_EQ(jobs.size(), 1u);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(jobs[0].files[i].state, cases[i].becomes) << cases[i].name;
+        EXPECT_EQ(test::exists(out + "/" + cases[i].name), cases[i].stays) << cases[i].name;
+    }
+    // What it found is what the journal says from now on.
+    EXPECT_EQ(next.find(jobs[0].id)->files[0].state, FileState::Converted);
+}
+
+// The journal's folder on a full disk: the write that fails is reported at
+// once, naming the folder and the cause, and nothing more of that job is
+// written; the next start still finds what went down before.
+TEST(JobRecordTest, AFailedWriteIsToldOnceWithTheFolderAndTheCause)
+{
+    TempHome home{false};
+    const std::string state = home.dir("state");
+    if (mount("tmpfs", state.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "a small file system of its own needs the right to mount one";
+    const std::string folder = state + "/jobs";
+    std::mutex mutex;
+    std::vector<std::string> told;
+    {
+        JobJournal journal{folder};
+        journal.setFailureHandler([&](const std::string& id, const std::string& message) {
+            const std::lock_guard lock{mutex};
+            told.push_back(id + ": " + message);
+        });
+        Job job = jobWith({fileAt("/a.wav", "/out/a.mp3", FileState::Pending)});
+        journal.begin(job);
+        journal.flush();
+        test::writeText(state + "/filler", std::string(128 * 1024, 'x'));
+        for (int i = 0; i < 200; ++i) {
+            setState(job.files[0], i % 2 ? FileState::Running : FileState::Pending);
+            journal.append(job.id, fileRecordLine(0, job.files[0]));
+            journal.flush();
+        }
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].find(job.id + ": "), std::string::npos) << told[0];
+        EXPECT_NE(told[0].find(folder), std::string::npos) << told[0];
+        EXPECT_NE(told[0].find("No space left on device"), std::string::npos) << told[0];
+        EXPECT_TRUE(journal.find(job.id));
+    }
+    umount2(state.c_str(), MNT_DETACH);
 }
 
 } // namespace

@@ -196,6 +196,10 @@ INSTANTIATE_TEST_SUITE_P(
                    media("WebM", 10'000, "VP9", "", "V_VP9", false),
                    withStreams(media("WebM", 0, "VP9", "", "V_VP9", false), 3'000, 0), 1000,
                    "3.0 seconds long instead of 10.0"},
+        // Nor a length that is the sound's.
+        OutputCase{"TheoraGivenTheSoundsLength", kTheora, false, kShortSound,
+                   withStreams(withSound(media("Ogg", 10'050, "Theora", "", "", true), "Vorbis", ""), 10'040, 10'050),
+                   1000, ""},
         // A Theora-only Ogg file gives the probe no length at all: its
         // length cannot count against it.
         OutputCase{"NoLengthAnywhere", fragments(".ogg", "-vcodec libtheora "), false,
@@ -205,6 +209,24 @@ INSTANTIATE_TEST_SUITE_P(
                                10'030),
                    1000, ""}),
     [](const auto& info) { return info.param.name; });
+
+// An MP4 whose index says 60 s and whose data ends at 41 s.
+TEST(OutputFindingTest, OutputAsShortAsTheSourcesDataIsKeptWithANote)
+{
+    const auto promise = promiseFor(kQuickTime, false, kSource);
+    const auto output = withStreams(media("MPEG-4", 41'000, "MPEG-4 Visual", "", "mp4v-20", true), 41'000, 40'900);
+    const auto kept = outputFinding(promise, output, 1000, true);
+    EXPECT_FALSE(kept.fault) << *kept.fault;
+    EXPECT_NE(kept.note.find("41.0 seconds long, not 60.0, because the source is"), std::string::npos) << kept.note;
+    // The engine found nothing wrong with the source: the conversion ended early.
+    const auto cut = outputFinding(promise, output, 1000, false);
+    ASSERT_TRUE(cut.fault);
+    EXPECT_NE(cut.fault->find("the conversion ended early"), std::string::npos) << *cut.fault;
+    EXPECT_TRUE(cut.note.empty());
+    // A short source is no excuse for an output of the wrong kind.
+    const auto wrong = withStreams(media("MPEG-4", 41'000, "AVC", "", "avc1", true), 41'000, 40'900);
+    EXPECT_TRUE(outputFinding(promise, wrong, 1000, true).fault);
+}
 
 } // namespace
 } // namespace ondrel

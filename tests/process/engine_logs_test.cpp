@@ -170,5 +170,13 @@ INSTANTIATE_TEST_SUITE_P(
                       "Conversion failed!"}}),
     [](const auto& info) { return info.param.name; });
 
+TEST(EngineLogTest, SourceThatEndsBeforeItsIndexSays)
+{
+    EXPECT_TRUE(sourceEndsEarly("frame=  120 fps=0.0 q=2.0 size=  256kB time=00:00:04.80\r"
+                                "[mov,mp4,m4a,3gp,3g2,mj2 @ 0x564b76c148c0] stream 0, offset 0x1824c: partial file\n"));
+    EXPECT_TRUE(sourceEndsEarly("[matroska,webm @ 0x55d0] File ended prematurely at pos. 48211 (0xbc53)\n"));
+    EXPECT_FALSE(sourceEndsEarly("[libx264 @ 0x5643] kb/s:150.65\nvideo:290kB audio:56kB subtitle:0kB\n"));
+}
+
 } // namespace
 } // namespace ondrel

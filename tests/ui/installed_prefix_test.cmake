@@ -1,13 +1,19 @@
 # Installs the build under PREFIX and checks that the installed window finds
-# its resources folder beside it and that the desktop files are in place.
+# its resources and helpers folders beside it and that the desktop files,
+# manual pages and shell completion are in place.
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}" RESULT_VARIABLE status OUTPUT_QUIET)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "install failed: ${status}")
 endif()
-foreach(file bin/ondrel bin/ondrel-cli share/ondrel/format.txt share/ondrel/mediainfo
-             share/applications/ondrel.desktop share/mime/packages/ondrel-settings.xml
-             share/icons/hicolor/scalable/apps/ondrel.svg)
+set(icons)
+foreach(size 16 22 24 32 36 48 64 72 96 128 192 256 512)
+  list(APPEND icons share/icons/hicolor/${size}x${size}/apps/ondrel.png)
+endforeach()
+foreach(file bin/ondrel bin/ondrel-cli libexec/ondrel/ondrel-playback-check share/ondrel/format.txt
+             share/ondrel/mediainfo share/applications/${APP_ID}.desktop share/metainfo/${APP_ID}.metainfo.xml
+             share/mime/packages/ondrel-settings.xml share/icons/hicolor/scalable/apps/ondrel.svg ${icons}
+             share/man/man1/ondrel.1 share/man/man1/ondrel-cli.1 share/bash-completion/completions/ondrel-cli)
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "not installed: ${file}")
   endif()
@@ -18,12 +24,17 @@ execute_process(COMMAND "${PREFIX}/bin/ondrel" --show-paths OUTPUT_VARIABLE path
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the installed ondrel did not start: ${status}")
 endif()
-file(REAL_PATH "${PREFIX}/share/ondrel" expected)
-string(FIND "${paths}" "Resources: ${expected}" found)
-if(found EQUAL -1)
-  string(FIND "${paths}" "Resources: ${PREFIX}/share/ondrel" found)
-endif()
-if(found EQUAL -1)
-  message(FATAL_ERROR "the installed ondrel looks for its resources elsewhere:\n${paths}")
-endif()
+foreach(kind_and_folder "Resources:share/ondrel" "Helpers:libexec/ondrel")
+  string(REPLACE ":" ";" kind_and_folder "${kind_and_folder}")
+  list(GET kind_and_folder 0 kind)
+  list(GET kind_and_folder 1 folder)
+  file(REAL_PATH "${PREFIX}/${folder}" expected)
+  string(FIND "${paths}" "${kind}: ${expected}\n" found)
+  if(found EQUAL -1)
+    string(FIND "${paths}" "${kind}: ${PREFIX}/${folder}\n" found)
+  endif()
+  if(found EQUAL -1)
+    message(FATAL_ERROR "the installed ondrel looks for its ${folder} elsewhere:\n${paths}")
+  endif()
+endforeach()
 file(REMOVE_RECURSE "${PREFIX}")

@@ -648,8 +648,9 @@ void MainWindowTest::alerts_data()
         << "destination"
         << "Cannot choose folder..."
         << "You cannot save to this folder, please check your permissions.";
-    QTest::newRow("adding files while converting")
-        << "addWhileConverting"
+    // Files added to a run join its queue; a join's steps make one output, so it takes none.
+    QTest::newRow("adding files while joining")
+        << "addWhileJoining"
         << "Please wait..."
         << "Please wait for processing to stop before making further adjustments.";
 }
@@ -664,10 +665,11 @@ void MainWindowTest::alerts()
     if (action == "destination") {
         f.chooser.answers.push_back({QString::fromStdString(f.home().path() + "/no/such/folder")});
         f.window().chooseDestinationFolder();
-    } else if (action == "addWhileConverting") {
-        f.window().openFiles(qpaths({f.clip("long.mov", longClip())}));
+    } else if (action == "addWhileJoining") {
+        f.window().openFiles(qpaths({f.clip("long.mov", longClip()), f.clip("short.mov")}));
         triggerMenuItem(f.window().formatMenu(), "iPad");
         triggerMenuItem(f.window().qualityMenu(), "High");
+        QCOMPARE(f.window().controller().panel().setCheckBox(Field::JoinVideos, true), ChoiceOutcome::Applied);
         f.window().convertToolbar();
         f.window().addToolbar();
         QVERIFY(f.chooser.requests.empty()); // no panel opened

@@ -1,0 +1,35 @@
+// The engine's own lines for one file, live while it converts: its log in the
+// file's work folder, read again every second, or what the engine said about
+// a file whose log has gone with its job.
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QStringList>
+
+class QTimer;
+
+namespace ondrel::ui {
+
+class ActivityLog final : public QPlainTextEdit {
+    Q_OBJECT
+  public:
+    // The log's last part shown; enough for the engine's recent lines.
+    static constexpr qint64 kTailBytes = 64 * 1024;
+
+    explicit ActivityLog(QWidget* parent);
+
+    // Follows the log at logPath; shows fallback while there is none.
+    void follow(const QString& logPath, const QStringList& fallback);
+    void clearFile();
+    const QString& followedLog() const { return m_logPath; }
+    // Reads the log again (the timer does every second).
+    void reread();
+
+  private:
+    QTimer* m_timer = nullptr;
+    QString m_logPath;
+    QStringList m_fallback;
+    QString m_shown;
+};
+
+} // namespace ondrel::ui

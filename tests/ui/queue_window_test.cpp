@@ -1,0 +1,225 @@
+// The Queue window with the real engine: files added while a run goes on, a
+// file stopped alone, the activity log following a running file, a failed
+// file retried, an interrupted job resumed and finished jobs forgotten; and
+// several rows of the list selected and removed at once.
+#include "ui_test_support.h"
+
+#include "core/job_journal.h"
+#include "ui/activity_log.h"
+#include "ui/queue_window.h"
+#include "ui/drop_zone_view.h"
+#include "ui/source_table_model.h"
+#include "ui/source_table_view.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <sys/stat.h>
+
+using namespace ondrel;
+using namespace ondrel::test;
+using ui::QueueWindow;
+
+namespace {
+
+long long sizeOf(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+}
+
+const ClipSpec kSlow{.seconds = 60, .width = 640, .height = 480};
+
+QString jobIdAt(QueueWindow& queue, int row)
+{
+    QTreeWidgetItem* item = queue.tree().topLevelItem(row);
+    return item ? item->data(0, QueueWindow::kJobRole).toString() : QString{};
+}
+
+QString stateOf(QueueWindow& queue, const QString& jobId, int file = -1)
+{
+    QTreeWidgetItem* item = queue.itemOf(jobId, file);
+    return item ? item->text(QueueWindow::kStateColumn) : QString{};
+}
+
+// Converting the clip at Matroska High until its engine has written to the output.
+void startSlowConversion(WindowFixture& f, const std::string& clip)
+{
+    f.window().openFiles(qpaths({clip}));
+    triggerMenuItem(f.window().formatMenu(), "Matroska");
+    triggerMenuItem(f.window().qualityMenu(), "High");
+    f.window().convertToolbar();
+}
+
+} // namespace
+
+class QueueWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void filesAddedDuringARunJoinItsQueue();
+    void failedFileIsRetriedAndItsJobForgotten();
+    void interruptedJobIsShownAndResumed();
+    void severalRowsAreSelectedAndRemovedAtOnce();
+};
+
+void QueueWindowTest::filesAddedDuringARunJoinItsQueue()
+{
+    WindowFixture f;
+    f.launch();
+    startSlowConversion(f, f.clip("long.mov", kSlow));
+    const std::string first = f.home().videos() + "/long.mkv";
+    QTRY_VERIFY_WITH_TIMEOUT(sizeOf(first) > 0, 60000);
+
+    // Opened from outside during the run: a new waiting row, no wait alert.
+    f.window().openFiles(qpaths({f.clip("short.mov", {.seconds = 1})}));
+    QVERIFY(f.alerts.shown.empty());
+    QCOMPARE(f.rows().size(), std::size_t{2});
+
+    f.window().action("queue")->trigger();
+    QueueWindow& queue = f.window().queueWindow();
+    QVERIFY(queue.isVisible());
+    QCOMPARE(queue.tree().topLevelItemCount(), 2);
+    const QString running = jobIdAt(queue, 0), added = jobIdAt(queue, 1);
+    QCOMPARE(stateOf(queue, running), QString("running"));
+    QCOMPARE(stateOf(queue, running, 0), QString("running"));
+    QTreeWidgetItem* addedJob = queue.itemOf(added);
+    QCOMPARE(addedJob->text(QueueWindow::kFormatColumn), QString("Matroska"));
+    QCOMPARE(addedJob->text(QueueWindow::kQualityColumn), QString("High"));
+    QCOMPARE(addedJob->text(QueueWindow::kDestinationColumn), QString::fromStdString(f.home().videos()));
+    QCOMPARE(stateOf(queue, added, 0), QString("waiting"));
+
+    // The activity log shows the running engine's own lines, and follows them.
+    queue.select(running, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(queue.activityLog().toPlainText().contains("time="), 10000);
+    const QString seen = queue.activityLog().toPlainText();
+    QTRY_VERIFY_WITH_TIMEOUT(queue.activityLog().toPlainText() != seen, 10000);
+    QVERIFY(!queue.button("removeFile").isEnabled()); // a running file is stopped, not removed
+
+    // Stopping the running file alone: the added file converts after it.
+    QVERIFY(queue.button("stopFile").isEnabled());
+    queue.button("stopFile").click();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 60000);
+    QVERIFY(!exists(first));
+    QVERIFY(probeMedia(f.home().videos() + "/short.mkv").ok);
+    QTRY_COMPARE(stateOf(queue, running), QString("stopped"));
+    QCOMPARE(stateOf(queue, running, 0), QString("stopped"));
+    QTRY_COMPARE(stateOf(queue, added), QString("finished"));
+
+    queue.select(running, 0);
+    QVERIFY(queue.button("retryFile").isEnabled());
+    QVERIFY(!queue.button("showOutput").isEnabled());
+    queue.select(added, 0);
+    QVERIFY(!queue.button("retryFile").isEnabled());
+    queue.button("showOutput").click();
+    QCOMPARE(f.notifier.revealed, QString::fromStdString(f.home().videos() + "/short.mkv"));
+}
+
+void QueueWindowTest::failedFileIsRetriedAndItsJobForgotten()
+{
+    WindowFixture f;
+    f.launch();
+    const std::string source = f.home().dir("src") + "/broken.mov";
+    writeText(source, "not a video at all\n");
+    f.window().openFiles(qpaths({source}));
+    triggerMenuItem(f.window().formatMenu(), "MP3");
+    triggerMenuItem(f.window().qualityMenu(), "Normal");
+    f.window().convertToolbar();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 30000);
+    QVERIFY(f.alerts.find("There were some errors..."));
+
+    QueueWindow& queue = f.window().queueWindow();
+    queue.showWindow();
+    QCOMPARE(queue.tree().topLevelItemCount(), 1);
+    const QString failed = jobIdAt(queue, 0);
+    QCOMPARE(stateOf(queue, failed), QString("finished with errors"));
+    QCOMPARE(stateOf(queue, failed, 0), QString("failed"));
+    // Its log went with its job; what the engine said about it stays.
+    queue.select(failed, 0);
+    const auto journaled = JobJournal{}.find(failed.toStdString());
+    QVERIFY(journaled && !journaled->files.front().engineErrors.empty());
+    QVERIFY(queue.activityLog().toPlainText().contains(
+        QString::fromStdString(journaled->files.front().engineErrors.front())));
+    QVERIFY(!queue.button("stopFile").isEnabled());
+    QVERIFY(!queue.button("removeFile").isEnabled());
+
+    makeClip(source, {.seconds = 1});
+    QVERIFY(queue.button("retryFile").isEnabled());
+    queue.button("retryFile").click();
+    QVERIFY(f.window().controller().pleaseWait());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 30000);
+    QCOMPARE(filesIn(f.home().videos()), std::vector<std::string>{"broken.mp3"});
+    queue.refresh();
+    QCOMPARE(queue.tree().topLevelItemCount(), 2);
+    QCOMPARE(stateOf(queue, jobIdAt(queue, 0)), QString("finished"));
+
+    queue.select(failed);
+    QVERIFY(queue.button("forgetJob").isEnabled());
+    queue.button("forgetJob").click();
+    QCOMPARE(queue.tree().topLevelItemCount(), 1);
+    QVERIFY(!queue.itemOf(failed));
+    QVERIFY(!JobJournal{}.find(failed.toStdString()));
+}
+
+void QueueWindowTest::interruptedJobIsShownAndResumed()
+{
+    WindowFixture f;
+    f.launch();
+    startSlowConversion(f, f.clip("long.mov", kSlow));
+    QTRY_VERIFY_WITH_TIMEOUT(sizeOf(f.home().videos() + "/long.mkv") > 0, 60000);
+    // As when the session ends: the job is kept to be continued.
+    f.window().controller().killConversion(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 10000);
+
+    QueueWindow& queue = f.window().queueWindow();
+    queue.showWindow();
+    const QString job = jobIdAt(queue, 0);
+    QCOMPARE(stateOf(queue, job), QString("interrupted"));
+    QCOMPARE(stateOf(queue, job, 0), QString("interrupted"));
+    queue.select(job);
+    QVERIFY(queue.button("resumeJob").isEnabled());
+    queue.button("resumeJob").click();
+    QVERIFY(f.window().controller().pleaseWait());
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(queue, job, 0), QString("running"), 20000);
+    QVERIFY(!queue.button("resumeJob").isEnabled());
+    QVERIFY(!queue.button("forgetJob").isEnabled());
+    f.window().convertToolbar(); // Stop
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 10000);
+    QTRY_COMPARE(stateOf(queue, job), QString("stopped"));
+}
+
+void QueueWindowTest::severalRowsAreSelectedAndRemovedAtOnce()
+{
+    WindowFixture f;
+    f.launch();
+    const std::string folder = f.home().dir("src");
+    f.window().openFiles(qpaths({folder + "/a.mov", folder + "/b.mov", folder + "/c.mov", folder + "/d.mov"}));
+    QMenu* edit = nullptr;
+    for (QAction* item : f.window().menuBar()->actions())
+        if (item->text() == "&Edit") edit = item->menu();
+    QVERIFY(edit);
+    QVERIFY(menuItem(*edit, "Select All"));
+    QVERIFY(menuItem(*edit, "Remove"));
+
+    // A click, then a Ctrl+click: two rows apart.
+    ui::SourceTableView& view = f.window().tableView();
+    const auto click = [&](int row, Qt::KeyboardModifiers keys) {
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, keys,
+                          view.visualRect(f.window().sourceModel().index(row)).center());
+    };
+    click(0, Qt::NoModifier);
+    click(2, Qt::ControlModifier);
+    f.window().action("remove")->trigger();
+    QCOMPARE(f.rows(), (std::vector<std::string>{folder + "/b.mov", folder + "/d.mov"}));
+
+    triggerMenuItem(*edit, "Select All");
+    QCOMPARE(view.selectionModel()->selectedRows().size(), 2);
+    f.window().action("remove")->trigger();
+    QVERIFY(f.rows().empty());
+    QVERIFY(f.window().dropZone().isVisible());
+}
+
+QTEST_MAIN(QueueWindowTest)
+#include "queue_window_test.moc"
