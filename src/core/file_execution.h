@@ -1,8 +1,9 @@
 // Executing one planned file: a fresh working folder, its command lines
 // through the executor, then the checks and the follow-up work on its output
 // (DVD authoring, the source's dates). Only a file whose every command
-// succeeded, that was not stopped, and whose output is still the file this
-// job made, counts as converted; otherwise what it left at its name goes.
+// succeeded, that was not stopped, and whose part-file is still the file this
+// job made and passes its check, counts as converted, and only then is moved
+// onto its name; otherwise its part-file goes.
 #pragma once
 
 #include "core/executor.h"

@@ -1,6 +1,6 @@
 // A job as a value: what it converts, where it works, its plan (per file the
-// reserved output name and the exact command lines) and the state of each
-// file. The queue holds jobs, the journal writes them down, and a job read
+// output name, the part-file the engine writes into and the exact command
+// lines) and the state of each file. The queue holds jobs, the journal writes them down, and a job read
 // back from the journal can be run again.
 #pragma once
 
