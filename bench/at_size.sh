@@ -8,7 +8,9 @@
 #  - 200 one-second files with --jobs 1 against the bare commands one after the
 #    other, in CPU of everything that ran (aim: 1.05 or less), and the gap
 #    between one file's engine and the next;
-#  - launch to the first engine and the last engine to exit (aim: under 0.3 s).
+#  - launch to the first engine and the last engine to exit (aim: under 0.3 s),
+#    and launch to the first engine when the engine's answers about itself are
+#    not kept yet (its three questions asked at once).
 #   bench/at_size.sh [NAMES=10000] [LARGE=2000] [SMALL=200] [JOBS=$(nproc)]
 # ONDREL_CLI chooses another ondrel-cli (an earlier build, to compare).
 set -euo pipefail
@@ -142,3 +144,10 @@ awk '{ first[NR] = $1; last[NR] = $2; for (i = 3; i <= NF; i++) gaps[++g] = $i }
   END { printf "launch -> first engine %.3fs, last engine -> exit %.3fs (medians of %d runs of 4 files, aim < 0.3 s each)\n",
           median(first, NR), median(last, NR), NR
         printf "gap between files at --jobs 1: median %.3fs\n", median(gaps, g) }' "$work/latencies"
+for round in 1 2 3; do
+  rm -rf "$engine_log" "$XDG_CACHE_HOME/Ondrel/engines"
+  started=$EPOCHREALTIME
+  convert 1 1
+  clean
+  awk -v s="$started" '$1 == "start" { print $2 - s; exit }' "$engine_log"
+done | sort -g | awk '{ v[NR] = $1 } END { printf "launch -> first engine, the engine not known yet: median %.3fs of %d runs\n", v[int((NR + 1) / 2)], NR }'

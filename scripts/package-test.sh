@@ -39,12 +39,17 @@ for file in /usr/bin/ondrel /usr/bin/ondrel-cli /usr/libexec/ondrel/ondrel-playb
   /usr/share/ondrel/format.txt /usr/share/applications/org.example.ondrel.desktop \
   /usr/share/metainfo/org.example.ondrel.metainfo.xml /usr/share/mime/packages/ondrel-settings.xml \
   /usr/share/icons/hicolor/scalable/apps/ondrel.svg /usr/share/bash-completion/completions/ondrel-cli \
+  /usr/share/zsh/vendor-completions/_ondrel-cli \
   /usr/share/man/man1/ondrel.1.gz /usr/share/man/man1/ondrel-cli.1.gz; do
   [[ -e $file ]] || fail "$file is not installed"
 done
 for size in 16 22 24 32 36 48 64 72 96 128 192 256 512; do
   [[ -s /usr/share/icons/hicolor/${size}x$size/apps/ondrel.png ]] || fail "no ${size}x$size icon"
 done
+# The desktop's database of document types knows the settings document.
+if command -v update-mime-database >/dev/null; then
+  [[ -e /usr/share/mime/application/x-ondrel-settings.xml ]] || fail "the .ondr document type is not registered"
+fi
 for helper in mediainfo dvdauthor; do
   [[ $(readlink -f /usr/share/ondrel/$helper) == /usr/bin/$helper ]] || fail "/usr/share/ondrel/$helper does not reach /usr/bin/$helper"
 done

@@ -33,11 +33,12 @@ for kind in "${kinds[@]}"; do
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
   cmake --build "$folder" --parallel "$jobs" --target ondrel_in_process_tests
   # A report fails its test; the second stack of a lock order and every
-  # frame of a UBSan report say where to look.
+  # frame of a UBSan report say where to look. The engine suites are not
+  # built here, and stand in ctest's list only as placeholders.
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}" \
     ASAN_OPTIONS="detect_leaks=1 abort_on_error=1 ${ASAN_OPTIONS:-}" \
     UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 ${UBSAN_OPTIONS:-}" \
-    ctest --test-dir "$folder" --output-on-failure --label-exclude 'engine|layers' \
+    ctest --test-dir "$folder" --output-on-failure --label-exclude 'engine|layers' --exclude-regex '_NOT_BUILT$' \
     --parallel "$((jobs * 2))" --timeout 900
   echo "sanitize: the in-process suites passed under the $kind sanitizer in $((SECONDS - started)) s"
 done

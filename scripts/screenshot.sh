@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Makes docs/screenshot.png and docs/screenshot-dark.png: the window converting
 # three clips it generates, in the light and in a dark theme, drawn on Qt's
-# offscreen platform (no display needed), in a private home.
+# offscreen platform (no display needed), in a private home; and
+# docs/queue-window.png and docs/queue-window-dark.png: the Queue window with a
+# finished, an interrupted, a running and a waiting job.
 # The clips sit in /home/sam/Videos as on a user's machine: a private mount
 # namespace puts an empty /home in place for the one command, so nothing is
 # written to the real /home. Without namespaces they sit in the private home.
@@ -32,3 +34,5 @@ take() {
 }
 take docs/screenshot.png
 take docs/screenshot-dark.png --dark
+take docs/queue-window.png --queue
+take docs/queue-window-dark.png --queue --dark

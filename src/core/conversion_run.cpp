@@ -3,6 +3,7 @@
 #include "core/conversion_refusal.h"
 #include "core/part_file.h"
 #include "families/engine_rewrites.h"
+#include "families/source_streams.h"
 #include "media/preview.h"
 #include "media/source_check.h"
 #include "options/loudness.h"
@@ -45,6 +46,15 @@ std::string loudnessMeasureCommand(const FileContext& ctx)
                         {p.engine, p.source, f.trimStart, f.trimEnd, loudnessMeasureChain(chain), p.temp});
 }
 
+// The options the source needs are read before "-i", right after the
+// quoted engine every command starts with.
+std::string withInputOptions(std::string commandLine, const std::string& enginePath, const std::string& options)
+{
+    const std::string engine = "'" + singleQuotedBody(enginePath) + "' ";
+    if (commandLine.starts_with(engine)) commandLine.insert(engine.size(), options);
+    return commandLine;
+}
+
 } // namespace
 
 // Every source's summary, asked ahead in batches on threads of their own
@@ -69,12 +79,22 @@ class ConversionRun::Summaries {
             m_askers.emplace_back([this, &probe] {
                 for (std::size_t at = m_next++; at < m_batches.size() && !m_closing; at = m_next++) {
                     const auto [from, to] = m_batches[at];
-                    const std::vector<std::string> batch{m_sources.begin() + static_cast<std::ptrdiff_t>(from),
-                                                         m_sources.begin() + static_cast<std::ptrdiff_t>(to)};
-                    std::vector<MediaSummary> found = probe.summaries(batch);
+                    // Never a source the probe must not open: it has no summary.
+                    std::vector<std::size_t> asked;
+                    std::vector<std::string> batch;
+                    for (std::size_t i = from; i < to; ++i) {
+                        if (sourceRefusal(m_sources[i])) continue;
+                        asked.push_back(i);
+                        batch.push_back(m_sources[i]);
+                    }
+                    std::vector<MediaSummary> found = batch.empty() ? std::vector<MediaSummary>{}
+                                                                    : probe.summaries(batch);
+                    found.resize(batch.size());
                     const std::lock_guard lock{m_mutex};
                     for (std::size_t i = from; i < to; ++i)
-                        m_answers[i] = std::move(found[i - from]);
+                        m_answers[i] = MediaSummary{};
+                    for (std::size_t k = 0; k < asked.size(); ++k)
+                        m_answers[asked[k]] = std::move(found[k]);
                     m_arrived.notify_all();
                 }
             });
@@ -162,11 +182,10 @@ bool ConversionRun::plan(const std::function<void(PlannedFile)>& planned, std::s
     const std::vector<RunItem> items = m_family.itemsToWalk(m_request);
     if (m_request.preview) fragments.trimEnd = "-t 30 ";
 
-    // Never for a file that will not be converted, nor for one the probe
-    // must not open.
+    // Never for a file that will not be converted.
     std::vector<std::string> sources;
     for (const RunItem& item : items)
-        if (!item.passOver && !sourceRefusal(item.path)) sources.push_back(item.path);
+        if (!item.passOver) sources.push_back(item.path);
     Summaries summaries{m_probe, std::move(sources), askersAtOnce()};
 
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -237,6 +256,12 @@ PlannedFile ConversionRun::planOne(const RunItem& item, int listIndex, int listS
 
     FileContext ctx{m_request, media, f, item.path, written};
     ctx.workFolder = file.workFolder;
+    if (auto refusal = outputRefusal(ctx, m_family.isAudioOnly())) {
+        file.output = output;
+        file.state = FileState::Failed;
+        file.engineErrors = {std::move(*refusal)};
+        return file;
+    }
     m_family.perFile(ctx);
     if (auto refusal =
             conversionRefusal(m_request.settings.format, f, ctx.filters, m_family.isAudioOnly(), media)) {
@@ -251,8 +276,10 @@ PlannedFile ConversionRun::planOne(const RunItem& item, int listIndex, int listS
     const bool soundless = media.answered && !media.hasAudio();
     if (normalizesLoudness(f) && !soundless) file.loudnessMeasure = loudnessMeasureCommand(ctx);
 
-    // A join's intermediates are made in one pass whatever the two-pass choice.
-    file.twoPass = m_request.settings.twoPass && m_family.allowsTwoPass() && !m_request.joinStepOne;
+    // A join's intermediates are made in one pass whatever the two-pass
+    // choice, and a sound file has no picture for a first pass.
+    const bool pictureless = media.answered && media.hasAudio() && !media.hasVideo();
+    file.twoPass = m_request.settings.twoPass && m_family.allowsTwoPass() && !m_request.joinStepOne && !pictureless;
     if (file.twoPass) {
         file.passes.push_back({m_family.command(ctx, EnginePass::First), 100});
         file.passes.push_back({m_family.command(ctx, EnginePass::Second), 200});
@@ -262,6 +289,9 @@ PlannedFile ConversionRun::planOne(const RunItem& item, int listIndex, int listS
     if (normalizesLoudness(f) && soundless)
         for (PlannedPass& pass : file.passes)
             pass.commandLine = withoutLoudness(pass.commandLine);
+    if (const std::string before = inputOptions(ctx); !before.empty())
+        for (PlannedPass& pass : file.passes)
+            pass.commandLine = withInputOptions(pass.commandLine, m_request.enginePath, before);
     file.promise = promiseFor(f, m_family.isAudioOnly(), media);
     m_family.afterCommands(ctx);
     file.output = output;

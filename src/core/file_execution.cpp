@@ -43,12 +43,14 @@ bool outputIsOurs(const PlannedFile& file)
 }
 
 // Why a finished command's output does not count, or what to know of one that does.
-OutputFinding outputFinding(JobKind kind, const RunRequest& request, const PlannedFile& file, bool sourceEndedEarly)
+OutputFinding outputFinding(JobKind kind, const RunRequest& request, const PlannedFile& file, bool sourceEndedEarly,
+                            OutputChecks::Coming& coming)
 {
     if (!outputIsOurs(file)) return {"The engine left no output.", {}};
     const std::string& path = writtenPath(file);
     // An engine can exit 0 having written an empty file, one of the wrong kind or one cut short.
-    if (kind != JobKind::Join) return OutputChecks::check(file.promise, request.resourcesFolder, path, sourceEndedEarly);
+    if (kind != JobKind::Join)
+        return OutputChecks::check(file.promise, request.resourcesFolder, path, sourceEndedEarly, &coming);
     struct stat info {};
     if (stat(path.c_str(), &info) != 0 || info.st_size == 0) return {"The output is empty.", {}};
     return {};
@@ -226,6 +228,8 @@ PlannedFile executePlannedFile(JobKind kind, const RunRequest& request, PlannedF
     run.stallLimit = stall.limit;
     run.failWhenStalled = stall.fail;
     PassRelay relay{file, listener};
+    // Until its check begins, a check under way may wait for this file's.
+    OutputChecks::Coming coming;
     const ExecutionOutcome outcome = executor.run(run, control, relay);
     listener.commandsEnded();
     file.exitStatus = outcome.exitStatus;
@@ -234,7 +238,7 @@ PlannedFile executePlannedFile(JobKind kind, const RunRequest& request, PlannedF
     bool converted = outcome.ok && !control.stopRequested();
     file.notes.clear();
     if (converted) {
-        OutputFinding finding = outputFinding(kind, request, file, outcome.sourceEndedEarly);
+        OutputFinding finding = outputFinding(kind, request, file, outcome.sourceEndedEarly, coming);
         if (finding.fault) {
             converted = false;
             file.engineErrors = {std::move(*finding.fault)};

@@ -5,14 +5,22 @@
 #include <map>
 #include <mutex>
 #include <sys/stat.h>
-#include <thread>
 #include <vector>
 
 namespace ondrel {
 namespace {
 
-// How long the first check of a batch waits for others to join it.
-constexpr auto kGathering = std::chrono::milliseconds{25};
+using Clock = std::chrono::steady_clock;
+
+// The longest a check waits for the files still coming: a few small files'
+// engines take about this long, and a check of a large one is not held up
+// for long.
+constexpr auto kLongestGathering = std::chrono::seconds{1};
+// With no engine running, how long a check still waits for the next file's
+// to start: one after the other, the next file starts as this one ends.
+constexpr auto kQuiet = std::chrono::milliseconds{50};
+// One probe run this large still answers within a moment.
+constexpr std::size_t kLargestBatch = 32;
 
 struct Waiting {
     std::string resources;
@@ -21,28 +29,58 @@ struct Waiting {
 };
 
 std::mutex g_mutex;
-std::condition_variable g_answered;
+std::condition_variable g_changed;
 std::vector<Waiting*> g_waiting;
 bool g_gathering = false;
+int g_coming = 0; // files whose engines run, or whose checks are about to begin
+Clock::time_point g_lastChange{}; // when a file last started or came to its check
 
 } // namespace
 
+OutputChecks::Coming::Coming()
+{
+    const std::lock_guard lock{g_mutex};
+    ++g_coming;
+    g_lastChange = Clock::now();
+    g_changed.notify_all();
+}
+
+OutputChecks::Coming::~Coming()
+{
+    const std::lock_guard lock{g_mutex};
+    if (!m_coming) return;
+    --g_coming;
+    g_changed.notify_all();
+}
+
 OutputFinding OutputChecks::check(const OutputPromise& promise, const std::string& resourcesFolder,
-                                  const std::string& path, bool sourceEndedEarly)
+                                  const std::string& path, bool sourceEndedEarly, Coming* coming)
 {
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0) return {"The engine left no output.", {}};
-    Waiting mine{resourcesFolder, path, std::nullopt};
+    const bool there = stat(path.c_str(), &info) == 0;
     std::unique_lock lock{g_mutex};
+    if (coming && coming->m_coming) {
+        coming->m_coming = false;
+        --g_coming;
+        g_changed.notify_all();
+    }
+    if (!there) return {"The engine left no output.", {}};
+    Waiting mine{resourcesFolder, path, std::nullopt};
     g_waiting.push_back(&mine);
+    g_lastChange = Clock::now();
+    g_changed.notify_all();
     if (g_gathering) {
-        g_answered.wait(lock, [&] { return mine.summary.has_value(); });
+        g_changed.wait(lock, [&] { return mine.summary.has_value(); });
     } else {
         // This check gathers the ones that come within a moment and probes them all.
         g_gathering = true;
-        lock.unlock();
-        std::this_thread::sleep_for(kGathering);
-        lock.lock();
+        const auto until = Clock::now() + kLongestGathering;
+        while (g_waiting.size() < kLargestBatch) {
+            const auto now = Clock::now();
+            const auto quietUntil = g_lastChange + kQuiet;
+            if (now >= until || (g_coming <= 0 && now >= quietUntil)) break;
+            g_changed.wait_until(lock, g_coming <= 0 ? std::min(until, quietUntil) : until);
+        }
         // Checks that come while these are probed gather a batch of their own.
         std::vector<Waiting*> batch;
         batch.swap(g_waiting);
@@ -63,7 +101,7 @@ OutputFinding OutputChecks::check(const OutputPromise& promise, const std::strin
         lock.lock();
         for (auto& [w, summary] : answers)
             w->summary = std::move(summary);
-        g_answered.notify_all();
+        g_changed.notify_all();
     }
     lock.unlock();
     return outputFinding(promise, *mine.summary, static_cast<long long>(info.st_size), sourceEndedEarly);

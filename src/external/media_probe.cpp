@@ -5,6 +5,7 @@
 #include "settings/field_formatters.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
@@ -14,10 +15,10 @@ namespace {
 
 // Each section prints one line per stream, led by its letter, its values
 // between bars; a section without streams prints nothing.
-const std::string kSummaryInform = "General;G|%Format%|%Duration%|%VideoCount%|%AudioCount%\\n\n"
+const std::string kSummaryInform = "General;G|%Format%|%Duration%|%VideoCount%|%AudioCount%|%Cover%\\n\n"
                                    "Video;V|%Width%|%Height%|%FrameCount%|%Bits-(Pixel*Frame)%|%Format%|"
-                                   "%Format_Version%|%CodecID%|%Duration%\\n\n"
-                                   "Audio;A|%Format%|%SamplingRate%|%Format_Profile%|%Duration%\\n\n"
+                                   "%Format_Version%|%CodecID%|%Duration%|%Rotation%|%PixelAspectRatio%\\n\n"
+                                   "Audio;A|%Format%|%SamplingRate%|%Format_Profile%|%Duration%|%Channel(s)%\\n\n"
                                    "Text;T|%Format%\\n";
 
 // Before each file's lines in a run over several files, whether or not the
@@ -46,6 +47,16 @@ long long numberIn(const std::string& field)
 std::string field(const std::vector<std::string>& fields, std::size_t index)
 {
     return index < fields.size() ? fields[index] : std::string{};
+}
+
+// The probe's rotation in degrees ("90.000", "-90", "270") as whole quarter
+// turns clockwise, 0 to 3; anything else is no rotation.
+int quarterTurns(const std::string& field)
+{
+    const double degrees = std::strtod(field.c_str(), nullptr);
+    const long turns = std::lround(degrees / 90.0);
+    if (std::abs(degrees - static_cast<double>(turns) * 90.0) > 1.0) return 0;
+    return static_cast<int>(((turns % 4) + 4) % 4);
 }
 
 } // namespace
@@ -82,6 +93,7 @@ MediaSummary MediaProbe::parseSummary(const std::string& answer)
             summary.durationMs = numberIn(field(f, 1));
             summary.videoCount = static_cast<int>(numberIn(field(f, 2)));
             summary.audioCount = static_cast<int>(numberIn(field(f, 3)));
+            summary.hasCover = field(f, 4) == "Yes";
         } else if (line[0] == 'V' && !video) {
             video = true;
             // A stream the container does not count still counts.
@@ -94,6 +106,8 @@ MediaSummary MediaProbe::parseSummary(const std::string& answer)
             summary.videoFormatVersion = field(f, 5);
             summary.videoCodecId = field(f, 6);
             summary.videoDurationMs = numberIn(field(f, 7));
+            summary.rotation = quarterTurns(field(f, 8)) * 90;
+            if (const double ratio = std::strtod(field(f, 9).c_str(), nullptr); ratio > 0) summary.pixelAspect = ratio;
         } else if (line[0] == 'A' && !audio) {
             audio = true;
             summary.audioCount = std::max(summary.audioCount, 1);
@@ -101,6 +115,7 @@ MediaSummary MediaProbe::parseSummary(const std::string& answer)
             summary.audioSampleRate = numberIn(field(f, 1));
             summary.audioFormatProfile = field(f, 2);
             summary.audioDurationMs = numberIn(field(f, 3));
+            summary.audioChannels = static_cast<int>(numberIn(field(f, 4)));
         } else if (line[0] == 'T') {
             summary.subtitleFormats.push_back(field(f, 0));
         }

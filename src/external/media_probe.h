@@ -20,17 +20,21 @@ struct MediaSummary {
     long long durationMs = 0;
     int videoCount = 0;
     int audioCount = 0;
+    bool hasCover = false; // a picture attached to the file (cover art), which is no video stream
 
     long long width = 0;
     long long height = 0;
     long long frameCount = 0;
-    std::optional<std::string> bitsPerPixel;  // as the probe writes it: "0.032"
-    std::string videoFormat;                  // "AVC", "MPEG Video", "MPEG-4 Visual", ...
-    std::string videoFormatVersion;           // "Version 2" for MPEG-2 video
-    std::string videoCodecId;                 // the container's name for it: "avc1", "mp4v", "V_MPEG4/ISO/AVC"
-    std::string audioFormat;                  // "AAC", "Opus", "FLAC", ...
-    std::string audioFormatProfile;           // "Layer 3" for MP3, "Layer 2" for MP2
-    long long audioSampleRate = 0;            // Hz
+    std::optional<std::string> bitsPerPixel; // as the probe writes it: "0.032"
+    std::string videoFormat;                 // "AVC", "MPEG Video", "MPEG-4 Visual", ...
+    std::string videoFormatVersion;          // "Version 2" for MPEG-2 video
+    std::string videoCodecId;                // the container's name for it: "avc1", "mp4v", "V_MPEG4/ISO/AVC"
+    int rotation = 0;                        // how a player turns the stored picture: 0, 90, 180 or 270 degrees
+    double pixelAspect = 1.0;                // width of a stored pixel as displayed, over its height
+    std::string audioFormat;                 // "AAC", "Opus", "FLAC", ...
+    std::string audioFormatProfile;          // "Layer 3" for MP3, "Layer 2" for MP2
+    long long audioSampleRate = 0;           // Hz
+    int audioChannels = 0;
     std::vector<std::string> subtitleFormats; // per subtitle stream, in order: "UTF-8", "ASS", "PGS", ...
     // The lengths of the first video and audio stream; a file whose general
     // length the probe does not know may still know its streams'.

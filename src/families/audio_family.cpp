@@ -1,6 +1,7 @@
 #include "families/audio_family.h"
 
 #include "families/option_fragments.h"
+#include "families/source_streams.h"
 #include "options/bit_rate.h"
 #include "options/trim_volume.h"
 #include "process/command_template.h"
@@ -49,9 +50,24 @@ bool isAiff(const ConversionSettings& s)
     return s.format == "AIFF";
 }
 
+// The slot before the sound options drops the picture, or keeps a cover.
 constexpr std::string_view kCodecLayout =
-    "'%@' -i '%@' -acodec %@ -y -threads 8 %@-vn %@%@%@%@%@%@%@'%@' 2>> '%@'/OD.log";
-constexpr std::string_view kAiffLayout = "'%@' -i '%@' -y -threads 8 %@-vn %@%@%@%@%@%@%@%@'%@' 2>> '%@'/OD.log";
+    "'%@' -i '%@' -acodec %@ -y -threads 8 %@%@%@%@%@%@%@%@%@'%@' 2>> '%@'/OD.log";
+constexpr std::string_view kAiffLayout = "'%@' -i '%@' -y -threads 8 %@%@%@%@%@%@%@%@%@%@'%@' 2>> '%@'/OD.log";
+
+// High asks the lossless Formats for 48 kHz to raise what is less; a source
+// of more keeps its own rate, as it does at Normal.
+std::string sampleRateFor(const FileContext& ctx)
+{
+    const CommandFragments& f = ctx.fragments;
+    const ConversionSettings& s = ctx.request.settings;
+    const AudioPreset* p = presetFor(s.format);
+    const bool keepsRateAtNormal = p && p->normalSampleRate.empty() && !p->highSampleRate.empty();
+    if (keepsRateAtNormal && s.isHigh() && s.audioSampleRate == kAuto && f.aSampleRate == p->highSampleRate &&
+        ctx.media.audioSampleRate > 48000)
+        return {};
+    return f.aSampleRate;
+}
 
 } // namespace
 
@@ -80,7 +96,8 @@ void AudioFamily::presetAndOptions(const RunRequest& request, CommandFragments& 
     if (s.fixAudioSync) f.audioSync = "-async 1 ";
     if (s.volume != kAuto) setVolumeAdjustment(s, f);
     readLoudness(s, f);
-    if (s.allStreams) f.mapString = s.copySubtitles ? "-map 0:v:0 -map 0:a -map 0:s:0 " : "-map 0:v:0 -map 0:a ";
+    // A sound file holds no subtitles.
+    if (s.allStreams) f.mapString = allStreamsMap(false);
 }
 
 void AudioFamily::perFile(FileContext& ctx) const
@@ -94,10 +111,12 @@ std::string AudioFamily::command(const FileContext& ctx, EnginePass) const
     const CommandFragments& f = ctx.fragments;
     const CommandPaths p = CommandPaths::of(ctx);
     const bool aiff = isAiff(ctx.request.settings);
-    std::vector<TemplateValue> v{p.engine, p.source, aiff ? f.aiffCodec : f.aCodec, f.mapString};
-    for (const std::string* s :
-         {&f.aBitRate, &f.channels, &f.aSampleRate, &f.trimStart, &f.trimEnd, &f.audioSync, &f.volume})
-        v.emplace_back(*s);
+    std::vector<TemplateValue> v{p.engine, p.source, aiff ? f.aiffCodec : f.aCodec};
+    if (aiff) v.emplace_back(pictureOption(ctx));
+    v.emplace_back(f.mapString);
+    if (!aiff) v.emplace_back(pictureOption(ctx));
+    v.insert(v.end(),
+             {f.aBitRate, f.channels, sampleRateFor(ctx), f.trimStart, f.trimEnd, f.audioSync, audioFilterOption(ctx)});
     v.emplace_back(p.output);
     v.emplace_back(p.temp);
     return fillTemplate(aiff ? kAiffLayout : kCodecLayout, v);

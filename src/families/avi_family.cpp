@@ -1,6 +1,7 @@
 #include "families/avi_family.h"
 
 #include "families/option_fragments.h"
+#include "families/source_streams.h"
 #include "options/bit_rate.h"
 #include "options/picture_size.h"
 #include "process/command_template.h"
@@ -50,6 +51,20 @@ const std::string kCodecPassTwo =
     std::string{"'%@' -i '%@' -vcodec %@ -acodec %@%@ %@-y -threads 8 -mbd 2%@ %@-pass 2 -passlogfile '%@'/ODpass "} +
     std::string{kVideoOptionSlots} + "'%@' 2>> '%@'/OD.log";
 
+std::string videoCodecFor(const FileContext& ctx, EnginePass pass)
+{
+    const CommandFragments& f = ctx.fragments;
+    // Flash names no codec and lets the container choose, but the first
+    // pass writes raw video, which would choose raw pictures.
+    if (f.vCodec.empty() && f.fileExtension == ".flv" && pass == EnginePass::First) return "-vcodec flv ";
+    // AVI keeps H.264 and HEVC only in the stream form with start codes.
+    if (f.vCodec == "copy" && f.fileExtension == ".avi") {
+        if (ctx.media.videoFormat == "AVC") return "copy -bsf:v h264_mp4toannexb";
+        if (ctx.media.videoFormat == "HEVC") return "copy -bsf:v hevc_mp4toannexb";
+    }
+    return f.vCodec;
+}
+
 std::string buildCommand(const FileContext& ctx, EnginePass pass)
 {
     const CommandFragments& f = ctx.fragments;
@@ -58,10 +73,10 @@ std::string buildCommand(const FileContext& ctx, EnginePass pass)
 
     std::vector<TemplateValue> v{p.engine, p.source};
     if (plain)
-        v.insert(v.end(), {f.vCodec, subtitleFragment(ctx), f.aCodec});
+        v.insert(v.end(), {videoCodecFor(ctx, pass), subtitleFragment(ctx), f.aCodec});
     else
-        v.insert(v.end(), {f.vCodec, f.aCodec, subtitleFragment(ctx)});
-    v.insert(v.end(), {f.mapString, f.mpeg4Special});
+        v.insert(v.end(), {videoCodecFor(ctx, pass), f.aCodec, subtitleFragment(ctx)});
+    v.insert(v.end(), {streamMap(ctx), f.mpeg4Special});
     if (!plain) v.emplace_back(f.fourcc);
     if (pass != EnginePass::One) v.emplace_back(p.passFolder);
     appendVideoOptions(v, ctx);

@@ -1,6 +1,7 @@
 #include "families/device_family.h"
 
 #include "families/option_fragments.h"
+#include "families/source_streams.h"
 #include "options/bit_rate.h"
 #include "options/picture_size.h"
 #include "process/command_template.h"
@@ -67,7 +68,7 @@ std::string buildCommand(const FileContext& ctx, EnginePass pass)
     tmpl += pass == EnginePass::First ? "/dev/null" : "'%@'";
     tmpl += kLog;
 
-    std::vector<TemplateValue> v{p.engine, p.source, f.vCodec, f.aCodec, subtitleFragment(ctx), f.mapString};
+    std::vector<TemplateValue> v{p.engine, p.source, f.vCodec, f.aCodec, subtitleFragment(ctx), streamMap(ctx)};
     if (!h264) v.emplace_back(f.mpeg4Special);
     if (pass != EnginePass::One) v.emplace_back(p.passFolder);
     appendVideoOptions(v, ctx);

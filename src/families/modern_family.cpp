@@ -2,6 +2,7 @@
 
 #include "process/command_template.h"
 #include "families/option_fragments.h"
+#include "families/source_streams.h"
 #include "options/bit_rate.h"
 #include "options/picture_size.h"
 #include "settings/field_formatters.h"
@@ -103,7 +104,7 @@ std::string ModernFamily::command(const FileContext& ctx, EnginePass) const
     const CommandFragments& f = ctx.fragments;
     const CommandPaths p = CommandPaths::of(ctx);
     std::vector<TemplateValue> v{p.engine,   p.source, f.vCodec, encoderTuning(ctx), f.aCodec, subtitleFragment(ctx),
-                                 f.mapString};
+                                 streamMap(ctx)};
     appendVideoOptions(v, ctx);
     // Sample entry and index at the front, so a player can start before the whole file is there.
     v.emplace_back(f.fourcc + (f.fileExtension == ".mp4" ? "-movflags +faststart " : ""));

@@ -1,6 +1,7 @@
 #include "families/mpeg_family.h"
 
 #include "families/option_fragments.h"
+#include "families/source_streams.h"
 #include "options/bit_rate.h"
 #include "options/picture_size.h"
 #include "output/disk_items.h"
@@ -59,7 +60,7 @@ std::string codecCommand(const FileContext& ctx, EnginePass pass)
     const CommandFragments& f = ctx.fragments;
     const CommandPaths p = CommandPaths::of(ctx);
     std::vector<TemplateValue> v{p.engine,    p.source,      f.vCodec, f.aCodec, subtitleFragment(ctx),
-                                 f.mapString, f.mpeg4Special};
+                                 streamMap(ctx), f.mpeg4Special};
     if (pass != EnginePass::One) v.emplace_back(p.passFolder);
     appendVideoOptions(v, ctx);
     if (pass != EnginePass::First) v.emplace_back(p.output);
@@ -74,7 +75,7 @@ std::string targetCommand(const FileContext& ctx, EnginePass pass)
 {
     const CommandFragments& f = ctx.fragments;
     const CommandPaths p = CommandPaths::of(ctx);
-    std::vector<TemplateValue> v{p.engine, p.source, f.mapString, f.targetType};
+    std::vector<TemplateValue> v{p.engine, p.source, streamMap(ctx), f.targetType};
     if (pass != EnginePass::One) v.emplace_back(p.passFolder);
     v.emplace_back(f.dvdCodecs);
     appendVideoOptions(v, ctx);
@@ -173,6 +174,8 @@ void MpegFamily::perFile(FileContext& ctx) const
         return;
     }
     measureAndSettleSize(ctx);
+    if (isDvdFormat(ctx.request.settings.format) && f.vfScale.empty())
+        fitDvdFrame(sourcePicture(ctx), videoStandardOf(ctx.request.settings.format), ctx.filters);
     finishVideoSteps(ctx);
 }
 

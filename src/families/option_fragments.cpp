@@ -1,6 +1,8 @@
 #include "families/option_fragments.h"
 
+#include "families/format_encoders.h"
 #include "families/format_family.h"
+#include "families/source_streams.h"
 #include "options/bit_rate.h"
 #include "options/loudness.h"
 #include "options/picture_size.h"
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace ondrel {
 namespace {
@@ -20,18 +23,28 @@ namespace {
 constexpr std::array<std::string_view, 8> kTextSubtitleFormats{
     "UTF-8", "ASCII", "SubRip", "ASS", "SSA", "WebVTT", "D_WEBVTT/SUBTITLES", "Timed Text"};
 
-bool isTextSubtitle(std::string_view format)
-{
-    return std::find(kTextSubtitleFormats.begin(), kTextSubtitleFormats.end(), format) != kTextSubtitleFormats.end();
-}
-
 void eraseAll(std::string& text, std::string_view what)
 {
     for (auto at = text.find(what); at != std::string::npos; at = text.find(what))
         text.erase(at, what.size());
 }
 
+// Bits per pixel and frame that the MPEG encoders' two passes took for
+// every picture tried, noise included, at 854 x 480.
+constexpr std::string_view kLeastTwoPassBitsPerPixel = "0.075";
+
+bool isMpegVideoEncoder(std::string_view encoder)
+{
+    constexpr std::array<std::string_view, 5> kMpegVideo{"mpeg4", "mpeg1video", "mpeg2video", "wmv2", "flv"};
+    return std::find(kMpegVideo.begin(), kMpegVideo.end(), encoder) != kMpegVideo.end();
+}
+
 } // namespace
+
+bool isTextSubtitle(std::string_view format)
+{
+    return std::find(kTextSubtitleFormats.begin(), kTextSubtitleFormats.end(), format) != kTextSubtitleFormats.end();
+}
 
 std::string channelsFragment(const std::string& title)
 {
@@ -93,9 +106,16 @@ std::string subtitleFragment(const FileContext& ctx)
     std::string fragment = ctx.fragments.sCodec;
     constexpr std::string_view kCopy = " copy";
     if (const auto at = fragment.find(kCopy); at != std::string::npos)
-        fragment.replace(at + 1, kCopy.size() - 1,
-                         subtitleCodecFor(ctx.fragments.fileExtension, ctx.media.subtitleFormats));
+        fragment.replace(at + 1, kCopy.size() - 1, subtitleCodecFor(ctx.fragments.fileExtension, subtitlesTaken(ctx)));
     return fragment;
+}
+
+std::string allStreamsMap(bool withSubtitles)
+{
+    // Each map may match nothing, so a source without a picture, sound or
+    // subtitles still converts; quoted, as the shell would take "?" for a
+    // pattern of names.
+    return withSubtitles ? "-map '0:v:0?' -map '0:a?' -map '0:s?' " : "-map '0:v:0?' -map '0:a?' ";
 }
 
 bool userGaveSize(const ConversionSettings& s)
@@ -150,7 +170,7 @@ void readCommonOptions(const ConversionSettings& s, CommandFragments& f)
     trimSetup(s, f);
     if (s.fixAudioSync) f.audioSync = "-async 1 ";
     if (s.copySubtitles) f.sCodec = " -scodec copy";
-    if (s.allStreams) f.mapString = s.copySubtitles ? "-map 0:v:0 -map 0:a -map 0:s:0 " : "-map 0:v:0 -map 0:a ";
+    if (s.allStreams) f.mapString = allStreamsMap(s.copySubtitles);
     if (s.volume != kAuto) setVolumeAdjustment(s, f);
     readLoudness(s, f);
 }
@@ -166,9 +186,19 @@ void applyBitRateStep(FileContext& ctx)
     std::optional<int> rate;
     if (!s.fileSize.empty())
         rate = fileSizeBitRate(leadingInteger(s.fileSize), ctx.media.durationMs);
-    else if (s.videoBitRate.empty())
-        rate = densityBitRate(ctx.media.bitsPerPixel, ctx.fragments.aFrameRate, ctx.filters.scale,
-                              ctx.measures.totalDimension, s.format, s.quality);
+    else if (s.videoBitRate.empty()) {
+        // A picture padded into a fixed frame is coded as the whole frame.
+        const std::string scale = ctx.filters.frame.empty() ? ctx.filters.scale : std::string{};
+        rate = densityBitRate(ctx.media.bitsPerPixel, ctx.fragments.aFrameRate, scale, ctx.measures.totalDimension,
+                              s.format, s.quality);
+        // The MPEG encoders' second pass refuses a bit rate below what
+        // their first pass found the picture needs at their coarsest, so a
+        // thinly coded source is given what such pictures take.
+        if (rate && s.twoPass && isMpegVideoEncoder(encodersNamedBy(ctx.fragments, false).video))
+            if (const auto least = densityBitRate(std::string{kLeastTwoPassBitsPerPixel}, ctx.fragments.aFrameRate,
+                                                  scale, ctx.measures.totalDimension, s.format, std::string{kNormal}))
+                rate = std::max(*rate, *least);
+    }
     if (rate) ctx.fragments.aVidBitRate = "-b " + std::to_string(*rate) + "k ";
 }
 
@@ -187,16 +217,25 @@ void appendVideoOptions(std::vector<TemplateValue>& values, const FileContext& c
         values.emplace_back(*s);
     values.emplace_back(videoFilterArgument(ctx.filters, f.aVidCodec == kPassthrough));
     values.emplace_back(f.audioSync);
-    values.emplace_back(f.volume);
+    values.emplace_back(audioFilterOption(ctx));
+}
+
+SourcePicture sourcePicture(const FileContext& ctx)
+{
+    const auto side = [](long long pixels) {
+        return static_cast<int>(std::clamp<long long>(pixels, 0, std::numeric_limits<int>::max()));
+    };
+    return uprightPicture(side(ctx.media.width), side(ctx.media.height), ctx.media.rotation, ctx.media.pixelAspect,
+                          ctx.request.settings);
 }
 
 void measureAndSettleSize(FileContext& ctx)
 {
     cropRun(ctx.request.settings, ctx.filters);
-    const int w = static_cast<int>(ctx.media.width);
-    const int h = static_cast<int>(ctx.media.height);
-    settleOutputSize(w, h, ctx.request.settings.format, ctx.request.joinStepOne, ctx.fragments.vfScale, ctx.filters,
-                     ctx.measures);
+    // Flash Video cannot tell a player that its pixels are not square.
+    const bool squareOutput = ctx.fragments.fileExtension == ".flv";
+    settleOutputSize(sourcePicture(ctx), ctx.request.settings.format, ctx.request.joinStepOne, ctx.fragments.vfScale,
+                     squareOutput, ctx.filters, ctx.measures);
 }
 
 } // namespace ondrel

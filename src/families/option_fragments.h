@@ -46,16 +46,24 @@ void readVideoRateAndSize(const ConversionSettings& s, CommandFragments& f);
 // (a copied stream cannot be filtered).
 void readLoudness(const ConversionSettings& s, CommandFragments& f);
 
+// The map options of All Streams: the first picture, every sound and, with
+// subtitles, every subtitle stream.
+std::string allStreamsMap(bool withSubtitles);
+
 // Trim start and end, audio sync, subtitles, all streams, volume and
 // loudness: the options every family reads the same way.
 void readCommonOptions(const ConversionSettings& s, CommandFragments& f);
 
 bool userGaveSize(const ConversionSettings& s);
 
+// The probe's name of a subtitle format is one of text the engine can write
+// again as another kind of text.
+bool isTextSubtitle(std::string_view format);
+
 // The subtitle codec for an output of this extension (with its dot) from a
 // source whose subtitle streams the probe named so: MP4 and QuickTime hold
 // text only as mov_text and WebM only as WebVTT, so text is converted there
-// when every stream is text; anything else is copied as it is.
+// when every stream taken is text; anything else is copied as it is.
 std::string_view subtitleCodecFor(std::string_view extension, const std::vector<std::string>& subtitleFormats);
 
 struct FileContext;
@@ -66,6 +74,10 @@ std::string subtitleFragment(const FileContext& ctx);
 // The bit-rate step: a target file size, else the source's density unless a
 // bit rate was typed. Writes aVidBitRate when there is a result.
 void applyBitRateStep(FileContext& ctx);
+
+struct SourcePicture;
+// The file's source picture as its filters receive it: upright and cropped.
+SourcePicture sourcePicture(const FileContext& ctx);
 
 // Measures the source and settles crop and scale: the common start of the
 // video families' per-file steps.

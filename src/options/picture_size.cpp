@@ -39,26 +39,80 @@ void cropRun(const ConversionSettings& settings, PictureFilters& filters)
     filters.crop = fmt::format("crop=in_w-{}:in_h-{}:{}:{}", r + l, t + b, l, t);
 }
 
+bool SourcePicture::hasSquarePixels() const
+{
+    return std::abs(pixelAspect - 1.0) < 0.01;
+}
+
+int SourcePicture::displayWidth() const
+{
+    return pixelAspect > 1.0 && !hasSquarePixels() ? wholePixels(std::round(width * pixelAspect)) : width;
+}
+
+int SourcePicture::displayHeight() const
+{
+    return pixelAspect < 1.0 && !hasSquarePixels() ? wholePixels(std::round(height / pixelAspect)) : height;
+}
+
+SourcePicture uprightPicture(int storedWidth, int storedHeight, int rotation, double pixelAspect,
+                             const ConversionSettings& settings)
+{
+    SourcePicture picture;
+    picture.storedPixels = static_cast<long long>(storedWidth) * storedHeight;
+    const bool onItsSide = rotation % 180 == 90;
+    picture.width = onItsSide ? storedHeight : storedWidth;
+    picture.height = onItsSide ? storedWidth : storedHeight;
+    if (pixelAspect > 0) picture.pixelAspect = onItsSide ? 1.0 / pixelAspect : pixelAspect;
+    const long long across =
+        leadingInteger(withoutPixels(settings.cropLeft)) + leadingInteger(withoutPixels(settings.cropRight));
+    const long long down =
+        leadingInteger(withoutPixels(settings.cropTop)) + leadingInteger(withoutPixels(settings.cropBottom));
+    // A crop larger than the picture is the engine's to refuse; the size
+    // steps then work from the picture as it is.
+    if (across > 0 && across < picture.width) picture.width -= static_cast<int>(across);
+    if (down > 0 && down < picture.height) picture.height -= static_cast<int>(down);
+    return picture;
+}
+
 void settleOutputSize(int w, int h, const std::string& formatName, bool joinStepOne, const std::string& requestedScale,
                       PictureFilters& filters, PictureMeasures& m)
 {
+    const SourcePicture picture{w, h, 1.0, static_cast<long long>(w) * h};
+    settleOutputSize(picture, formatName, joinStepOne, requestedScale, false, filters, m);
+}
+
+void settleOutputSize(const SourcePicture& picture, const std::string& formatName, bool joinStepOne,
+                      const std::string& requestedScale, bool squareOutput, PictureFilters& filters, PictureMeasures& m)
+{
+    const int w = picture.displayWidth();
+    const int h = picture.displayHeight();
     m.widthCheck = w;
     m.heightCheck = h;
-    m.totalDimension = static_cast<int>(std::clamp(static_cast<long long>(w) * h,
-                                                   static_cast<long long>(std::numeric_limits<int>::min()),
-                                                   static_cast<long long>(std::numeric_limits<int>::max())));
+    m.totalDimension =
+        static_cast<int>(std::clamp(picture.storedPixels, static_cast<long long>(std::numeric_limits<int>::min()),
+                                    static_cast<long long>(std::numeric_limits<int>::max())));
     if (joinStepOne) return;
 
     m.myNewWidth = 0;
     m.myNewHeight = 0;
     filters.scale.clear();
+    filters.squarePixels = false;
 
     if (requestedScale.empty()) {
         // A DVD preset sets the picture size itself.
         if (isDvdFormat(formatName)) return;
-        m.myNewHeight = even(h);
-        m.myNewWidth = even(w);
-        if ((w & 1) || (h & 1)) filters.scale = fmt::format("scale={}:{}", m.myNewWidth, m.myNewHeight);
+        if (squareOutput && !picture.hasSquarePixels()) {
+            m.myNewWidth = even(w);
+            m.myNewHeight = even(h);
+            filters.scale = fmt::format("scale={}:{}", m.myNewWidth, m.myNewHeight);
+            filters.squarePixels = true;
+            return;
+        }
+        // The pixels stay as they are, so their count must be even.
+        m.myNewHeight = even(picture.height);
+        m.myNewWidth = even(picture.width);
+        if ((picture.width & 1) || (picture.height & 1))
+            filters.scale = fmt::format("scale={}:{}", m.myNewWidth, m.myNewHeight);
         return;
     }
 
@@ -76,11 +130,15 @@ void settleOutputSize(int w, int h, const std::string& formatName, bool joinStep
         m.myNewWidth = even(leadingInteger(a));
     } else if (b == "-1") {
         if (w == 0) return;
+        // A side that follows the other keeps the picture's shape as
+        // displayed, in square pixels.
+        filters.squarePixels = !picture.hasSquarePixels();
         const float ratio = static_cast<float>(leadingInteger(a)) / static_cast<float>(w) * static_cast<float>(h);
         m.myNewHeight = even(wholePixels(ratio));
         m.myNewWidth = even(leadingInteger(a));
     } else if (a == "-1") {
         if (h == 0) return;
+        filters.squarePixels = !picture.hasSquarePixels();
         const float ratio = static_cast<float>(leadingInteger(b)) / static_cast<float>(h) * static_cast<float>(w);
         m.myNewWidth = even(wholePixels(ratio));
         m.myNewHeight = even(leadingInteger(b));
@@ -89,6 +147,26 @@ void settleOutputSize(int w, int h, const std::string& formatName, bool joinStep
         return;
     }
     filters.scale = fmt::format("scale={}:{}", m.myNewWidth, m.myNewHeight);
+}
+
+void fitDvdFrame(const SourcePicture& picture, VideoStandard standard, PictureFilters& filters)
+{
+    if (picture.width <= 0 || picture.height <= 0 || standard == VideoStandard::None) return;
+    const double shape = picture.width * picture.pixelAspect / picture.height;
+    // The nearer frame: between the two shapes, by ratio.
+    const bool wide = shape > std::sqrt(4.0 / 3.0 * 16.0 / 9.0);
+    const double frameShape = wide ? 16.0 / 9.0 : 4.0 / 3.0;
+    if (std::abs(shape / frameShape - 1.0) < 0.01) return;
+    constexpr int kFrameWidth = 720;
+    const int frameHeight = standard == VideoStandard::Pal ? 576 : 480;
+    int width = kFrameWidth, height = frameHeight;
+    if (shape > frameShape)
+        height = std::min(frameHeight, even(wholePixels(std::round(frameHeight * frameShape / shape))));
+    else
+        width = std::min(kFrameWidth, even(wholePixels(std::round(kFrameWidth * shape / frameShape))));
+    filters.scale = fmt::format("scale={}:{}", std::max(width, 2), std::max(height, 2));
+    filters.squarePixels = false;
+    filters.frame = fmt::format("pad={}:{}:-1:-1,setdar={}", kFrameWidth, frameHeight, wide ? "16/9" : "4/3");
 }
 
 void divisibleByTwo(const CommandFragments& f, PictureFilters& filters)
@@ -110,7 +188,10 @@ std::string videoFilterArgument(const PictureFilters& filters, bool copiesVideo)
 {
     if (copiesVideo) return {};
     std::string chain;
-    for (const std::string* filter : {&filters.crop, &filters.scale, &filters.deinterlace}) {
+    // Square pixels only with the scale that sized for them: alone, they
+    // would change the picture's shape.
+    const std::string square = filters.squarePixels && !filters.scale.empty() ? "setsar=1" : "";
+    for (const std::string* filter : {&filters.crop, &filters.scale, &square, &filters.frame, &filters.deinterlace}) {
         if (filter->empty()) continue;
         if (!chain.empty()) chain += ',';
         chain += *filter;

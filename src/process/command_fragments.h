@@ -52,9 +52,11 @@ struct PictureMeasures {
 // They are made afresh for every file, so what one file needed (or dropped)
 // never reaches the next; videoFilterArgument turns them into the option.
 struct PictureFilters {
-    std::string crop;        // "crop=in_w-X:in_h-Y:L:T"
-    std::string scale;       // "scale=W:H"
-    std::string deinterlace; // "yadif"
+    std::string crop;          // "crop=in_w-X:in_h-Y:L:T"
+    std::string scale;         // "scale=W:H"
+    bool squarePixels = false; // the scale also makes the pixels square, as it sized for them
+    std::string frame;         // "pad=720:480:-1:-1,setdar=16/9": the picture placed in a fixed frame
+    std::string deinterlace;   // "yadif"
 };
 
 } // namespace ondrel

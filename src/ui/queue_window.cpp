@@ -247,7 +247,9 @@ void QueueWindow::refresh()
     if (running > 0) parts << tr("%n running", nullptr, running);
     if (waiting > 0) parts << tr("%n waiting", nullptr, waiting);
     if (interrupted > 0) parts << tr("%n interrupted", nullptr, interrupted);
-    const QString jobs = order == 0 ? tr("The queue is empty.") : tr("%n job(s)", nullptr, order);
+    const QString jobs = order == 0   ? tr("The queue is empty.")
+                         : order == 1 ? tr("1 job")
+                                      : tr("%1 jobs").arg(order);
     m_summary->setText(parts.isEmpty() ? jobs : jobs + QStringLiteral(" \u2014 ") + parts.join(QStringLiteral(", ")));
     updateButtons();
     followSelection();
@@ -275,7 +277,8 @@ void QueueWindow::fillJob(const Job& job, bool live, int order)
         if (current) m_tree->setCurrentItem(currentItem);
     }
     const std::size_t files = std::max(job.files.size(), job.request.items.size());
-    const QString name = tr("%1 \u2014 %n file(s)", nullptr, static_cast<int>(files)).arg(qs(job.createdAt));
+    const QString count = files == 1 ? tr("1 file") : tr("%1 files").arg(files);
+    const QString name = qs(job.createdAt) + QStringLiteral(" \u2014 ") + count;
     setTexts(*item, {name, qs(job.request.settings.format), qs(job.request.settings.quality), destinationOf(job),
                      jobState(job, live)});
 

@@ -135,7 +135,7 @@ TEST(ConversionRunTest, SameFolderPutsEachOutputBesideItsSource)
 
 // Each source is asked about once, for all its steps, and each output once,
 // for its check; a dry run makes no output to ask about.
-TEST(ConversionRunTest, OneProbeRunForEachSourceAndEachOutput)
+TEST(ConversionRunTest, AtMostOneProbeRunForEachSourceAndEachOutput)
 {
     TempHome home;
     const std::string resources = home.dir("resources");
@@ -154,7 +154,11 @@ TEST(ConversionRunTest, OneProbeRunForEachSourceAndEachOutput)
         return std::count(text.begin(), text.end(), '\n');
     };
     const std::vector<std::string> convert{"--format", "iPad", "--quality", "Normal", "--output", home.videos(), a, b};
-    EXPECT_EQ(runs(convert), 4);
+    // The second file's engine runs as the first one's output is checked,
+    // and the two outputs may share one probe run.
+    const auto converting = runs(convert);
+    EXPECT_GE(converting, 3);
+    EXPECT_LE(converting, 4);
     std::vector<std::string> dryRun = convert;
     dryRun.insert(dryRun.begin(), "--dry-run");
     EXPECT_EQ(runs(dryRun), 2);

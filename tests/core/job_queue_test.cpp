@@ -48,14 +48,15 @@ class Recorder final : public JobListener {
         for (const auto& pass : file.passes)
             planned.push_back(pass.commandLine);
     }
+    void fileEnded(const Job&, const PlannedFile&) override { ++filesEnded; }
     void jobEnded(const Job& job) override { ended.push_back(job); }
+    int filesEnded = 0;
     std::vector<std::string> planned;
     std::vector<Job> ended;
 };
 
-TEST(JobQueueTest, AnotherExecutorRunsThePlannedLinesUpToTheLimitAtOnce)
+RunRequest mp3Request(const TempHome& home, int clips)
 {
-    TempHome home;
     RunRequest request;
     request.settings.format = "MP3";
     request.settings.quality = "Normal";
@@ -64,10 +65,16 @@ TEST(JobQueueTest, AnotherExecutorRunsThePlannedLinesUpToTheLimitAtOnce)
     request.resourcesFolder = AppPaths::resourcesFolder();
     request.tempDirectory = home.dir("private");
     request.outputFolder = home.videos();
-    for (int i = 1; i <= 4; ++i)
+    for (int i = 1; i <= clips; ++i)
         request.items.push_back(
             {test::makeClip(home.dir("src") + "/clip" + std::to_string(i) + ".mov", {.seconds = 1}), i - 1, false});
+    return request;
+}
 
+TEST(JobQueueTest, AnotherExecutorRunsThePlannedLinesUpToTheLimitAtOnce)
+{
+    TempHome home;
+    const RunRequest request = mp3Request(home, 4);
     TerminalPlatform loop;
     Recorder recorder;
     const auto executor = std::make_shared<RecordingExecutor>();
@@ -87,6 +94,41 @@ TEST(JobQueueTest, AnotherExecutorRunsThePlannedLinesUpToTheLimitAtOnce)
     EXPECT_EQ(test::filesIn(home.videos()),
               (std::vector<std::string>{"clip1.mp3", "clip2.mp3", "clip3.mp3", "clip4.mp3"}));
     EXPECT_TRUE(test::filesIn(request.tempDirectory).empty());
+}
+
+// One file at a time: once the first has converted, the second, just
+// started, is stopped and the third removed before it starts; neither leaves
+// its reserved name.
+TEST(JobQueueTest, WaitingFilesAreStoppedOrRemovedOneByOne)
+{
+    TempHome home;
+    const RunRequest request = mp3Request(home, 3);
+    TerminalPlatform loop;
+    Recorder recorder;
+    JobQueue queue{[&loop](std::function<void()> fn) { loop.postToMain(std::move(fn)); }, recorder,
+                   std::make_shared<RecordingExecutor>()};
+    std::string failure;
+    const std::string id = queue.add(JobKind::Conversion, request, failure);
+    ASSERT_FALSE(id.empty()) << failure;
+    bool acted = false;
+    loop.runUntil([&] { return queue.isIdle(); },
+                  [&] {
+                      const Job* job = queue.find(id);
+                      if (acted || recorder.filesEnded == 0 || !job || job->files.size() < 3) return;
+                      acted = true;
+                      EXPECT_FALSE(queue.stopFile(id, 0));       // converted already
+                      EXPECT_FALSE(queue.stopFile(id, 1, true)); // running: stopped, not removed
+                      EXPECT_TRUE(queue.stopFile(id, 1));
+                      EXPECT_TRUE(queue.stopFile(id, 2, true));
+                  });
+    ASSERT_TRUE(acted);
+    ASSERT_EQ(recorder.ended.size(), 1u);
+    const Job& ended = recorder.ended[0];
+    EXPECT_EQ(ended.status, JobStatus::Stopped);
+    EXPECT_EQ(ended.files[0].state, FileState::Converted);
+    EXPECT_EQ(ended.files[1].state, FileState::Stopped);
+    EXPECT_EQ(ended.files[2].state, FileState::PassedOver);
+    EXPECT_EQ(test::filesIn(home.videos()), std::vector<std::string>{"clip1.mp3"});
 }
 
 } // namespace

@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "clip.mov",
                    320,
                    240,
-                   {"-vf crop=in_w-0:in_h-20:0:10,scale=160:120,yadif "},
+                   {"-vf crop=in_w-0:in_h-20:0:10,scale=160:110,yadif "},
                    {}},
         OptionCase{"TrimSyncAndAllStreams",
                    {"--format", "Xvid", "--quality", "Normal", "--trim-start-sec", "5", "--trim-end-sec", "10",
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "clip.nut",
                    320,
                    240,
-                   {"-acodec libmp3lame -map 0:v:0 -map 0:a -y", "-ss 5 -t 10 "},
+                   {"-acodec libmp3lame -map '0:v:0?' -map '0:a?' -y", "-ss 5 -t 10 "},
                    {}}),
     [](const auto& info) { return info.param.name; });
 

@@ -34,7 +34,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -b 250k -ab "
-     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:180 'VIDEOS/.clip.part.m4v' 2>> "
+     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.m4v' 2>> "
      "'TEMP'/OD.log\n"},
     {"All Devices",
      "High",
@@ -70,7 +70,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-me_range 16 -g 250 -keyint_min 25 -sc_threshold 40 -i_qfactor 0.71 -b_strategy 1 -qcomp 0.6 -qmin 10 -qmax 51 "
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 250k -ab 192k -ar 48000 -r "
-     "30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:180 -metadata creation_time=\"$(date +'%F %T')\" "
+     "30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 -metadata creation_time=\"$(date +'%F %T')\" "
      "'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"iPhone/iPod",
      "Normal",
@@ -90,7 +90,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -b 250k -ab "
-     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:180 'VIDEOS/.clip.part.m4v' 2>> "
+     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.m4v' 2>> "
      "'TEMP'/OD.log\n"},
     {"iPhone/iPod",
      "High",
@@ -126,7 +126,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-me_range 16 -g 250 -keyint_min 25 -sc_threshold 40 -i_qfactor 0.71 -b_strategy 1 -qcomp 0.6 -qmin 10 -qmax 51 "
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 250k -ab 192k -ar 48000 -r "
-     "30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:180 -metadata creation_time=\"$(date +'%F %T')\" "
+     "30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 -metadata creation_time=\"$(date +'%F %T')\" "
      "'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"Retina",
      "Normal",
@@ -146,7 +146,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -b 250k -ab "
-     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:180 'VIDEOS/.clip.part.m4v' 2>> "
+     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.m4v' 2>> "
      "'TEMP'/OD.log\n"},
     {"Retina",
      "High",
@@ -183,7 +183,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-me_range 16 -g 250 -keyint_min 25 -sc_threshold 40 -i_qfactor 0.71 -b_strategy 1 -qcomp 0.6 -qmin 10 -qmax 51 "
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 250k -ab 192k -ar 48000 -r "
-     "30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:180 -metadata creation_time=\"$(date +'%F %T')\" "
+     "30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 -metadata creation_time=\"$(date +'%F %T')\" "
      "'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"iPod nano",
      "Normal",
@@ -203,7 +203,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -b 250k -ab "
-     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:180 'VIDEOS/.clip.part.m4v' 2>> "
+     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.m4v' 2>> "
      "'TEMP'/OD.log\n"},
     {"iPod nano",
      "High",
@@ -239,7 +239,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-me_range 16 -g 250 -keyint_min 25 -sc_threshold 40 -i_qfactor 0.71 -b_strategy 1 -qcomp 0.6 -qmin 10 -qmax 51 "
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 250k -ab 192k -ar 48000 -r "
-     "30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:180 -metadata creation_time=\"$(date +'%F %T')\" "
+     "30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 -metadata creation_time=\"$(date +'%F %T')\" "
      "'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"iPod classic",
      "Normal",
@@ -259,7 +259,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -b 250k -ab "
-     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:180 'VIDEOS/.clip.part.m4v' 2>> "
+     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.m4v' 2>> "
      "'TEMP'/OD.log\n"},
     {"iPod classic",
      "High",
@@ -295,7 +295,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-me_range 16 -g 250 -keyint_min 25 -sc_threshold 40 -i_qfactor 0.71 -b_strategy 1 -qcomp 0.6 -qmin 10 -qmax 51 "
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 250k -ab 192k -ar 48000 -r "
-     "30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:180 -metadata creation_time=\"$(date +'%F %T')\" "
+     "30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 -metadata creation_time=\"$(date +'%F %T')\" "
      "'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"iPad",
      "Normal",
@@ -315,7 +315,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -b 250k -ab "
-     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:180 'VIDEOS/.clip.part.m4v' 2>> "
+     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.m4v' 2>> "
      "'TEMP'/OD.log\n"},
     {"iPad",
      "High",
@@ -352,7 +352,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-me_range 16 -g 250 -keyint_min 25 -sc_threshold 40 -i_qfactor 0.71 -b_strategy 1 -qcomp 0.6 -qmin 10 -qmax 51 "
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 250k -ab 192k -ar 48000 -r "
-     "30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:180 -metadata creation_time=\"$(date +'%F %T')\" "
+     "30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 -metadata creation_time=\"$(date +'%F %T')\" "
      "'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"Apple TV",
      "Normal",
@@ -371,7 +371,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -b 250k -ab "
-     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:180 'VIDEOS/.clip.part.m4v' 2>> "
+     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.m4v' 2>> "
      "'TEMP'/OD.log\n"},
     {"Apple TV",
      "High",
@@ -408,7 +408,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-me_range 16 -g 250 -keyint_min 25 -sc_threshold 40 -i_qfactor 0.71 -b_strategy 1 -qcomp 0.6 -qmin 10 -qmax 51 "
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 250k -ab 192k -ar 48000 -r "
-     "30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:180 -metadata creation_time=\"$(date +'%F %T')\" "
+     "30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 -metadata creation_time=\"$(date +'%F %T')\" "
      "'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"iPad Retina",
      "Normal",
@@ -427,7 +427,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -b 250k -ab "
-     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:180 'VIDEOS/.clip.part.m4v' 2>> "
+     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.m4v' 2>> "
      "'TEMP'/OD.log\n"},
     {"iPad Retina",
      "High",
@@ -464,7 +464,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-me_range 16 -g 250 -keyint_min 25 -sc_threshold 40 -i_qfactor 0.71 -b_strategy 1 -qcomp 0.6 -qmin 10 -qmax 51 "
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 250k -ab 192k -ar 48000 -r "
-     "30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:180 -metadata creation_time=\"$(date +'%F %T')\" "
+     "30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 -metadata creation_time=\"$(date +'%F %T')\" "
      "'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"ATV 1080p",
      "Normal",
@@ -483,7 +483,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -b 250k -ab "
-     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:180 'VIDEOS/.clip.part.m4v' 2>> "
+     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.m4v' 2>> "
      "'TEMP'/OD.log\n"},
     {"ATV 1080p",
      "High",
@@ -520,7 +520,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-me_range 16 -g 250 -keyint_min 25 -sc_threshold 40 -i_qfactor 0.71 -b_strategy 1 -qcomp 0.6 -qmin 10 -qmax 51 "
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 250k -ab 192k -ar 48000 -r "
-     "30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:180 -metadata creation_time=\"$(date +'%F %T')\" "
+     "30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 -metadata creation_time=\"$(date +'%F %T')\" "
      "'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"QuickTime",
      "Normal",
@@ -539,7 +539,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -b 250k -ab "
-     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:180 'VIDEOS/.clip.part.mov' 2>> "
+     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.mov' 2>> "
      "'TEMP'/OD.log\n"},
     {"QuickTime",
      "High",
@@ -576,7 +576,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-me_range 16 -g 250 -keyint_min 25 -sc_threshold 40 -i_qfactor 0.71 -b_strategy 1 -qcomp 0.6 -qmin 10 -qmax 51 "
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 250k -ab 192k -ar 48000 -r "
-     "30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:180 -metadata creation_time=\"$(date +'%F %T')\" "
+     "30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 -metadata creation_time=\"$(date +'%F %T')\" "
      "'VIDEOS/.clip.part.mov' 2>> 'TEMP'/OD.log\n"},
     {"MPEG-4",
      "Normal",
@@ -595,7 +595,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -b 250k -ab "
-     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:180 'VIDEOS/.clip.part.mp4' 2>> "
+     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.mp4' 2>> "
      "'TEMP'/OD.log\n"},
     {"MPEG-4",
      "High",
@@ -632,7 +632,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-me_range 16 -g 250 -keyint_min 25 -sc_threshold 40 -i_qfactor 0.71 -b_strategy 1 -qcomp 0.6 -qmin 10 -qmax 51 "
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 250k -ab 192k -ar 48000 -r "
-     "30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:180 -metadata creation_time=\"$(date +'%F %T')\" "
+     "30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 -metadata creation_time=\"$(date +'%F %T')\" "
      "'VIDEOS/.clip.part.mp4' 2>> 'TEMP'/OD.log\n"},
     {"Matroska",
      "Normal",
@@ -668,7 +668,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-keyint_min 25 -sc_threshold 40 -i_qfactor 0.71 -b_strategy 1 -qcomp 0.6 -qmin 10 -qmax 51 -qdiff 4 -bf 3 -refs "
      "1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 -mbtree 1 -wpredp 2 "
      "-coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 250k -ab 192k -ar 48000 -r 30000/1001 -ss 1 -vf "
-     "crop=in_w-0:in_h-8:0:8,scale=320:180 -metadata creation_time=\"$(date +'%F %T')\" 'VIDEOS/.clip.part.mkv' 2>> "
+     "crop=in_w-0:in_h-8:0:8,scale=320:176 -metadata creation_time=\"$(date +'%F %T')\" 'VIDEOS/.clip.part.mkv' 2>> "
      "'TEMP'/OD.log\n"},
     {"Matroska",
      "High",
@@ -704,7 +704,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-keyint_min 25 -sc_threshold 40 -i_qfactor 0.71 -b_strategy 1 -qcomp 0.6 -qmin 10 -qmax 51 -qdiff 4 -bf 3 -refs "
      "1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 -mbtree 1 -wpredp 2 "
      "-coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 250k -ab 192k -ar 48000 -r 30000/1001 -ss 1 -vf "
-     "crop=in_w-0:in_h-8:0:8,scale=320:180 -metadata creation_time=\"$(date +'%F %T')\" 'VIDEOS/.clip.part.mkv' 2>> "
+     "crop=in_w-0:in_h-8:0:8,scale=320:176 -metadata creation_time=\"$(date +'%F %T')\" 'VIDEOS/.clip.part.mkv' 2>> "
      "'TEMP'/OD.log\n"},
     {"MPEG-1",
      "Normal",
@@ -724,7 +724,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg1video -acodec mp2 -y -threads 8 -mbd 2 -bf 2 -g 15 -b 250k -ab 192k "
-     "-ac 2 -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:180 'VIDEOS/.clip.part.mpg' 2>> "
+     "-ac 2 -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.mpg' 2>> "
      "'TEMP'/OD.log\n"},
     {"MPEG-1",
      "High",
@@ -745,7 +745,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg1video -acodec mp2 -y -threads 8 -mbd 2 -trellis 2 -cmp 2 -subcmp 2 "
      "-qmax 20 -bf 2 -g 15 -b 250k -ab 192k -ac 2 -ar 48000 -r 30000/1001 -ss 1 -vf "
-     "crop=in_w-0:in_h-8:0:8,scale=320:180 'VIDEOS/.clip.part.mpg' 2>> 'TEMP'/OD.log\n"},
+     "crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.mpg' 2>> 'TEMP'/OD.log\n"},
     {"MPEG-2",
      "Normal",
      {},
@@ -764,7 +764,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg2video -f vob -acodec mp2 -y -threads 8 -mbd 2 -bf 2 -g 15 -b 250k "
-     "-ab 192k -ac 2 -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:180 'VIDEOS/.clip.part.mpg' 2>> "
+     "-ab 192k -ac 2 -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.mpg' 2>> "
      "'TEMP'/OD.log\n"},
     {"MPEG-2",
      "High",
@@ -786,7 +786,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg2video -f vob -acodec mp2 -y -threads 8 -mbd 2 -trellis 2 -cmp 2 "
      "-subcmp 2 -qmax 20 -bf 2 -g 15 -b 250k -ab 192k -ac 2 -ar 48000 -r 30000/1001 -ss 1 -vf "
-     "crop=in_w-0:in_h-8:0:8,scale=320:180 'VIDEOS/.clip.part.mpg' 2>> 'TEMP'/OD.log\n"},
+     "crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.mpg' 2>> 'TEMP'/OD.log\n"},
     {"DVD-NTSC",
      "Normal",
      {},
@@ -802,7 +802,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -y -threads 8 -target ntsc-dvd -b 250k -ss 1 -vf "
-     "crop=in_w-0:in_h-8:0:8,scale=320:180 'VIDEOS/.clip.part.vob' 2>> 'TEMP'/OD.log\n"},
+     "crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.vob' 2>> 'TEMP'/OD.log\n"},
     {"DVD-NTSC",
      "High",
      {},
@@ -819,7 +819,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "High",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -y -threads 8 -target ntsc-dvd -qscale 0 -b 250k -ss 1 -vf "
-     "crop=in_w-0:in_h-8:0:8,scale=320:180 'VIDEOS/.clip.part.vob' 2>> 'TEMP'/OD.log\n"},
+     "crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.vob' 2>> 'TEMP'/OD.log\n"},
     {"DVD-PAL",
      "Normal",
      {},
@@ -835,7 +835,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -y -threads 8 -target pal-dvd -b 250k -ss 1 -vf "
-     "crop=in_w-0:in_h-8:0:8,scale=320:180 'VIDEOS/.clip.part.vob' 2>> 'TEMP'/OD.log\n"},
+     "crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.vob' 2>> 'TEMP'/OD.log\n"},
     {"DVD-PAL",
      "High",
      {},
@@ -852,7 +852,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "High",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -y -threads 8 -target pal-dvd -qscale 0 -b 250k -ss 1 -vf "
-     "crop=in_w-0:in_h-8:0:8,scale=320:180 'VIDEOS/.clip.part.vob' 2>> 'TEMP'/OD.log\n"},
+     "crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.vob' 2>> 'TEMP'/OD.log\n"},
     {"AAC",
      "Normal",
      {},
@@ -999,7 +999,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec libmp3lame -y -threads 8 -mbd 2 -b 250k -ab 192k -ac 2 -ar "
-     "48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:180 'VIDEOS/.clip.part.avi' 2>> 'TEMP'/OD.log\n"},
+     "48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.avi' 2>> 'TEMP'/OD.log\n"},
     {"AVI",
      "High",
      {},
@@ -1019,7 +1019,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec libmp3lame -y -threads 8 -mbd 2 -flags +mv4+aic -trellis 2 "
      "-cmp 2 -subcmp 2 -qmax 20 -b 250k -ab 192k -ac 2 -ar 48000 -r 30000/1001 -ss 1 -vf "
-     "crop=in_w-0:in_h-8:0:8,scale=320:180 'VIDEOS/.clip.part.avi' 2>> 'TEMP'/OD.log\n"},
+     "crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.avi' 2>> 'TEMP'/OD.log\n"},
     {"Xvid",
      "Normal",
      {},
@@ -1038,7 +1038,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec libmp3lame -y -threads 8 -mbd 2 -vtag XVID -b 250k -ab 192k "
-     "-ac 2 -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:180 'VIDEOS/.clip.part.avi' 2>> "
+     "-ac 2 -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.avi' 2>> "
      "'TEMP'/OD.log\n"},
     {"Xvid",
      "High",
@@ -1060,7 +1060,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec libmp3lame -y -threads 8 -mbd 2 -flags +mv4+aic -trellis 2 "
      "-cmp 2 -subcmp 2 -qmax 20 -vtag XVID -b 250k -ab 192k -ac 2 -ar 48000 -r 30000/1001 -ss 1 -vf "
-     "crop=in_w-0:in_h-8:0:8,scale=320:180 'VIDEOS/.clip.part.avi' 2>> 'TEMP'/OD.log\n"},
+     "crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.avi' 2>> 'TEMP'/OD.log\n"},
     {"DivX",
      "Normal",
      {},
@@ -1079,7 +1079,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec libmp3lame -y -threads 8 -mbd 2 -vtag DX50 -b 250k -ab 192k "
-     "-ac 2 -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:180 'VIDEOS/.clip.part.avi' 2>> "
+     "-ac 2 -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.avi' 2>> "
      "'TEMP'/OD.log\n"},
     {"DivX",
      "High",
@@ -1101,7 +1101,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec libmp3lame -y -threads 8 -mbd 2 -flags +mv4+aic -trellis 2 "
      "-cmp 2 -subcmp 2 -qmax 20 -vtag DX50 -b 250k -ab 192k -ac 2 -ar 48000 -r 30000/1001 -ss 1 -vf "
-     "crop=in_w-0:in_h-8:0:8,scale=320:180 'VIDEOS/.clip.part.avi' 2>> 'TEMP'/OD.log\n"},
+     "crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.avi' 2>> 'TEMP'/OD.log\n"},
     {"Flash",
      "Normal",
      {},
@@ -1110,7 +1110,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
     {"Flash",
      "Normal",
      {"--two-pass"},
-     "'ENGINE' -i 'SOURCES/clip.mov' -y -mbd 2 -pass 1 -passlogfile 'TEMP/2pass'/ODpass -an -f rawvideo -b 870k -ab "
+     "'ENGINE' -i 'SOURCES/clip.mov' -vcodec flv -y -mbd 2 -pass 1 -passlogfile 'TEMP/2pass'/ODpass -an -f rawvideo -b 870k -ab "
      "192k -ac 2 -ar 44100 -r 30000/1001 /dev/null 2>> 'TEMP'/OD.log\n"
      "'ENGINE' -i 'SOURCES/clip.mov' -y -mbd 2 -pass 2 -passlogfile 'TEMP/2pass'/ODpass -b 870k -ab 192k -ac 2 -ar "
      "44100 -r 30000/1001 'VIDEOS/.clip.part.flv' 2>> 'TEMP'/OD.log\n"},
@@ -1118,7 +1118,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -y -mbd 2 -b 250k -ab 192k -ac 2 -ar 44100 -r 30000/1001 -ss 1 -vf "
-     "crop=in_w-0:in_h-8:0:8,scale=320:180 'VIDEOS/.clip.part.flv' 2>> 'TEMP'/OD.log\n"},
+     "crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.flv' 2>> 'TEMP'/OD.log\n"},
     {"Flash",
      "High",
      {},
@@ -1127,7 +1127,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
     {"Flash",
      "High",
      {"--two-pass"},
-     "'ENGINE' -i 'SOURCES/clip.mov' -y -mbd 2 -trellis 2 -cmp 2 -subcmp 2 -qmax 20 -pass 1 -passlogfile "
+     "'ENGINE' -i 'SOURCES/clip.mov' -vcodec flv -y -mbd 2 -trellis 2 -cmp 2 -subcmp 2 -qmax 20 -pass 1 -passlogfile "
      "'TEMP/2pass'/ODpass -an -f rawvideo -b 957k -ab 192k -ac 2 -ar 44100 -r 30000/1001 /dev/null 2>> 'TEMP'/OD.log\n"
      "'ENGINE' -i 'SOURCES/clip.mov' -y -mbd 2 -trellis 2 -cmp 2 -subcmp 2 -qmax 20 -pass 2 -passlogfile "
      "'TEMP/2pass'/ODpass -b 957k -ab 192k -ac 2 -ar 44100 -r 30000/1001 'VIDEOS/.clip.part.flv' 2>> 'TEMP'/OD.log\n"},
@@ -1135,7 +1135,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "High",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -y -mbd 2 -trellis 2 -cmp 2 -subcmp 2 -qmax 20 -b 250k -ab 192k -ac 2 -ar 44100 "
-     "-r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:180 'VIDEOS/.clip.part.flv' 2>> 'TEMP'/OD.log\n"},
+     "-r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.flv' 2>> 'TEMP'/OD.log\n"},
     {"Win Media",
      "Normal",
      {},
@@ -1152,7 +1152,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec wmv2 -acodec wmav2 -y -mbd 2 -b 250k -ab 192k -ac 2 -ar 48000 -r "
-     "30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:180 'VIDEOS/.clip.part.wmv' 2>> 'TEMP'/OD.log\n"},
+     "30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.wmv' 2>> 'TEMP'/OD.log\n"},
     {"Win Media",
      "High",
      {},
@@ -1171,7 +1171,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "High",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec wmv2 -acodec wmav2 -y -mbd 2 -trellis 2 -cmp 2 -subcmp 2 -qmax 20 -b 250k "
-     "-ab 192k -ac 2 -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:180 'VIDEOS/.clip.part.wmv' 2>> "
+     "-ab 192k -ac 2 -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.wmv' 2>> "
      "'TEMP'/OD.log\n"},
     {"Theora",
      "Normal",
@@ -1189,7 +1189,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec libtheora -acodec libvorbis -y -threads 8 -mbd 2 -b 250k -ab 192k -ac 2 "
-     "-ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:180 'VIDEOS/.clip.part.ogg' 2>> 'TEMP'/OD.log\n"},
+     "-ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.ogg' 2>> 'TEMP'/OD.log\n"},
     {"Theora",
      "High",
      {},
@@ -1210,7 +1210,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec libtheora -acodec libvorbis -y -threads 8 -mbd 2 -flags +mv4+aic -trellis "
      "2 -cmp 2 -subcmp 2 -qmax 20 -b 250k -ab 192k -ac 2 -ar 48000 -r 30000/1001 -ss 1 -vf "
-     "crop=in_w-0:in_h-8:0:8,scale=320:180 'VIDEOS/.clip.part.ogg' 2>> 'TEMP'/OD.log\n"},
+     "crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.ogg' 2>> 'TEMP'/OD.log\n"},
     {"WebM",
      "Normal",
      {},
@@ -1227,7 +1227,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec libvpx-vp9 -acodec libvorbis -y -threads 8 -mbd 2 -b 250k -ab 192k -ac 2 "
-     "-ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:180 'VIDEOS/.clip.part.webm' 2>> 'TEMP'/OD.log\n"},
+     "-ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.webm' 2>> 'TEMP'/OD.log\n"},
     {"WebM",
      "High",
      {},
@@ -1248,7 +1248,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec libvpx-vp9 -acodec libvorbis -y -threads 8 -mbd 2 -flags +mv4+aic "
      "-trellis 2 -cmp 2 -subcmp 2 -qmax 20 -b 250k -ab 192k -ac 2 -ar 48000 -r 30000/1001 -ss 1 -vf "
-     "crop=in_w-0:in_h-8:0:8,scale=320:180 'VIDEOS/.clip.part.webm' 2>> 'TEMP'/OD.log\n"},
+     "crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.webm' 2>> 'TEMP'/OD.log\n"},
 };
 
 class EveryFormatCommandsTest : public ::testing::TestWithParam<FormatCommandsCase> {};

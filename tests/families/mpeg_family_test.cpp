@@ -51,9 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
         DryRunCase{
             "DvdPalTwoPasses",
             {"--format", "DVD-PAL", "--quality", "Normal", "--two-pass", "--all-streams"},
-            "'ENGINE' -i 'SOURCES/clip.ts' -map 0:v:0 -map 0:a -y -threads 8 -target pal-dvd -pass 1 -passlogfile "
+            "'ENGINE' -i 'SOURCES/clip.ts' -map '0:v:0?' -map '0:a?' -y -threads 8 -target pal-dvd -pass 1 -passlogfile "
             "'TEMP/2pass'/ODpass -an -f rawvideo /dev/null 2>> 'TEMP'/OD.log\n"
-            "'ENGINE' -i 'SOURCES/clip.ts' -map 0:v:0 -map 0:a -y -threads 8 -target pal-dvd -pass 2 -passlogfile "
+            "'ENGINE' -i 'SOURCES/clip.ts' -map '0:v:0?' -map '0:a?' -y -threads 8 -target pal-dvd -pass 2 -passlogfile "
             "'TEMP/2pass'/ODpass 'VIDEOS/.clip.part.vob' 2>> 'TEMP'/OD.log\n"}),
     [](const auto& info) { return info.param.name; });
 

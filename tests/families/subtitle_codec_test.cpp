@@ -75,16 +75,19 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"MPEG-4", "Normal", "T|UTF-8\n",
                                  "-vcodec mpeg4 -acodec aac -strict experimental -scodec mov_text -y "},
                       LayoutCase{"QuickTime", "Normal", "T|ASS\n", " -scodec mov_text -y "},
-                      LayoutCase{"QuickTime", "Normal", "T|UTF-8\nT|PGS\n", " -scodec copy -y "},
+                      // Without All Streams the engine takes the first subtitle stream only.
+                      LayoutCase{"QuickTime", "Normal", "T|UTF-8\nT|PGS\n", " -scodec mov_text -y "},
                       LayoutCase{"Matroska", "Normal", "T|UTF-8\n", " -scodec copy -y "},
                       LayoutCase{"WebM", "Normal", "T|UTF-8\n", "-acodec libvorbis -scodec webvtt -y "},
-                      LayoutCase{"Xvid", "Normal", "T|UTF-8\n", "-acodec libmp3lame -scodec copy -y "},
+                      // AVI and Windows Media hold no subtitles: the option stands for a
+                      // source that has none.
+                      LayoutCase{"Xvid", "Normal", "", "-acodec libmp3lame -scodec copy -y "},
                       // The plain layout's option stands alone between the codec options.
-                      LayoutCase{"Win Media", "Normal", "T|UTF-8\n", "-vcodec wmv2 -scodec copy -acodec wmav2 -y "},
-                      LayoutCase{"MPEG-2", "Normal", "T|UTF-8\n", "-acodec mp2 -scodec copy -y "},
+                      LayoutCase{"Win Media", "Normal", "", "-vcodec wmv2 -scodec copy -acodec wmav2 -y "},
+                      LayoutCase{"MPEG-2", "Normal", "T|RLE\n", "-acodec mp2 -scodec copy -y "},
                       LayoutCase{"HEVC (MP4)", "Normal", "T|UTF-8\n", " -scodec mov_text -y "},
                       LayoutCase{"AV1 (WebM)", "Normal", "T|UTF-8\n", " -scodec webvtt -y "},
-                      LayoutCase{"AV1 (MP4)", "Normal", "T|VobSub\n", " -scodec copy -y "}),
+                      LayoutCase{"AV1 (MP4)", "Normal", "T|SubRip\nT|VobSub\n", " -scodec mov_text -y "}),
     [](const auto& info) { return test::caseName(info.index, info.param.format, info.param.quality, {}); });
 
 TEST(SubtitleLayoutTest, WithoutSubtitlesNoCommandNamesACodec)
@@ -101,7 +104,7 @@ TEST(SubtitleLayoutTest, EachFileGetsTheCodecOfItsOwnSubtitles)
     // The run's fragments go from file to file; the codec must not.
     const auto plan = test::planInProcess({"--format", "iPad", "--quality", "Normal", "--copy-subtitles"},
                                           {{"text.mkv", matroskaWithSubtitles("T|UTF-8\n")},
-                                           {"pictures.mkv", matroskaWithSubtitles("T|PGS\n")},
+                                           {"none.mkv", matroskaWithSubtitles("")},
                                            {"again.mkv", matroskaWithSubtitles("T|ASS\n")}});
     ASSERT_TRUE(test::planCarries(plan, {}, {}));
     ASSERT_EQ(plan.files.size(), 3u);

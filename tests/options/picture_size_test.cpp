@@ -79,9 +79,14 @@ TEST(CropTest, BuildsTheFilterFromTheFourFields)
     EXPECT_EQ(other.crop, "crop=in_w-8:in_h-0:8:0");
 }
 
+// The filters a file's steps settled: crop, scale and deinterlacing.
+struct SettledFilters {
+    std::string crop, scale, deinterlace;
+};
+
 struct FilterCase {
     std::string name;
-    PictureFilters filters;
+    SettledFilters filters;
     std::string vCodec; // "libx264" adds the even-size scale where there is none
     bool copiesVideo;
     std::string expected; // the option as the command has it
@@ -96,7 +101,10 @@ TEST_P(VideoFilterArgumentTest, SwitchAndChainTogether)
     const auto& c = GetParam();
     CommandFragments f;
     f.vCodec = c.vCodec;
-    PictureFilters filters = c.filters;
+    PictureFilters filters;
+    filters.crop = c.filters.crop;
+    filters.scale = c.filters.scale;
+    filters.deinterlace = c.filters.deinterlace;
     divisibleByTwo(f, filters);
     EXPECT_EQ(videoFilterArgument(filters, c.copiesVideo), c.expected);
 }

@@ -13,7 +13,8 @@ endforeach()
 foreach(file bin/ondrel bin/ondrel-cli libexec/ondrel/ondrel-playback-check share/ondrel/format.txt
              share/ondrel/mediainfo share/applications/${APP_ID}.desktop share/metainfo/${APP_ID}.metainfo.xml
              share/mime/packages/ondrel-settings.xml share/icons/hicolor/scalable/apps/ondrel.svg ${icons}
-             share/man/man1/ondrel.1 share/man/man1/ondrel-cli.1 share/bash-completion/completions/ondrel-cli)
+             share/man/man1/ondrel.1 share/man/man1/ondrel-cli.1 share/bash-completion/completions/ondrel-cli
+             share/zsh/vendor-completions/_ondrel-cli)
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "not installed: ${file}")
   endif()

@@ -154,7 +154,10 @@ void QueueWindowTest::failedFileIsRetriedAndItsJobForgotten()
     QCOMPARE(filesIn(f.home().videos()), std::vector<std::string>{"broken.mp3"});
     queue.refresh();
     QCOMPARE(queue.tree().topLevelItemCount(), 2);
-    QCOMPARE(stateOf(queue, jobIdAt(queue, 0)), QString("finished"));
+    // Two jobs of one second have no order of their own.
+    const QString retried = jobIdAt(queue, jobIdAt(queue, 0) == failed ? 1 : 0);
+    QCOMPARE(stateOf(queue, retried), QString("finished"));
+    QCOMPARE(stateOf(queue, failed), QString("finished with errors"));
 
     queue.select(failed);
     QVERIFY(queue.button("forgetJob").isEnabled());
