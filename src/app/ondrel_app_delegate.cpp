@@ -190,9 +190,33 @@ Alert OndrelAppDelegate::waitAlert()
     return {"Please wait...", "Please wait for processing to stop before making further adjustments.", {"OK"}};
 }
 
-Alert OndrelAppDelegate::somethingMissingAlert()
+Alert OndrelAppDelegate::somethingMissingAlert(bool filesListed, bool formatChosen, bool qualityChosen)
 {
-    return {"Something is missing...", "Please add Files, then select a Format and a Quality to begin.", {"OK"}};
+    std::string message = "Please add Files, then select a Format and a Quality to begin.";
+    if (filesListed && !formatChosen)
+        message = qualityChosen ? "Choose a Format to begin." : "Choose a Format and a Quality to begin.";
+    else if (filesListed && !qualityChosen)
+        message = "Choose a Quality to begin.";
+    return {"Something is missing...", message, {"OK"}};
+}
+
+std::string OndrelAppDelegate::endOfRunStatus(const RunReport& report)
+{
+    int total = 0, converted = 0, failed = 0;
+    for (const FileResult& file : report.files) {
+        if (file.outcome == FileOutcome::PassedOver) continue;
+        ++total;
+        if (file.outcome == FileOutcome::Converted) ++converted;
+        if (file.outcome == FileOutcome::Failed) ++failed;
+    }
+    if (report.stopped) {
+        if (total == 0) return "Stopped.";
+        std::string text = fmt::format("Stopped. {} of {} converted.", converted, total);
+        if (failed > 0) text += fmt::format(" {} failed.", failed);
+        return text;
+    }
+    if (failed > 0) return fmt::format("{} {} of {} failed.", kAllFinished, failed, total);
+    return std::string{kAllFinished};
 }
 
 std::optional<Alert> OndrelAppDelegate::stoppedAlert(const RunReport& report)
@@ -231,6 +255,8 @@ void OndrelAppDelegate::killConversion(bool fromOutside)
 {
     m_stopped = true;
     m_queue->stopAll(fromOutside);
+    // A pause belongs to the run it held: the next one starts unpaused.
+    m_queue->resume();
 }
 
 void OndrelAppDelegate::pauseConversions()
@@ -290,8 +316,14 @@ void OndrelAppDelegate::convertToolbar(ConvertSender sender, int selectedRow)
             m_platform.showAlert(waitAlert());
             return;
         }
-        if (selectedRow < 0 || static_cast<std::size_t>(selectedRow) >= m_sources.size()) {
+        if (m_sources.empty()) {
             m_platform.showAlert(somethingMissingAlert());
+            return;
+        }
+        if (selectedRow < 0 || static_cast<std::size_t>(selectedRow) >= m_sources.size()) {
+            m_platform.showAlert({"Select a video first...",
+                                  "Please add a video first, then select the video and click the Preview button.",
+                                  {"OK"}});
             return;
         }
     }
@@ -302,6 +334,8 @@ void OndrelAppDelegate::convertToolbar(ConvertSender sender, int selectedRow)
         m_stopped = true;
         for (const auto& id : std::set<std::string>{m_conversionJobs})
             m_queue->stop(id);
+        m_queue->resume();
+        m_platform.windowChanged();
         return;
     }
     // One preview at a time; the next one waits for its end.
@@ -318,7 +352,8 @@ void OndrelAppDelegate::convertToolbar(ConvertSender sender, int selectedRow)
         m_platform.showAlert(diskConflict ? Alert{"Cannot process disk...",
                                                   "Due to differences in processing please convert disks separately.",
                                                   {"OK"}}
-                                          : somethingMissingAlert());
+                                          : somethingMissingAlert(!m_sources.empty(), settings().format != kNoFormat,
+                                                                  settings().quality != kNoQuality));
         return;
     }
     // A disc is converted as a join of its title files.
@@ -478,6 +513,12 @@ void OndrelAppDelegate::listJobSources(Job& job)
         file.twoPass ? progress.startMPEGTimerTwoPass() : progress.startMPEGTimer();
         progress.testActionRules2(file.twoPass ? 200 : 100);
     }
+    // The window shows what the job converts with, Format and Quality first.
+    {
+        SettingsModel::ChangeBatch batch{m_panel};
+        loadSettings(m_panel, saveSettingsString(job.request.settings));
+        m_panel.checkMenuItemsForLabels();
+    }
     m_stopped = false;
     m_pleaseWait = true;
     m_window.converting = true;
@@ -499,6 +540,7 @@ bool OndrelAppDelegate::resumeJob(Job job)
         return false;
     }
     if (m_queue->find(id)) m_conversionJobs.insert(id);
+    m_window.badge = std::to_string(filesLeft());
     m_platform.windowChanged();
     return true;
 }
@@ -627,22 +669,25 @@ void OndrelAppDelegate::finishRun(RunReport report, bool preview)
     // Another conversion still runs (resumed jobs queue one after the other).
     const bool more = !m_conversionJobs.empty();
     m_window.converting = more;
-    m_window.timeRemaining = std::string{kAllFinished};
+    // In view before the alerts, which say the same in more words.
+    const std::string status = endOfRunStatus(report);
+    m_window.timeRemaining = status;
     m_window.timeRemainingVisible = true;
     if (!more) m_window.badge.clear();
     const std::string folder = m_outputFolder.sameFolder() && !report.lastOutput.empty()
                                    ? folderOf(report.lastOutput)
                                    : m_outputFolder.outputDirectory();
-    m_platform.startTimer(5.0, false, [this, folder] {
-        if (m_window.timeRemaining != kAllFinished || m_pleaseWait) return;
+    m_platform.startTimer(5.0, false, [this, folder, status] {
+        if (m_window.timeRemaining != status || m_pleaseWait) return;
         m_window.timeRemainingVisible = false;
         m_platform.requestAttention();
-        m_platform.notify(std::string{kAllFinished}, folder);
+        m_platform.notify(status, folder);
         m_platform.windowChanged();
     });
     if (!more) {
         if (m_panel.isFrozen()) m_panel.pleaseWaitEnable(m_runFormat);
         m_pleaseWait = false;
+        m_queue->resume();
     }
     m_platform.windowChanged();
     if (report.hadErrors) {
@@ -761,7 +806,12 @@ void OndrelAppDelegate::chooseQuality(std::string_view quality)
 
 void OndrelAppDelegate::restoreRememberedSettings()
 {
-    if (!m_preferences.keepSettings()) return;
+    // Format and Quality come back as the destination does; the options only
+    // when the user keeps the settings.
+    if (!m_preferences.keepSettings()) {
+        RememberedSettings::restoreFormatAndQuality(m_panel, m_defaults);
+        return;
+    }
     const auto refused = RememberedSettings::restore(m_panel, m_defaults);
     if (!refused.empty()) m_platform.showAlert(refusedTitlesAlert(refused));
 }

@@ -55,7 +55,8 @@ class OndrelAppDelegate {
 
     // The Quality menu's actions: a change during a run gets the wait alert.
     void chooseQuality(std::string_view quality);
-    // Window set-up: the settings remembered at the last quit, when the user keeps them.
+    // Window set-up: the Format and Quality of the last quit, and the other
+    // settings remembered then when the user keeps them.
     void restoreRememberedSettings();
     // At every quit.
     void rememberSettings();
@@ -132,7 +133,13 @@ class OndrelAppDelegate {
     void removePreview();
 
     static Alert waitAlert();
-    static Alert somethingMissingAlert();
+    // Names what is missing once files are listed: a Format, a Quality or both.
+    static Alert somethingMissingAlert(bool filesListed = false, bool formatChosen = false,
+                                       bool qualityChosen = false);
+    // The status a run leaves: "All files finished!" when it converted
+    // everything, otherwise also how many failed, or that it was stopped and
+    // how far it got.
+    static std::string endOfRunStatus(const RunReport& report);
     // After a Stop: which files were not converted.
     static std::optional<Alert> stoppedAlert(const RunReport& report);
 

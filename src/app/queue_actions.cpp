@@ -80,8 +80,8 @@ bool OndrelAppDelegate::retryFile(const Job& job, std::size_t index)
 {
     if (index >= job.files.size() || job.request.joinStepOne || job.request.joinStepTwo) return false;
     const PlannedFile& file = job.files[index];
-    if (file.joinedFile || (file.state != FileState::Failed && file.state != FileState::Stopped &&
-                            file.state != FileState::Interrupted))
+    if (file.joinedFile ||
+        (file.state != FileState::Failed && file.state != FileState::Stopped && file.state != FileState::Interrupted))
         return false;
     RunRequest request = job.request;
     request.cluster = m_preferences.cluster();

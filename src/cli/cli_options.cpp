@@ -204,7 +204,11 @@ std::optional<std::string> applyOptions(const CliOptions& options, SettingsModel
             if (value && key != Field::AudioCodec) outcome = panel.choosePopUpItem(key, *value);
             break;
         case FieldKind::TextField:
-            if (value) outcome = panel.setText(key, *value);
+            if (!value) break;
+            // Refused as the window refuses it, never rewritten into another number.
+            if (const auto why = fieldTextRefusal(key, *value))
+                return "--" + std::string{field.option} + " \"" + *value + "\": " + *why;
+            outcome = panel.setText(key, *value);
             break;
         }
         if (outcome != ChoiceOutcome::Applied) return refusal(key, field.kind == FieldKind::CheckBox ? nullptr : value);

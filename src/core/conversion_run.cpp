@@ -7,6 +7,7 @@
 #include "media/preview.h"
 #include "media/source_check.h"
 #include "options/loudness.h"
+#include "options/picture_size.h"
 #include "process/command_check.h"
 #include "process/command_template.h"
 #include "process/output_naming.h"
@@ -253,6 +254,18 @@ PlannedFile ConversionRun::planOne(const RunItem& item, int listIndex, int listS
     const MediaSummary media = summaries.of(item.path);
     file.frameCount = static_cast<double>(media.frameCount);
     file.durationSeconds = static_cast<double>(media.durationMs) / 1000.0;
+
+    // A crop that leaves no picture is refused before the engine opens the output.
+    const bool turned = media.rotation == 90 || media.rotation == 270;
+    const bool cropsPicture = !m_family.isAudioOnly() && m_request.settings.videoCodec != "Passthrough";
+    if (const auto refusal = cropsPicture ? cropRefusal(m_request.settings, turned ? media.height : media.width,
+                                                        turned ? media.width : media.height)
+                                          : std::nullopt) {
+        file.output = output;
+        file.state = FileState::Failed;
+        file.engineErrors = {*refusal};
+        return file;
+    }
 
     FileContext ctx{m_request, media, f, item.path, written};
     ctx.workFolder = file.workFolder;

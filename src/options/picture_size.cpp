@@ -39,6 +39,22 @@ void cropRun(const ConversionSettings& settings, PictureFilters& filters)
     filters.crop = fmt::format("crop=in_w-{}:in_h-{}:{}:{}", r + l, t + b, l, t);
 }
 
+std::optional<std::string> cropRefusal(const ConversionSettings& settings, long long width, long long height)
+{
+    if (width <= 0 || height <= 0) return std::nullopt; // a size the probe did not find is not judged
+    const auto pixels = [](const std::string& field) {
+        return static_cast<long long>(std::max(0, leadingInteger(withoutPixels(field))));
+    };
+    const long long tall = pixels(settings.cropTop) + pixels(settings.cropBottom);
+    const long long wide = pixels(settings.cropLeft) + pixels(settings.cropRight);
+    if (tall < height && wide < width) return std::nullopt;
+    const bool byHeight = tall >= height;
+    return fmt::format("The crop takes {} pixels off the picture's {} ({}), which leaves nothing: the source is {} x "
+                       "{} pixels.",
+                       byHeight ? tall : wide, byHeight ? "height" : "width",
+                       byHeight ? "Crop Top and Crop Bottom" : "Crop Left and Crop Right", width, height);
+}
+
 bool SourcePicture::hasSquarePixels() const
 {
     return std::abs(pixelAspect - 1.0) < 0.01;

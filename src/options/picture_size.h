@@ -6,12 +6,17 @@
 #include "settings/conversion_settings.h"
 #include "settings/format_table.h"
 
+#include <optional>
 #include <string>
 
 namespace ondrel {
 
 // Reads the four crop fields into a crop filter ("crop=in_w-X:in_h-Y:L:T").
 void cropRun(const ConversionSettings& settings, PictureFilters& filters);
+
+// Why the crop fields leave nothing of a picture this size (upright, as a
+// player shows it), naming the size; nothing when some picture is left.
+std::optional<std::string> cropRefusal(const ConversionSettings& settings, long long width, long long height);
 
 // The source's picture as the filters receive it: the engine turns a picture
 // stored on its side upright before any filter, the crop takes its pixels

@@ -92,4 +92,15 @@ const FieldInfo& fieldInfo(Field field)
     return kFields[static_cast<std::size_t>(field)];
 }
 
+std::vector<Field> changedOptions(const ConversionSettings& before, const ConversionSettings& after)
+{
+    std::vector<Field> changed;
+    for (const FieldInfo& info : kFields) {
+        if (info.field == Field::Format || info.field == Field::Quality) continue;
+        const bool differs = info.flag ? before.*info.flag != after.*info.flag : before.*info.text != after.*info.text;
+        if (differs) changed.push_back(info.field);
+    }
+    return changed;
+}
+
 } // namespace ondrel

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ondrel {
 
@@ -120,6 +121,9 @@ inline constexpr std::size_t kFieldCount = 30;
 inline constexpr std::size_t kDocumentLineCount = 29;
 const std::array<FieldInfo, kFieldCount>& settingsFields();
 const FieldInfo& fieldInfo(Field field);
+// The options (every field but Format and Quality) whose values differ
+// between the two records, in record order.
+std::vector<Field> changedOptions(const ConversionSettings& before, const ConversionSettings& after);
 inline std::string_view fieldName(Field field)
 {
     return fieldInfo(field).name;

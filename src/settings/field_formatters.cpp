@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <vector>
 
 namespace ondrel {
 
@@ -78,6 +79,96 @@ std::string withoutBlanks(std::string text)
 {
     std::erase_if(text, [](char c) { return c == ' ' || c == '\r' || c == '\t'; });
     return text;
+}
+
+namespace {
+
+struct FieldRange {
+    int low; // the smallest number besides 0, which clears the field
+    int high;
+    int example;
+    std::string_view unit;                   // as the canonical text writes it
+    std::vector<std::string_view> spellings; // the unit as it may be typed, lower case
+};
+
+std::optional<FieldRange> rangeOf(Field field)
+{
+    switch (field) {
+    case Field::VideoBitRate:
+        return FieldRange{250, 35000, 2000, "Kbps", {"kbps", "kb/s", "kbit/s", "k"}};
+    case Field::SizeWidth:
+    case Field::SizeHeight:
+    case Field::CropTop:
+    case Field::CropBottom:
+    case Field::CropLeft:
+    case Field::CropRight:
+        return FieldRange{1, kMaxPixels, 720, "pixels", {"pixels", "pixel", "px"}};
+    case Field::FileSize:
+        return FieldRange{1, kMaxMegabytes, 700, "MB", {"mb", "m"}};
+    case Field::TrimStartMin:
+    case Field::TrimEndMin:
+        return FieldRange{1, 999, 5, "minutes", {"m", "min", "mins", "minutes"}};
+    case Field::TrimStartSec:
+    case Field::TrimEndSec:
+        return FieldRange{1, 59, 30, "seconds", {"s", "sec", "secs", "seconds"}};
+    default:
+        return std::nullopt;
+    }
+}
+
+std::string lowerCase(std::string_view text)
+{
+    std::string lower{text};
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+} // namespace
+
+std::optional<std::string> fieldTextRefusal(Field field, std::string_view typed)
+{
+    const std::optional<FieldRange> range = rangeOf(field);
+    if (!range) return std::nullopt;
+    const std::string name{fieldInfo(field).label};
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!typed.empty() && isBlank(typed.front()))
+        typed.remove_prefix(1);
+    while (!typed.empty() && isBlank(typed.back()))
+        typed.remove_suffix(1);
+    if (typed.empty()) return std::nullopt;
+
+    const std::string wholeNumber =
+        fmt::format("{} takes a whole number of {}, such as {} {}.", name, range->unit, range->example, range->unit);
+    std::size_t digitsFrom = 0;
+    if (typed.front() == '-' || typed.front() == '+') digitsFrom = 1;
+    std::size_t digitsTo = digitsFrom;
+    while (digitsTo < typed.size() && std::isdigit(static_cast<unsigned char>(typed[digitsTo])))
+        ++digitsTo;
+    if (digitsTo == digitsFrom) return wholeNumber;
+    std::string_view unit = typed.substr(digitsTo);
+    while (!unit.empty() && isBlank(unit.front()))
+        unit.remove_prefix(1);
+    if (!unit.empty()) {
+        const std::string spelled = lowerCase(unit);
+        if (std::find(range->spellings.begin(), range->spellings.end(), spelled) == range->spellings.end())
+            return wholeNumber;
+    }
+    if (typed.front() == '-' && typed.find_first_not_of('0', 1) < digitsTo)
+        return fmt::format("{} cannot be below zero.", name);
+    // Past ten digits no field's range is near: the number is refused as too large without reading it.
+    const std::string_view digits = typed.substr(digitsFrom, digitsTo - digitsFrom);
+    const std::size_t significant = std::min(digits.find_first_not_of('0'), digits.size());
+    const long long value = digits.size() - significant > 10 ? LLONG_MAX : std::stoll(std::string{digits});
+    if (value == 0) return std::nullopt;
+    if (value < range->low || value > range->high) {
+        std::string reason = range->low > 1
+                                 ? fmt::format("{} takes {} to {} {}", name, range->low, range->high, range->unit)
+                                 : fmt::format("{} takes at most {} {}", name, range->high, range->unit);
+        if (range->high == 59) reason += "; give the minutes in the field beside it";
+        return reason + ".";
+    }
+    return std::nullopt;
 }
 
 std::string formatField(Field field, std::string_view typed)

@@ -1,8 +1,10 @@
 // Canonical texts of the advanced text fields: a whole number with its unit,
 // clamped to the field's range, or the empty text for zero (and, but for the
-// bit rate, for a negative number).
+// bit rate, for a negative number). What a person types is checked first
+// (fieldTextRefusal); the clamping keeps stored documents within range.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,5 +38,10 @@ std::string withoutBlanks(std::string text);
 // What a text field keeps of what was typed; the text unchanged for a field
 // that is not a text field.
 std::string formatField(Field field, std::string_view typed);
+
+// Why a text field cannot take what was typed, in one line; nothing when it
+// can. A field takes nothing (to clear it), or a whole number in its range,
+// written bare or with the field's unit ("2000", "2000 Kbps", "2000k").
+std::optional<std::string> fieldTextRefusal(Field field, std::string_view typed);
 
 } // namespace ondrel

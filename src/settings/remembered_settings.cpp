@@ -34,4 +34,18 @@ std::vector<Field> RememberedSettings::restore(SettingsModel& model, const Defau
     return refused;
 }
 
+void RememberedSettings::restoreFormatAndQuality(SettingsModel& model, const Defaults& defaults)
+{
+    SettingsModel::ChangeBatch batch{model};
+    const auto remembered = [&](Field field) {
+        const std::string key{fieldInfo(field).rememberedKey};
+        return defaults.contains(key) ? defaults.string(key) : std::string{};
+    };
+    const std::string format = remembered(Field::Format);
+    std::string quality = remembered(Field::Quality);
+    if (quality == kStoredAdvancedQuality) quality = kNormal;
+    if (!format.empty()) model.chooseFormat(format);
+    if (!quality.empty()) model.chooseQuality(quality);
+}
+
 } // namespace ondrel

@@ -18,6 +18,9 @@ class RememberedSettings {
     // a quality remembered as "Advanced" comes back as "Normal". Returns the
     // pop-up fields whose remembered titles were refused (left at "Auto").
     static std::vector<Field> restore(SettingsModel& model, const Defaults& defaults);
+    // Only the remembered Format and Quality, chosen as from their menus (so
+    // the Format's rules apply); what is no longer offered stays unchosen.
+    static void restoreFormatAndQuality(SettingsModel& model, const Defaults& defaults);
 };
 
 } // namespace ondrel

@@ -33,6 +33,12 @@ constexpr std::array<Field, 28> kAdvancedControls{
     Field::JoinVideos,   Field::KeepOriginalDate, Field::CreateDVD,       Field::CopySubtitles, Field::AllStreams,
     Field::Volume,       Field::FixAudioSync,     Field::NormalizeLoudness};
 
+bool convertsInOnePass(std::string_view format)
+{
+    const FormatTraits* traits = formatTraits(format);
+    return traits && traits->modern;
+}
+
 struct ItemSetting {
     Field field;
     bool enabled;
@@ -395,6 +401,9 @@ void SettingsModel::setItemsEnabled(Field field, const std::vector<std::string_v
 void SettingsModel::setControlEnabled(Field field, bool enabled)
 {
     ChangeBatch batch{*this};
+    // The Modern Formats convert in one pass, whichever rule (an audio codec's,
+    // the end of a run) turns the video controls on again.
+    if (field == Field::TwoPass && enabled && convertsInOnePass(m_values.format)) enabled = false;
     m_enabled[fieldIndex(field)] = enabled;
 }
 

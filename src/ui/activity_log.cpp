@@ -61,8 +61,6 @@ void ActivityLog::clearFile()
 
 void ActivityLog::reread()
 {
-    // A closed queue window reads nothing.
-    if (!isVisible() && !m_shown.isEmpty()) return;
     QString text = m_logPath.isEmpty() ? QString{} : readTail(m_logPath);
     if (text.isEmpty()) text = m_fallback.join('\n');
     if (text.isEmpty()) text = tr("The engine has said nothing about this file yet.");

@@ -1,15 +1,18 @@
 #include "ui/advanced_panel.h"
 
 #include "app/menu_availability.h"
+#include "settings/field_formatters.h"
 #include "settings/settings_model.h"
 #include "ui/check_box.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace ondrel::ui {
@@ -45,8 +48,10 @@ AdvancedPanel::AdvancedPanel(SettingsModel& model, QWidget* parent)
     grid->setVerticalSpacing(6);
     int row = 0;
     auto labelled = [&](const QString& text, QWidget* control, int column = 0) {
-        grid->addWidget(new QLabel(text, this), row, column, Qt::AlignRight);
+        auto* label = new QLabel(text, this);
+        grid->addWidget(label, row, column, Qt::AlignRight);
         grid->addWidget(control, row, column + 1);
+        return label;
     };
     auto pair = [&](QWidget* first, QWidget* second) {
         auto* holder = new QWidget(this);
@@ -75,8 +80,17 @@ AdvancedPanel::AdvancedPanel(SettingsModel& model, QWidget* parent)
     ++row;
     labelled(tr("Trim Start:"),
              pair(makeTextField(Field::TrimStartMin, tr("Mins")), makeTextField(Field::TrimStartSec, tr("Secs"))));
-    labelled(tr("Trim End:"),
-             pair(makeTextField(Field::TrimEndMin, tr("Mins")), makeTextField(Field::TrimEndSec, tr("Secs"))), 2);
+    QLabel* trimEnd = labelled(
+        tr("Trim End:"),
+        pair(makeTextField(Field::TrimEndMin, tr("Mins")), makeTextField(Field::TrimEndSec, tr("Secs"))), 2);
+    // The name reads as a point in the source; the engine takes it as a length.
+    const QString trimEndTip = tr("How long the output lasts, counted from Trim Start: Start 2 s with End 8 s keeps "
+                                  "the source from 2 s to 10 s.");
+    for (QWidget* widget : std::initializer_list<QWidget*>{trimEnd, m_textFields.value(Field::TrimEndMin),
+                                                            m_textFields.value(Field::TrimEndSec)}) {
+        widget->setToolTip(trimEndTip);
+        widget->setProperty("ownTip", trimEndTip);
+    }
     ++row;
     grid->addWidget(makeCheckBox(Field::Deinterlace), row, 1);
     grid->addWidget(makeCheckBox(Field::TwoPass), row++, 3);
@@ -96,6 +110,13 @@ AdvancedPanel::AdvancedPanel(SettingsModel& model, QWidget* parent)
     labelled(tr("Volume:"), makePopUp(Field::Volume));
     grid->addWidget(makeCheckBox(Field::FixAudioSync), row++, 3);
     grid->addWidget(makeCheckBox(Field::NormalizeLoudness), row++, 3);
+
+    m_refusalLine = new QLabel(this);
+    m_refusalLine->setObjectName("refusalLine");
+    m_refusalLine->setTextFormat(Qt::PlainText);
+    m_refusalLine->setWordWrap(true);
+    m_refusalLine->hide();
+    grid->addWidget(m_refusalLine, row++, 0, 1, 4);
 
     m_reset = new QPushButton(tr("Reset"), this);
     m_reset->setObjectName("resetButton");
@@ -141,11 +162,23 @@ QLineEdit* AdvancedPanel::makeTextField(Field field, const QString& placeholder)
     // The formatter runs when editing ends (Return or leaving the field).
     connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] {
         if (m_refreshing) return;
-        m_model.setText(field, ss(edit->text()));
+        takeText(field, *edit);
         refresh();
     });
     m_textFields.insert(field, edit);
     return edit;
+}
+
+void AdvancedPanel::takeText(Field field, QLineEdit& edit)
+{
+    const std::string typed = ss(edit.text());
+    if (const auto why = fieldTextRefusal(field, typed)) {
+        m_refused[field] = {*why, m_model.values().*(fieldInfo(field).text)};
+        edit.setModified(false);
+        return;
+    }
+    m_refused.remove(field);
+    m_model.setText(field, typed);
 }
 
 void AdvancedPanel::commitEditing()
@@ -154,10 +187,40 @@ void AdvancedPanel::commitEditing()
         QLineEdit* edit = it.value();
         if (edit->hasFocus() || edit->isModified()) {
             edit->setModified(false);
-            m_model.setText(it.key(), ss(edit->text()));
+            takeText(it.key(), *edit);
         }
     }
     refresh();
+}
+
+QString AdvancedPanel::refusal() const
+{
+    for (auto it = m_refused.begin(); it != m_refused.end(); ++it)
+        return qs(it->reason);
+    return {};
+}
+
+void AdvancedPanel::showRefusals()
+{
+    static const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    for (auto it = m_textFields.begin(); it != m_textFields.end(); ++it) {
+        QLineEdit* edit = it.value();
+        const bool refused = m_refused.contains(it.key());
+        QAction* mark = edit->findChild<QAction*>(QStringLiteral("refusedMark"));
+        if (refused && !mark) {
+            mark = edit->addAction(warning, QLineEdit::TrailingPosition);
+            mark->setObjectName(QStringLiteral("refusedMark"));
+        }
+        if (mark) {
+            mark->setVisible(refused);
+            mark->setToolTip(refused ? qs(m_refused[it.key()].reason) : QString{});
+        }
+        // The field's own tip comes back once its text is taken.
+        edit->setToolTip(refused ? qs(m_refused[it.key()].reason) : edit->property("ownTip").toString());
+    }
+    const QString reason = refusal();
+    m_refusalLine->setText(reason);
+    m_refusalLine->setVisible(!reason.isEmpty());
 }
 
 QList<QWidget*> AdvancedPanel::controls() const
@@ -210,14 +273,24 @@ void AdvancedPanel::refresh()
         it.value()->setEnabled(m_model.isEnabled(it.key()));
     }
     for (auto it = m_textFields.begin(); it != m_textFields.end(); ++it) {
-        const QString text = qs(values.*(fieldInfo(it.key()).text));
-        // A field being typed in keeps the user's text until its edit ends.
+        const std::string value = values.*(fieldInfo(it.key()).text);
+        const QString text = qs(value);
+        // A field being typed in keeps the user's text until its edit ends,
+        // and a refused text stays until the model's value changes under it.
         if (it.value()->hasFocus() && it.value()->isModified()) continue;
+        if (const auto refused = m_refused.find(it.key()); refused != m_refused.end()) {
+            if (refused->modelValue == value) {
+                it.value()->setEnabled(m_model.isEnabled(it.key()));
+                continue;
+            }
+            m_refused.erase(refused);
+        }
         if (it.value()->text() != text) it.value()->setText(text);
         it.value()->setModified(false);
         it.value()->setEnabled(m_model.isEnabled(it.key()));
     }
     m_reset->setEnabled(m_model.resetButtonEnabled());
+    showRefusals();
     m_refreshing = false;
 }
 

@@ -8,6 +8,7 @@
 #include <QMap>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -29,6 +30,9 @@ class AdvancedPanel final : public FadingPanel {
     void refresh();
     // Ends an edit in progress so that its formatter runs.
     void commitEditing();
+    // Why a field still holds text it cannot take (the first such field, in
+    // "Field: reason" form); empty when every field took its text.
+    QString refusal() const;
     // What the engine offers; codec items it cannot encode are disabled.
     void setAvailability(const MenuAvailability* availability) { m_availability = availability; }
 
@@ -44,6 +48,15 @@ class AdvancedPanel final : public FadingPanel {
     QComboBox* makePopUp(Field field);
     CheckBox* makeCheckBox(Field field);
     QLineEdit* makeTextField(Field field, const QString& placeholder);
+    // What was typed goes to the model, or stays in the field marked, with
+    // the reason, until it is fixed or cleared.
+    void takeText(Field field, QLineEdit& edit);
+    void showRefusals();
+
+    struct Refused {
+        std::string reason;
+        std::string modelValue; // what the model held then: a change there (Reset, a Format) ends the mark
+    };
 
     SettingsModel& m_model;
     const MenuAvailability* m_availability = nullptr;
@@ -51,6 +64,8 @@ class AdvancedPanel final : public FadingPanel {
     QMap<Field, CheckBox*> m_checkBoxes;
     QMap<Field, QLineEdit*> m_textFields;
     QPushButton* m_reset = nullptr;
+    QLabel* m_refusalLine = nullptr;
+    QMap<Field, Refused> m_refused;
     bool m_refreshing = false;
 };
 

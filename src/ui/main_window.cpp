@@ -61,6 +61,8 @@ namespace {
 constexpr auto kToolbarKey = "ToolbarItems";
 constexpr auto kWindowStateKey = "MainWindowState";
 constexpr auto kWindowGeometryKey = "MainWindowGeometry";
+const QKeySequence kConvertKey{Qt::CTRL | Qt::Key_Return};
+const QKeySequence kStopKey{Qt::CTRL | Qt::Key_Period};
 
 QString qs(const std::string& text)
 {
@@ -102,26 +104,6 @@ QList<QKeySequence> keysFor(QKeySequence::StandardKey standard, const QKeySequen
     for (const QKeySequence& key : QKeySequence::keyBindings(standard))
         if (!keys.contains(key)) keys << key;
     return keys;
-}
-
-// "All files finished!" when the run converted everything; otherwise also how
-// many failed, or that it was stopped and how far it got.
-QString endOfRunStatus(const RunReport& report)
-{
-    int total = 0, converted = 0, failed = 0;
-    for (const FileResult& file : report.files) {
-        if (file.outcome == FileOutcome::PassedOver) continue;
-        ++total;
-        if (file.outcome == FileOutcome::Converted) ++converted;
-        if (file.outcome == FileOutcome::Failed) ++failed;
-    }
-    if (report.stopped) {
-        QString text = QObject::tr("Stopped. %1 of %2 converted.").arg(converted).arg(total);
-        if (failed > 0) text += QObject::tr(" %1 failed.").arg(failed);
-        return text;
-    }
-    if (failed > 0) return QObject::tr("All files finished! %1 of %2 failed.").arg(failed).arg(total);
-    return QObject::tr("All files finished!");
 }
 
 Alert cannotShowFolder(const QString& path)
@@ -237,7 +219,7 @@ void MainWindow::buildActions()
          [this] { removeAll(); });
     make("convert", tr("Convert"), GlyphIcon::make(Shape::Convert), [this] {
         convertToolbar();
-    })->setShortcut(QKeySequence{Qt::CTRL | Qt::Key_Return});
+    })->setShortcut(kConvertKey);
     make("pause", tr("Pause"), themed("media-playback-pause", QStyle::SP_MediaPause), [this] { pauseToolbar(); });
     auto* preview = make("preview", tr("Preview"), GlyphIcon::make(Shape::Preview), [this] { previewRequest(); });
     preview->setData(kPreviewTag);
@@ -338,6 +320,8 @@ void MainWindow::buildCentre()
     labels->setContentsMargins(10, 0, 10, 0);
     m_timeRemaining = new QLabel(centre);
     m_timeRemaining->setObjectName("timeRemaining");
+    // A long status is cut at the window's edge rather than widening the window.
+    m_timeRemaining->setMinimumWidth(1);
     m_itemTotal = new QLabel(centre);
     m_itemTotal->setObjectName("itemTotal");
     for (QLabel* label : {m_timeRemaining, m_itemTotal}) {
@@ -384,7 +368,9 @@ void MainWindow::buildMenus()
         action->setCheckable(true);
         connect(action, &QAction::triggered, this, [this, name] {
             // The menus are disabled during a run, so a choice here always applies.
+            const ConversionSettings before = settingsModel().values();
             settingsModel().chooseFormat(ss(name));
+            tellOptionsReset(before, name);
         });
         m_formatActions.insert(name, action);
     }
@@ -400,8 +386,10 @@ void MainWindow::buildMenus()
         QAction* action = m_qualityMenu->addAction(name);
         action->setCheckable(true);
         connect(action, &QAction::triggered, this, [this, name] {
+            const ConversionSettings before = settingsModel().values();
             m_delegate.chooseQuality(ss(name));
             refreshSettingsControls();
+            tellOptionsReset(before, name);
         });
         m_qualityActions.insert(name, action);
     }
@@ -524,7 +512,9 @@ void MainWindow::finishLaunching()
     launchEngineCheck();
     offerInterruptedJobs();
     // Jobs handed to a cluster ran on there while Ondrel was away.
+    const std::size_t listed = m_delegate.sources().size();
     m_delegate.followClusterJobs();
+    showRowsListedSince(listed);
     refresh();
 }
 
@@ -536,14 +526,20 @@ void MainWindow::offerInterruptedJobs()
                          job.count(FileState::Failed);
         if (left <= 0) continue;
         const std::string files = left == 1 ? "1 file" : std::to_string(left) + " files";
-        const int answer =
-            showAlert({"Resume the interrupted conversion?",
-                       "Ondrel was interrupted before it finished converting to " + job.request.settings.format +
-                           " (started " + job.createdAt + "). " + files + " of the list still " +
-                           (left == 1 ? "waits" : "wait") + " to be converted under the names planned for them.",
-                       {"Resume", "Later", "Discard"}});
+        // Escape and the close button put the question off: only the button
+        // that says so gives the job up.
+        constexpr int kLater = 1;
+        const int answer = m_services.alerts.present(
+            {"Resume the interrupted conversion?",
+             "Ondrel was interrupted before it finished converting to " + job.request.settings.format + " (started " +
+                 job.createdAt + "). " + files + " of the list still " + (left == 1 ? "waits" : "wait") +
+                 " to be converted under the names planned for them.",
+             {"Resume", "Later", "Discard"}},
+            this, kLater);
         if (answer == 0) {
+            const std::size_t listed = m_delegate.sources().size();
             m_delegate.resumeJob(std::move(job));
+            showRowsListedSince(listed);
         } else if (answer == 2) {
             job.status = JobStatus::Stopped;
             m_delegate.journal().save(job);
@@ -665,6 +661,16 @@ void MainWindow::takeIn(const QStringList& paths, int source)
     afterListChanged();
 }
 
+void MainWindow::showRowsListedSince(std::size_t listed)
+{
+    const auto paths = m_delegate.sources().paths();
+    if (paths.size() <= listed) return;
+    m_sourceModel->reload();
+    m_iconMaker->setEnginePath(EngineInstaller::isPresent() ? AppPaths::enginePath() : std::string{});
+    m_iconMaker->getImages({paths.begin() + static_cast<std::ptrdiff_t>(listed), paths.end()});
+    afterListChanged();
+}
+
 void MainWindow::afterListChanged()
 {
     if (m_dropZone->isVisible()) m_dropZone->fadeOut();
@@ -777,10 +783,21 @@ void MainWindow::convertToolbar()
 {
     // Ends an edit in progress, so its field's canonical text is what converts.
     m_advancedPanel->commitEditing();
+    if (!m_delegate.window().converting && !advancedFieldsTaken()) return;
     if (!m_delegate.window().converting && !ensureEngine()) return;
     if (!m_delegate.window().converting) clearEndOfRun();
     m_delegate.convertToolbar(ConvertSender::ConvertButton);
     refresh();
+}
+
+bool MainWindow::advancedFieldsTaken()
+{
+    const QString refusal = m_advancedPanel->refusal();
+    if (refusal.isEmpty()) return true;
+    // The field shows what it cannot take: the panel is where to fix it.
+    if (!m_advancedPanel->isShown()) advancedToolbar();
+    showAlert({"Cannot convert...", ss(refusal) + " Correct the field in the Advanced panel, or clear it.", {"OK"}});
+    return false;
 }
 
 void MainWindow::previewRequest()
@@ -788,6 +805,10 @@ void MainWindow::previewRequest()
     action("preview")->setChecked(m_previewPanel->isVisible());
     if (m_previewPanel->isVisible()) return;
     m_advancedPanel->commitEditing();
+    if (!m_delegate.pleaseWait() && !advancedFieldsTaken()) {
+        action("preview")->setChecked(false);
+        return;
+    }
     if (!m_delegate.pleaseWait() && selectedRow() >= 0 && !ensureEngine()) return;
     if (!m_delegate.pleaseWait()) clearEndOfRun();
     m_delegate.convertToolbar(ConvertSender::PreviewButton, selectedRow());
@@ -805,7 +826,7 @@ void MainWindow::runEnded(const RunReport& report)
         m_previewPanel->showFile(qs(report.previewPath), QFileInfo{source}.fileName());
         action("preview")->setChecked(true);
     } else if (!preview && !report.files.empty()) {
-        m_endOfRun = endOfRunStatus(report);
+        m_endOfRun = qs(OndrelAppDelegate::endOfRunStatus(report));
         m_lastOutput.clear();
         for (const FileResult& file : report.files)
             if (file.outcome == FileOutcome::Converted) m_lastOutput = qs(file.output);
@@ -817,8 +838,28 @@ void MainWindow::runEnded(const RunReport& report)
     refresh();
 }
 
+void MainWindow::tellOptionsReset(const ConversionSettings& before, const QString& choice)
+{
+    const std::vector<Field> reset = changedOptions(before, settingsModel().values());
+    if (reset.empty()) return;
+    QStringList names;
+    for (Field field : reset)
+        names << qs(std::string{fieldInfo(field).label});
+    // One line under the list: the first few by name, every one in the tip.
+    constexpr qsizetype kNamed = 3;
+    const QString shown = names.size() <= kNamed
+                              ? names.join(QStringLiteral(", "))
+                              : tr("%1 and %2 more").arg(names.first(kNamed).join(QStringLiteral(", ")))
+                                    .arg(names.size() - kNamed);
+    clearEndOfRun();
+    m_notice = tr("%1 reset the Advanced options: %2.").arg(choice, shown);
+    m_timeRemaining->setToolTip(tr("Reset to Auto: %1.").arg(names.join(QStringLiteral(", "))));
+    refresh();
+}
+
 void MainWindow::clearEndOfRun()
 {
+    m_notice.clear();
     m_endOfRun.clear();
     m_lastOutput.clear();
     m_timeRemaining->setToolTip({});
@@ -1007,7 +1048,7 @@ void MainWindow::loadSettings()
 PreferencesWindow& MainWindow::preferencesWindow()
 {
     if (!m_preferences) {
-        m_preferences = new PreferencesWindow(m_services.defaults, m_services.notifier, this);
+        m_preferences = new PreferencesWindow(m_services.defaults, m_services.notifier, m_services.alerts, this);
         connect(m_preferences, &PreferencesWindow::simultaneousChanged, this,
                 [this](int files) { m_delegate.setSimultaneous(files); });
         connect(m_preferences, &PreferencesWindow::stallChanged, this, [this](int seconds) {
@@ -1055,12 +1096,18 @@ bool MainWindow::requestQuit()
 {
     if (m_quitting) return true;
     if (m_delegate.pleaseWait()) {
-        const int answer = showAlert({"Conversion in Progress!",
-                                      "Are you sure you want to quit before your conversion is finished?",
-                                      {"OK", "Cancel"}});
-        if (answer != 0) return false;
+        // Going on is the default and what Escape means: a quit needs its own button.
+        constexpr int kKeepConverting = 0;
+        const int answer = m_services.alerts.present(
+            {"Conversion in Progress!",
+             "Are you sure you want to quit before your conversion is finished? It stops now, and the next time "
+             "Ondrel starts it offers to finish the files not yet converted.",
+             {"Keep Converting", "Quit"}},
+            this, kKeepConverting);
+        if (answer == kKeepConverting) return false;
         m_delegate.leaveClusterJobs();
-        m_delegate.killConversion();
+        // Kept as interrupted, as the message promises, not stopped for good.
+        m_delegate.killConversion(true);
     }
     m_quitting = true;
     willTerminate();
@@ -1133,6 +1180,9 @@ void MainWindow::refresh()
     if (m_addingFiles && !frozen) {
         m_timeRemaining->setText(tr("Adding files..."));
         m_timeRemaining->setVisible(true);
+    } else if (!m_notice.isEmpty() && !frozen) {
+        m_timeRemaining->setText(m_notice);
+        m_timeRemaining->setVisible(true);
     } else if (endOfRun) {
         // The run's end stays in view until the next action.
         m_timeRemaining->setText(m_endOfRun);
@@ -1145,6 +1195,8 @@ void MainWindow::refresh()
     action("showInFolder")->setEnabled(!frozen);
     QAction* convert = action("convert");
     convert->setText(qs(window.convertLabel()));
+    // Stop has a key of its own, so pressing Convert's twice does not stop the run.
+    convert->setShortcut(window.converting ? kStopKey : kConvertKey);
     QAction* pause = action("pause");
     pause->setEnabled(window.converting);
     pause->setText(m_delegate.isPaused() ? tr("Resume") : tr("Pause"));

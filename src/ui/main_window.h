@@ -136,6 +136,8 @@ class MainWindow final : public QMainWindow {
     void applyToolbarItems(const QStringList& ids);
     void showToolbarCustomisation(const QPoint& globalPos);
     void takeIn(const QStringList& paths, int source);
+    // A job taken up from the journal listed its sources: their rows and thumbnails.
+    void showRowsListedSince(std::size_t listed);
     void afterListChanged();
     void listEmptied();
     void setItemCount();
@@ -149,8 +151,10 @@ class MainWindow final : public QMainWindow {
     // build names no real web site.
     void openInstallationPage();
     void infoFollowsSelection();
-    // The status a finished run leaves stays until the next action, which
-    // clears it.
+    // A Format or Quality chosen anew reset these options: the status line says which.
+    void tellOptionsReset(const ConversionSettings& before, const QString& choice);
+    // The status a finished run (or a reset) leaves stays until the next
+    // action, which clears it.
     void clearEndOfRun();
     QString outputToShow() const;
     QRect statusLineRect() const;
@@ -160,6 +164,8 @@ class MainWindow final : public QMainWindow {
     void installEngine(const QString& path);
     void launchEngineCheck();
     bool ensureEngine();
+    // False, with the reason, while an Advanced field holds a text it cannot take.
+    bool advancedFieldsTaken();
     void applySettingsDocument(const QString& path);
     void runEnded(const RunReport& report);
     int showAlert(const Alert& alert);
@@ -189,6 +195,7 @@ class MainWindow final : public QMainWindow {
     PreviewPanel* m_previewPanel = nullptr;
     PreferencesWindow* m_preferences = nullptr;
     HelpWindow* m_help = nullptr;
+    QString m_notice;     // what a choice of Format or Quality reset
     QueueWindow* m_queue = nullptr;
     QString m_endOfRun;   // the status a finished run leaves
     QString m_lastOutput; // the last file that run converted

@@ -3,6 +3,7 @@
 #include "app/debug_log.h"
 #include "app/folders.h"
 #include "app/preferences.h"
+#include "ui/alert_presenter.h"
 #include "ui/check_box.h"
 #include "ui/close_keys.h"
 #include "ui/desktop_notifier.h"
@@ -33,8 +34,9 @@ QString qs(std::string_view text)
 
 } // namespace
 
-PreferencesWindow::PreferencesWindow(Defaults& defaults, DesktopNotifier& notifier, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_defaults(defaults), m_notifier(notifier)
+PreferencesWindow::PreferencesWindow(Defaults& defaults, DesktopNotifier& notifier, AlertPresenter& alerts,
+                                     QWidget* parent)
+    : QWidget(parent, Qt::Window), m_defaults(defaults), m_notifier(notifier), m_alerts(alerts)
 {
     setObjectName("ondrelPrefs");
     setWindowTitle(tr("Preferences"));
@@ -71,9 +73,15 @@ PreferencesWindow::PreferencesWindow(Defaults& defaults, DesktopNotifier& notifi
 
     auto* updates = new QWidget(m_panes);
     auto* updatesColumn = new QVBoxLayout(updates);
-    updatesColumn->addWidget(
-        makeBox(qs(Preferences::kAutomaticUpdateChecks), tr("Automatically check for updates"), updates));
-    auto* note = new QLabel(tr("Your distribution's packages keep Ondrel up to date."), updates);
+    // Ondrel has no update check of its own, so the box is shown off and out of reach.
+    auto* updateChecks = new CheckBox(tr("Automatically check for updates"), updates);
+    updateChecks->setObjectName(qs(Preferences::kAutomaticUpdateChecks));
+    updateChecks->setChecked(false);
+    updateChecks->setEnabled(false);
+    updatesColumn->addWidget(updateChecks);
+    auto* note = new QLabel(tr("Ondrel does not check for updates itself: your distribution's packages keep it up "
+                               "to date."),
+                            updates);
     note->setWordWrap(true);
     updatesColumn->addWidget(note);
     updatesColumn->addStretch();
@@ -244,8 +252,50 @@ void PreferencesWindow::showTheWindow()
     activateWindow();
 }
 
+QStringList PreferencesWindow::differencesFromDefaults() const
+{
+    const Preferences preferences{m_defaults};
+    QStringList changes;
+    const auto onOff = [](bool on) { return on ? tr("on") : tr("off"); };
+    for (auto it = m_boxes.begin(); it != m_boxes.end(); ++it) {
+        const std::string key = it.key().toStdString();
+        const bool now = preferences.value(key);
+        if (now != Preferences::registeredDefault(key))
+            changes << tr("%1: %2 (default %3)").arg(it.value()->text(), onOff(now), onOff(!now));
+    }
+    const auto number = [&](const QString& name, int now, int standard) {
+        if (now != standard) changes << tr("%1: %2 (default %3)").arg(name).arg(now).arg(standard);
+    };
+    number(tr("Simultaneous conversions"), preferences.simultaneousConversions(), 1);
+    number(tr("Seconds without progress before a conversion shows as stalled"), preferences.stallSeconds(),
+           Preferences::kDefaultStallSeconds);
+    const ClusterSettings cluster = preferences.cluster();
+    const ClusterSettings standard;
+    if (cluster.slurm != standard.slurm)
+        changes << tr("Run conversions on: %1 (default %2)").arg(m_runOn->itemText(1), m_runOn->itemText(0));
+    const auto text = [&](const QString& name, const std::string& now) {
+        if (!now.empty()) changes << tr("%1: %2 (default empty)").arg(name, QString::fromStdString(now));
+    };
+    text(tr("Partition"), cluster.partition);
+    number(tr("CPUs per file"), cluster.cpusPerFile, standard.cpusPerFile);
+    text(tr("Extra sbatch options"), cluster.sbatchOptions);
+    text(tr("Shared folder"), cluster.sharedFolder);
+    return changes;
+}
+
 void PreferencesWindow::restoreDefaults()
 {
+    const QStringList changes = differencesFromDefaults();
+    if (changes.isEmpty()) {
+        m_alerts.present({"Restore Defaults", "Every preference already has its default value.", {"OK"}}, this);
+        return;
+    }
+    QString message = tr("These preferences go back to their defaults:");
+    for (const QString& change : changes)
+        message += QStringLiteral("\n\u2022 ") + change;
+    const int answer = m_alerts.present(
+        {"Restore the default preferences?", message.toStdString(), {"Restore Defaults", "Cancel"}}, this);
+    if (answer != 0) return;
     Preferences{m_defaults}.restoreDefaults();
     syncBoxes();
 }

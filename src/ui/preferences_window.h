@@ -1,5 +1,5 @@
-// The preferences window: General, Updates and Advanced panes, each check box
-// showing its key's current value and writing it at once.
+// The preferences window: General, Updates, Advanced and Cluster panes, each
+// control showing its key's current value and writing it at once.
 #pragma once
 
 #include <QMap>
@@ -17,6 +17,7 @@ class Defaults;
 
 namespace ondrel::ui {
 
+class AlertPresenter;
 class CheckBox;
 class DesktopNotifier;
 class EngineCheckDialog;
@@ -24,10 +25,13 @@ class EngineCheckDialog;
 class PreferencesWindow final : public QWidget {
     Q_OBJECT
   public:
-    PreferencesWindow(Defaults& defaults, DesktopNotifier& notifier, QWidget* parent);
+    PreferencesWindow(Defaults& defaults, DesktopNotifier& notifier, AlertPresenter& alerts, QWidget* parent);
 
     void showTheWindow();
+    // Asks first, naming every preference it would change.
     void restoreDefaults();
+    // Each preference that differs from its default, as "name: now (default)".
+    QStringList differencesFromDefaults() const;
     void showLogs();
     // Check Engine...: converts a test clip into every Format in the background.
     void checkEngine();
@@ -60,6 +64,7 @@ class PreferencesWindow final : public QWidget {
 
     Defaults& m_defaults;
     DesktopNotifier& m_notifier;
+    AlertPresenter& m_alerts;
     QStackedWidget* m_panes = nullptr;
     QToolBar* m_toolbar = nullptr;
     QMap<QString, CheckBox*> m_boxes;

@@ -197,6 +197,7 @@ void QueueWindow::showEvent(QShowEvent* event)
 void QueueWindow::hideEvent(QHideEvent* event)
 {
     m_timer->stop();
+    m_log->clearFile();
     QWidget::hideEvent(event);
 }
 
@@ -247,9 +248,7 @@ void QueueWindow::refresh()
     if (running > 0) parts << tr("%n running", nullptr, running);
     if (waiting > 0) parts << tr("%n waiting", nullptr, waiting);
     if (interrupted > 0) parts << tr("%n interrupted", nullptr, interrupted);
-    const QString jobs = order == 0   ? tr("The queue is empty.")
-                         : order == 1 ? tr("1 job")
-                                      : tr("%1 jobs").arg(order);
+    const QString jobs = order == 0 ? tr("The queue is empty.") : order == 1 ? tr("1 job") : tr("%1 jobs").arg(order);
     m_summary->setText(parts.isEmpty() ? jobs : jobs + QStringLiteral(" \u2014 ") + parts.join(QStringLiteral(", ")));
     updateButtons();
     followSelection();
@@ -268,8 +267,8 @@ void QueueWindow::fillJob(const Job& job, bool live, int order)
         item->setExpanded(!isFinished(job.status) || job.status == JobStatus::Interrupted);
     } else if (m_tree->indexOfTopLevelItem(item) != order) {
         const bool expanded = item->isExpanded();
-        const bool current = m_tree->currentItem() && (m_tree->currentItem() == item ||
-                                                       m_tree->currentItem()->parent() == item);
+        const bool current =
+            m_tree->currentItem() && (m_tree->currentItem() == item || m_tree->currentItem()->parent() == item);
         QTreeWidgetItem* currentItem = m_tree->currentItem();
         m_tree->takeTopLevelItem(m_tree->indexOfTopLevelItem(item));
         m_tree->insertTopLevelItem(order, item);
@@ -331,12 +330,12 @@ void QueueWindow::updateButtons()
     const PlannedFile* file = chosen.planned();
     const bool local = chosen.job && !onCluster(*chosen.job);
     const bool liveLocal = chosen.live && local && file;
-    button("stopFile").setEnabled(liveLocal &&
-                                  (file->state == FileState::Running || file->state == FileState::Pending));
+    button("stopFile")
+        .setEnabled(liveLocal && (file->state == FileState::Running || file->state == FileState::Pending));
     button("removeFile").setEnabled(liveLocal && file->state == FileState::Pending);
     button("retryFile").setEnabled(file && retryable(*chosen.job, *file));
-    button("showOutput").setEnabled(file && file->state == FileState::Converted &&
-                                    QFileInfo::exists(fileNameText(file->output)));
+    button("showOutput")
+        .setEnabled(file && file->state == FileState::Converted && QFileInfo::exists(fileNameText(file->output)));
     const Job* job = chosen.job;
     const bool past = job && !chosen.live && isFinished(job->status);
     button("resumeJob").setEnabled(past && job->resumable() && job->status != JobStatus::Converted);
@@ -355,16 +354,20 @@ void QueueWindow::followSelection()
     for (const auto& line : file->engineErrors)
         words << fileNameText(line);
     if (words.isEmpty() && file->state == FileState::Converted) words << tr("Converted.");
+    if (words.isEmpty() && file->state == FileState::PassedOver)
+        words << tr("Passed over: this job did not convert it.");
     // A file's work folder, with its log, lives as long as its job is in the queue.
-    const QString log = chosen.live && !file->workFolder.empty() ? fileNameText(file->workFolder + "/OD.log") : QString{};
+    const QString log =
+        chosen.live && !file->workFolder.empty() ? fileNameText(file->workFolder + "/OD.log") : QString{};
     m_log->follow(log, words);
 }
 
 void QueueWindow::stopFile()
 {
     const Selected chosen = selected();
+    // The id is copied: the job may end, and go, while its file stops.
     if (chosen.live && chosen.file >= 0)
-        m_delegate.stopFile(chosen.job->id, static_cast<std::size_t>(chosen.file));
+        m_delegate.stopFile(std::string{chosen.job->id}, static_cast<std::size_t>(chosen.file));
     refresh();
 }
 
@@ -372,7 +375,7 @@ void QueueWindow::removeFile()
 {
     const Selected chosen = selected();
     if (chosen.live && chosen.file >= 0)
-        m_delegate.removeWaitingFile(chosen.job->id, static_cast<std::size_t>(chosen.file));
+        m_delegate.removeWaitingFile(std::string{chosen.job->id}, static_cast<std::size_t>(chosen.file));
     refresh();
 }
 

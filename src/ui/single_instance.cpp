@@ -80,8 +80,16 @@ bool SingleInstance::listen()
                 files.removeIf([](const QString& file) { return !QDir::isAbsolutePath(file); });
                 socket->write("ok");
                 socket->flush();
-                emit activationRequested();
-                if (!files.isEmpty()) emit filesReceived(files);
+                // Told once this handler has returned: what hears it may open a
+                // modal alert, whose loop would otherwise free the socket (its
+                // sender gone) while the socket is still reading here.
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, files = std::move(files)] {
+                        emit activationRequested();
+                        if (!files.isEmpty()) emit filesReceived(files);
+                    },
+                    Qt::QueuedConnection);
             });
         }
     });

@@ -60,7 +60,7 @@ TEST(JoinStopTest, StopWhileJoiningAbandonsTheJoin)
     EXPECT_TRUE(test::filesIn(temp).empty()) << "the join's folder and the jobs' folders are gone";
     EXPECT_FALSE(app.pleaseWait());
     EXPECT_EQ(app.window().convertLabel(), "Convert");
-    EXPECT_EQ(app.window().timeRemaining, "All files finished!");
+    EXPECT_EQ(app.window().timeRemaining, "Stopped.");
     EXPECT_TRUE(test::exists(first) && test::exists(second));
 }
 

@@ -116,7 +116,7 @@ TEST(DebugLogCopyTest, SinglePassLeavesOneLogAndReplacesBothPassLogs)
     EXPECT_EQ(DebugLog::logToShow(support), support + "/OD.log");
 }
 
-TEST(RememberedSettingsTest, StartRestoresOnlyWhenKeepSettingsIsOn)
+TEST(RememberedSettingsTest, StartRestoresTheOptionsOnlyWhenKeepSettingsIsOn)
 {
     TempHome home{false};
     MemoryDefaults defaults;
@@ -130,8 +130,12 @@ TEST(RememberedSettingsTest, StartRestoresOnlyWhenKeepSettingsIsOn)
     }
     OndrelAppDelegate notKept{platform, defaults};
     notKept.restoreRememberedSettings();
-    EXPECT_EQ(notKept.settings().format, "Format");
-    EXPECT_EQ(notKept.settings().quality, "Quality");
+    // Format and Quality come back, as chosen from their menus; the options do not.
+    EXPECT_EQ(notKept.settings().format, "WebM");
+    EXPECT_EQ(notKept.settings().quality, "High");
+    EXPECT_TRUE(notKept.panel().isFormatChecked("WebM"));
+    EXPECT_FALSE(notKept.panel().isItemEnabled(Field::AudioCodec, "AAC"));
+    EXPECT_EQ(notKept.settings().fileSize, "");
 
     Preferences{defaults}.setValue(Preferences::kKeepSettings, true);
     OndrelAppDelegate kept{platform, defaults};

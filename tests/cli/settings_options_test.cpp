@@ -41,42 +41,25 @@ INSTANTIATE_TEST_SUITE_P(
                                   "--audio-sample-rate \"48000 Hz\" is not available for the Format \"Flash\"."},
                       RefusedCase{"CreateDvdOutsideDvd",
                                   {"--format", "MPEG-2", "--create-dvd"},
-                                  "--create-dvd is not available for the Format \"MPEG-2\"."}),
-    [](const auto& info) { return info.param.name; });
-
-// Numbers out of range, typed or from a document, never reach a command as
-// they are: a negative size is no size, a huge one the largest that works.
-struct RangeCase {
-    std::string name;
-    std::vector<std::string> args;
-    std::vector<std::string> present, absent;
-};
-
-class OutOfRangeNumberTest : public ::testing::TestWithParam<RangeCase> {};
-
-TEST_P(OutOfRangeNumberTest, ReachesTheCommandInRange)
-{
-    TempHome home;
-    const std::string clip = test::makeClip(home.dir("src") + "/clip.mov", {.seconds = 1});
-    auto args = GetParam().args;
-    args.insert(args.begin(), {"--format", "MPEG-4", "--quality", "Normal"});
-    EXPECT_TRUE(test::commandsCarry(test::dryRun(home, args, clip), GetParam().present, GetParam().absent));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Fields, OutOfRangeNumberTest,
-    ::testing::Values(RangeCase{"NegativeFileSize", {"--file-size", "-700"}, {}, {"-b -"}},
-                      RangeCase{"HugeFileSize", {"--file-size", "99999999999"}, {"-b 2147483k "}, {"-b -"}},
-                      RangeCase{"HugeWidth", {"--size-width", "2147483647"}, {"scale=16384:12288 "}, {"2147483"}},
-                      RangeCase{"NegativeSize", {"--size-width", "-5", "--size-height", "-1"}, {}, {"scale", "-vf"}},
-                      RangeCase{"Crops",
-                                {"--crop-top", "-5", "--crop-left", "99999"},
-                                {"crop=in_w-16384:in_h-0:16384:0"},
-                                {"--5", "99999"}},
-                      RangeCase{"NegativeTrims",
-                                {"--trim-start-min", "-3", "--trim-start-sec", "-1", "--trim-end-sec", "-30"},
-                                {},
-                                {"-ss", "-t "}}),
+                                  "--create-dvd is not available for the Format \"MPEG-2\"."},
+                      // A number a field cannot take is refused as the window refuses it, never
+                      // rewritten into another one.
+                      RefusedCase{"NegativeFileSize",
+                                  {"--format", "MPEG-4", "--file-size", "-700"},
+                                  "--file-size \"-700\": File Size cannot be below zero."},
+                      RefusedCase{"HugeWidth",
+                                  {"--format", "MPEG-4", "--size-width", "2147483647"},
+                                  "--size-width \"2147483647\": Width takes at most 16384 pixels."},
+                      RefusedCase{"HugeCrop",
+                                  {"--format", "MPEG-4", "--crop-left", "99999"},
+                                  "--crop-left \"99999\": Crop Left takes at most 16384 pixels."},
+                      RefusedCase{"LettersAfterTheBitRate",
+                                  {"--format", "MPEG-4", "--video-bit-rate", "1500abc"},
+                                  "--video-bit-rate \"1500abc\": Video Bit Rate takes a whole number of Kbps, such "
+                                  "as 2000 Kbps."},
+                      RefusedCase{"NegativeTrim",
+                                  {"--format", "MPEG-4", "--trim-start-sec", "-1"},
+                                  "--trim-start-sec \"-1\": Trim Start Seconds cannot be below zero."}),
     [](const auto& info) { return info.param.name; });
 
 TEST(SettingsOptionsTest, CodecChoiceOpensItsChannelsAsInTheWindow)

@@ -70,10 +70,11 @@ TEST(ConversionRunTest, FailedEngineLeavesNoHalfWrittenOutput)
 {
     TempHome home;
     const std::string source = test::makeClip(home.dir("src") + "/clip.mov", {.seconds = 0.3});
-    // A crop larger than the picture: the engine opens the output, then refuses.
+    // A crop larger than the picture is refused before the engine opens the output, naming the source's size.
     const auto result = test::runCli(
         {"--format", "MPEG-4", "--quality", "Normal", "--crop-top", "5000", "--output", home.videos(), source});
     EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("which leaves nothing: the source is"), std::string::npos) << result.err;
     EXPECT_TRUE(test::filesIn(home.videos()).empty());
 }
 

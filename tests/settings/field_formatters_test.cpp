@@ -39,6 +39,41 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{Field::FileSize, "99999999999", "1000000 MB"}, FormatCase{Field::TrimStartMin, "-5", ""},
         FormatCase{Field::TrimEndSec, "-30", ""}));
 
+struct RefusalCase {
+    Field field;
+    std::string typed;
+    std::string reason; // empty: the field takes it
+};
+
+class FieldTextRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(FieldTextRefusalTest, SaysWhyInOneLine)
+{
+    const auto refusal = fieldTextRefusal(GetParam().field, GetParam().typed);
+    EXPECT_EQ(refusal.value_or(""), GetParam().reason) << GetParam().typed;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, FieldTextRefusalTest,
+    ::testing::Values(
+        // Taken: nothing, zero, a number bare or with its unit as written or typed.
+        RefusalCase{Field::VideoBitRate, "", ""}, RefusalCase{Field::VideoBitRate, "  0 ", ""},
+        RefusalCase{Field::VideoBitRate, "2000", ""}, RefusalCase{Field::VideoBitRate, "2000k", ""},
+        RefusalCase{Field::VideoBitRate, "2000 Kbps", ""}, RefusalCase{Field::SizeWidth, "720 pixels", ""},
+        RefusalCase{Field::TrimStartMin, "5m", ""}, RefusalCase{Field::TrimEndSec, "30s", ""},
+        RefusalCase{Field::FileSize, "700 MB", ""}, RefusalCase{Field::TrimStartSec, "-0", ""},
+        // Refused, never rewritten into another number.
+        RefusalCase{Field::VideoBitRate, "abc12", "Video Bit Rate takes a whole number of Kbps, such as 2000 Kbps."},
+        RefusalCase{Field::VideoBitRate, "1500abc", "Video Bit Rate takes a whole number of Kbps, such as 2000 Kbps."},
+        RefusalCase{Field::VideoBitRate, "12.5", "Video Bit Rate takes a whole number of Kbps, such as 2000 Kbps."},
+        RefusalCase{Field::VideoBitRate, "100", "Video Bit Rate takes 250 to 35000 Kbps."},
+        RefusalCase{Field::SizeWidth, "-640", "Width cannot be below zero."},
+        RefusalCase{Field::SizeHeight, "99999999999", "Height takes at most 16384 pixels."},
+        RefusalCase{Field::FileSize, "$(touch x)", "File Size takes a whole number of MB, such as 700 MB."},
+        RefusalCase{Field::TrimStartSec, "9999",
+                    "Trim Start Seconds takes at most 59 seconds; give the minutes in the field beside it."},
+        RefusalCase{Field::TrimEndMin, "1000", "Trim End Minutes takes at most 999 minutes."}));
+
 TEST(LeadingIntegerTest, SaturatesToThirtyTwoBits)
 {
     EXPECT_EQ(leadingInteger("99999999999999999999"), 2147483647);

@@ -388,10 +388,10 @@ void MainWindowTest::advancedTextFieldsFormatOnEndOfEditing()
     QLineEdit* bitRate = f.window().advancedPanel().textField(Field::VideoBitRate);
     QVERIFY(bitRate && bitRate->isEnabled());
     bitRate->setFocus();
-    QTest::keyClicks(bitRate, "100");
+    QTest::keyClicks(bitRate, "2000k");
     QTest::keyClick(bitRate, Qt::Key_Return);
-    QCOMPARE(bitRate->text(), QString("250 Kbps"));
-    QCOMPARE(f.window().controller().settings().videoBitRate, std::string{"250 Kbps"});
+    QCOMPARE(bitRate->text(), QString("2000 Kbps"));
+    QCOMPARE(f.window().controller().settings().videoBitRate, std::string{"2000 Kbps"});
     f.window().advancedPanel().resetButton()->click();
     QCOMPARE(bitRate->text(), QString{});
 }
@@ -499,12 +499,19 @@ void MainWindowTest::stopMidRunLeavesNoOutput()
     f.window().openFiles(qpaths({source}));
     triggerMenuItem(f.window().formatMenu(), "iPad");
     triggerMenuItem(f.window().qualityMenu(), "High");
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().statusLabel().isVisible(), 30000); // the thumbnail is in
     f.window().convertToolbar();
     QTRY_VERIFY_WITH_TIMEOUT(f.window().statusLabel().text().contains("remaining") ||
                                  f.window().statusLabel().text() == "Calculating...",
                              30000);
+    QString statusWhileAlerting;
+    f.alerts.onShow = [&](const Alert& alert) {
+        if (alert.title == "Conversion stopped...") statusWhileAlerting = f.window().statusLabel().text();
+    };
     f.window().convertToolbar(); // Stop
     QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 30000);
+    // The status agrees with the alert while the alert is up.
+    QCOMPARE(statusWhileAlerting, QString("Stopped. 0 of 1 converted."));
     QCOMPARE(f.window().action("convert")->text(), QString("Convert"));
     QVERIFY(f.window().controller().sources().at(0).progress.checkDoubleValue() < 100);
     QVERIFY(filesIn(f.home().videos()).empty());
@@ -532,17 +539,25 @@ void MainWindowTest::quitDuringConversionAsksFirst()
     triggerMenuItem(f.window().formatMenu(), "iPad");
     triggerMenuItem(f.window().qualityMenu(), "High");
     f.window().convertToolbar();
-    f.alerts.answerNext("Cancel");
+    // Ctrl+Return a second time does not stop the run: Stop has its own key.
+    QCOMPARE(f.window().action("convert")->shortcut(), QKeySequence{"Ctrl+."});
+    f.alerts.answerNext("Keep Converting");
     QVERIFY(!f.window().requestQuit());
     const Alert* asked = f.alerts.last();
     QVERIFY(asked);
     QCOMPARE(asked->title, std::string{"Conversion in Progress!"});
-    QCOMPARE(asked->message, std::string{"Are you sure you want to quit before your conversion is finished?"});
-    QCOMPARE(asked->buttons, (std::vector<std::string>{"OK", "Cancel"}));
+    QVERIFY2(asked->message.find("offers to finish") != std::string::npos, asked->message.c_str());
+    QCOMPARE(asked->buttons, (std::vector<std::string>{"Keep Converting", "Quit"}));
+    QCOMPARE(f.alerts.dismissButtons.back(), 0); // Escape keeps converting too
     QVERIFY(f.window().controller().pleaseWait()); // still converting
-    f.alerts.answerNext("OK");
+    f.alerts.answerNext("Quit");
     QVERIFY(f.window().requestQuit());
     QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().isRunning(), 30000);
+    // As the prompt said: offered again at the next start.
+    WindowFixture next{f.home()};
+    next.alerts.answerNext("Later");
+    next.launch();
+    QVERIFY(next.alerts.find("Resume the interrupted conversion?"));
 }
 
 void MainWindowTest::infoPanelShowsGeneratedFile()
@@ -634,6 +649,16 @@ void MainWindowTest::alerts_data()
     QTest::newRow("convert with nothing listed") << "convert"
                                                  << "Something is missing..."
                                                  << "Please add Files, then select a Format and a Quality to begin.";
+    QTest::newRow("convert with files and nothing chosen") << "convertListed"
+                                                           << "Something is missing..."
+                                                           << "Choose a Format and a Quality to begin.";
+    QTest::newRow("convert with files and no Quality") << "convertListedFormatOnly"
+                                                       << "Something is missing..."
+                                                       << "Choose a Quality to begin.";
+    QTest::newRow("preview with files and none selected")
+        << "previewListed"
+        << "Select a video first..."
+        << "Please add a video first, then select the video and click the Preview button.";
     QTest::newRow("info without a selection")
         << "info"
         << "Select a video first..."
@@ -665,6 +690,11 @@ void MainWindowTest::alerts()
     if (action == "destination") {
         f.chooser.answers.push_back({QString::fromStdString(f.home().path() + "/no/such/folder")});
         f.window().chooseDestinationFolder();
+    } else if (action.endsWith("Listed") || action.endsWith("FormatOnly")) {
+        f.window().openFiles(qpaths({f.clip("clip.mov")}));
+        if (action.endsWith("FormatOnly")) triggerMenuItem(f.window().formatMenu(), "MPEG-4");
+        f.window().selectRow(-1);
+        f.window().action(action.startsWith("preview") ? "preview" : "convert")->trigger();
     } else if (action == "addWhileJoining") {
         f.window().openFiles(qpaths({f.clip("long.mov", longClip()), f.clip("short.mov")}));
         triggerMenuItem(f.window().formatMenu(), "iPad");
@@ -920,12 +950,28 @@ void MainWindowTest::preferencesShowAndRestoreDefaults()
     QVERIFY(preferences.checkBox("KeepSettings")->isChecked());
     preferences.checkBox("DebugMode")->click();
     QVERIFY(f.defaults.boolean("DebugMode"));
+    preferences.simultaneousBox().setValue(2);
+    // It asks first, naming what it would change; Cancel changes nothing.
+    f.alerts.answerNext("Cancel");
+    preferences.restoreDefaults();
+    const Alert* asked = f.alerts.last();
+    QVERIFY(asked);
+    QCOMPARE(asked->buttons, (std::vector<std::string>{"Restore Defaults", "Cancel"}));
+    for (const char* change : {"Remember settings between launches: on (default off)",
+                               "Debug Mode (keep the engine's log): on (default off)",
+                               "Simultaneous conversions: 2 (default 1)"})
+        QVERIFY2(asked->message.find(change) != std::string::npos, asked->message.c_str());
+    QVERIFY(asked->message.find("Quit Ondrel") == std::string::npos); // already at its default
+    QVERIFY(f.defaults.boolean("DebugMode"));
     preferences.restoreDefaults();
     for (const char* key : {"KeepSettings", "DebugMode", "QuitsAfterConversion"}) {
         QVERIFY(!f.defaults.boolean(key, true));
         QVERIFY(!preferences.checkBox(key)->isChecked());
     }
-    QVERIFY(preferences.checkBox("AutomaticUpdateChecks")->isChecked());
+    QCOMPARE(preferences.simultaneousBox().value(), 1);
+    // No update check of Ondrel's own: the box is not ticked beside the note saying so.
+    auto* updates = preferences.findChild<QAbstractButton*>("AutomaticUpdateChecks");
+    QVERIFY(updates && !updates->isChecked() && !updates->isEnabled());
 
     // The Cluster pane goes back to this computer, its fields emptied.
     preferences.runOnBox().setCurrentIndex(1);

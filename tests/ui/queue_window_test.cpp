@@ -6,8 +6,8 @@
 
 #include "core/job_journal.h"
 #include "ui/activity_log.h"
-#include "ui/queue_window.h"
 #include "ui/drop_zone_view.h"
+#include "ui/queue_window.h"
 #include "ui/source_table_model.h"
 #include "ui/source_table_view.h"
 

@@ -2,9 +2,13 @@
 #include "ui/single_instance.h"
 
 #include <QFile>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
+#include <atomic>
+#include <malloc.h>
 #include <thread>
 
 using namespace ondrel::ui;
@@ -51,6 +55,44 @@ class SingleInstanceTest : public QObject {
         QTRY_COMPARE(activated.count(), 2);
         third.join();
         QCOMPARE(received.count(), 1);
+    }
+
+    // A running window answers files handed over during a conversion with a
+    // modal alert, whose own loop runs while the sender hangs up.
+    void filesHandedOverWhileAModalAlertIsUp()
+    {
+        // Freed memory gets scribbled over, so that reading an object freed
+        // under its own handler fails here instead of seconds later.
+        mallopt(M_PERTURB, 0xa5);
+        QTemporaryDir folder;
+        const QString socket = folder.filePath("instance");
+        SingleInstance running{socket};
+        QVERIFY(running.listen());
+        std::atomic<bool> senderGone = false;
+        QList<QStringList> received;
+        connect(&running, &SingleInstance::filesReceived, this, [&](const QStringList& files) {
+            received << files;
+            QMessageBox alert{QMessageBox::Information, "Please wait...", "Please wait for processing to stop."};
+            int ticksSinceSenderLeft = 0;
+            QTimer poll;
+            connect(&poll, &QTimer::timeout, &alert, [&] {
+                if (senderGone && ++ticksSinceSenderLeft > 10) alert.accept();
+            });
+            poll.start(20);
+            alert.exec();
+        });
+        for (const QString& file : {QString{"/videos/short5.avi"}, QString{"/videos/short6.avi"}}) {
+            senderGone = false;
+            std::thread second{[&] {
+                SingleInstance{socket}.handOver({file});
+                senderGone = true;
+            }};
+            QTRY_VERIFY(senderGone.load());
+            second.join();
+            QTRY_COMPARE(received.size(), file.endsWith("5.avi") ? 1 : 2);
+            QCOMPARE(received.back(), QStringList{file});
+            QTest::qWait(100);
+        }
     }
 
     void leftOverSocketIsTakenOver()

@@ -95,6 +95,7 @@ int ScriptedAlerts::present(const Alert& alert, QWidget*, int dismissButton)
 {
     shown.push_back(alert);
     dismissButtons.push_back(dismissButton);
+    if (onShow) onShow(alert);
     if (m_answers.empty()) return 0;
     const std::string answer = m_answers.front();
     m_answers.pop_front();

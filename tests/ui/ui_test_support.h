@@ -59,6 +59,7 @@ class ScriptedAlerts final : public ui::AlertPresenter {
     void answerNext(const std::string& button) { m_answers.push_back(button); }
     std::vector<Alert> shown;
     std::vector<int> dismissButtons; // what Escape would have meant, per alert
+    std::function<void(const Alert&)> onShow; // runs as each alert would be up
     const Alert* last() const { return shown.empty() ? nullptr : &shown.back(); }
     const Alert* find(const std::string& title) const;
 

@@ -163,7 +163,7 @@ void WindowClusterTest::quittingLeavesTheJobRunningOnTheCluster()
         triggerMenuItem(f.window().qualityMenu(), "High");
         f.window().convertToolbar();
         QTRY_VERIFY_WITH_TIMEOUT(cluster.count({"RUNNING"}) >= 1, 120000);
-        f.alerts.answerNext("OK");
+        f.alerts.answerNext("Quit");
         QVERIFY(f.window().requestQuit());
     }
     QCOMPARE(cluster.count({"CANCELLED"}), 0);
@@ -188,7 +188,7 @@ void WindowClusterTest::aJoinIsOneJobThereAndQuittingLeavesItsChainRunning()
         QTRY_VERIFY_WITH_TIMEOUT(cluster.count({"RUNNING"}) >= 1, 120000);
         // The job joining the parts waits for them there.
         QVERIFY(cluster.count({"PENDING"}) >= 1);
-        f.alerts.answerNext("OK");
+        f.alerts.answerNext("Quit");
         QVERIFY(f.window().requestQuit());
     }
     QCOMPARE(cluster.count({"CANCELLED"}), 0);

@@ -5,8 +5,10 @@
 
 #include "core/job_journal.h"
 #include "external/app_paths.h"
+#include "ui/drop_zone_view.h"
 #include "ui/preferences_window.h"
 #include "ui/preview_panel.h"
+#include "ui/segmented_control.h"
 #include "ui/source_table_model.h"
 
 #include <QAction>
@@ -45,6 +47,7 @@ class WindowJobsTest : public QObject {
     void eventLoopRunsWhilePlanningWaitsForTheProbe();
     void simultaneousConversionsFillEveryRow();
     void pauseHoldsTheEngineAndResumeFinishes();
+    void stopWhilePausedLeavesTheNextRunUnpaused();
     void stalledEngineIsShownOnItsRowUntilStopped();
     void endedFromOutsideOffersItsJobAtTheNextStart_data();
     void endedFromOutsideOffersItsJobAtTheNextStart();
@@ -204,6 +207,30 @@ void WindowJobsTest::pauseHoldsTheEngineAndResumeFinishes()
     QVERIFY(std::abs(media.duration - 60.0) < 1.0);
 }
 
+void WindowJobsTest::stopWhilePausedLeavesTheNextRunUnpaused()
+{
+    WindowFixture f;
+    f.launch();
+    f.window().openFiles(qpaths({f.clip("long.mov", kSlow)}));
+    triggerMenuItem(f.window().formatMenu(), "Matroska");
+    triggerMenuItem(f.window().qualityMenu(), "Normal");
+    f.window().convertToolbar();
+    QTRY_VERIFY_WITH_TIMEOUT(sizeOf(f.home().videos() + "/long.mkv") > 0, 60000);
+    f.window().action("pause")->trigger();
+    QCOMPARE(f.window().action("pause")->text(), QString("Resume"));
+    f.window().convertToolbar(); // Stop
+    QCOMPARE(f.window().action("pause")->text(), QString("Pause"));
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 10000);
+    QCOMPARE(f.window().action("pause")->text(), QString("Pause"));
+
+    f.window().removeAll();
+    f.window().openFiles(qpaths({f.clip("short.mov")}));
+    f.window().convertToolbar();
+    QVERIFY(!f.window().controller().isPaused());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 60000);
+    QVERIFY(probeMedia(f.home().videos() + "/short.mkv").ok);
+}
+
 void WindowJobsTest::stalledEngineIsShownOnItsRowUntilStopped()
 {
     WindowFixture f;
@@ -278,12 +305,20 @@ void WindowJobsTest::endedFromOutsideOffersItsJobAtTheNextStart()
     const Alert* offer = next.alerts.find("Resume the interrupted conversion?");
     QVERIFY(offer);
     QVERIFY2(offer->message.find("3 files") != std::string::npos, offer->message.c_str());
+    // Escape and the close button mean "Later", never "Discard".
+    QCOMPARE(next.alerts.dismissButtons.at(static_cast<std::size_t>(offer - next.alerts.shown.data())), 1);
     // Nothing half written is left at any name.
     QCOMPARE(filesIn(home.videos()), (std::vector<std::string>{"a.mkv", "b.mkv"}));
 
     next.alerts.answerNext("Resume");
     next.window().offerInterruptedJobs();
     QVERIFY(next.window().controller().pleaseWait());
+    // At once: the job's files as rows, under its Format and Quality.
+    QCOMPARE(next.window().sourceModel().rowCount(), static_cast<int>(sources.size()));
+    QTRY_VERIFY_WITH_TIMEOUT(!next.window().dropZone().isVisible(), 3000);
+    QCOMPARE(next.window().segments().label(0), QString("Matroska"));
+    QCOMPARE(next.window().segments().label(1), QString("High"));
+    QCOMPARE(next.window().windowTitle(), QString("Ondrel (3)"));
     QTRY_VERIFY_WITH_TIMEOUT(!next.window().controller().pleaseWait(), 120000);
     QCOMPARE(filesIn(home.videos()), (std::vector<std::string>{"a.mkv", "b.mkv", "c.mkv", "d.mkv", "e.mkv"}));
     QVERIFY(fs::last_write_time(home.videos() + "/a.mkv") == firstDate);
