@@ -52,7 +52,9 @@ std::optional<Alert> notesAlert(const RunReport& report)
     }
     if (details.empty()) return std::nullopt;
     return Alert{"Some files were converted with a remark...",
-                 "These files were converted, but differ from what their sources seemed to hold:", {"OK"}, details};
+                 "These files were converted, but differ from what their sources seemed to hold:",
+                 {"OK"},
+                 details};
 }
 
 // Several files may finish a command at once; the debug copies are one set.
@@ -149,11 +151,14 @@ class OndrelAppDelegate::Listener final : public JobListener {
         });
     }
 
-    void journalFailed(const Job& job, const std::string& message) override
+    void journalFailed(const std::string& jobId, const std::string& message) override
     {
-        if (m_owner.m_listener) m_owner.m_listener->journalFailed(job, message);
+        if (m_owner.m_listener) m_owner.m_listener->journalFailed(jobId, message);
+        m_owner.m_journalFailed = true;
+        ++m_owner.m_endsPending;
         m_owner.m_platform.postToMain([alive = m_owner.m_alive, owner = &m_owner, message] {
             if (!*alive) return;
+            --owner->m_endsPending;
             owner->m_platform.showAlert({"Conversion stopped...",
                                          message + " The conversion was stopped, so that nothing is converted that "
                                                    "the next start would not know of.",

@@ -81,6 +81,8 @@ class OndrelAppDelegate {
     // interrupted (their partial outputs removed); those that can be taken
     // up again are returned.
     std::vector<Job> recoverInterruptedJobs();
+    // A job's changes could not be written down during this run.
+    bool journalFailed() const { return m_journalFailed; }
     // What the journal left unread (someone else's files, links), in one alert.
     void tellJournalWarnings();
     // Continues a job from the journal: its sources are listed, its
@@ -186,7 +188,8 @@ class OndrelAppDelegate {
     JobListener* m_listener = nullptr;
     // Posted work finds out whether the controller is still there.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-    int m_endsPending = 0; // jobs ended whose end is still to be handled
+    int m_endsPending = 0; // what the queue told whose handling is still to come
+    bool m_journalFailed = false;
 
     std::set<std::string> m_conversionJobs; // the conversions (and join steps) under way
     std::string m_previewJob;               // the preview being made

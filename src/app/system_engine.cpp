@@ -30,6 +30,7 @@ Alert SystemEngine::firstInstallationPrompt(const std::optional<std::string>& sy
 {
     Alert prompt = EngineInstaller::conversionPanel();
     if (systemEngine) prompt.buttons.push_back("Install " + *systemEngine);
+    prompt.buttons.push_back("Not Now");
     return prompt;
 }
 

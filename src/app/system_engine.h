@@ -14,8 +14,9 @@ class SystemEngine {
     // The first executable "ffmpeg" on PATH that is not Ondrel's own engine.
     static std::optional<std::string> find();
     // The first-installation prompt; with a system engine it gets a second
-    // button, "Install <path>", after "Continue". Dismissing the prompt
-    // means "Continue", never the installation.
+    // button, "Install <path>", after "Continue", and always a last one, "Not
+    // Now", which is what dismissing the prompt means: neither the
+    // installation nor the page explaining it.
     static Alert firstInstallationPrompt(const std::optional<std::string>& systemEngine);
     static constexpr int kContinueButton = 0;
     static constexpr int kUseSystemEngineButton = 1;

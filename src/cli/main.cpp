@@ -386,7 +386,7 @@ int convertFiles(const cli::CliOptions& options, const SettingsModel& panel)
         return kOk;
     }
     if (!options.dryRun) fmt::print(stderr, "{}\n", delegate.window().timeRemaining);
-    return allConverted ? kOk : kFailed;
+    return allConverted && !delegate.journalFailed() ? kOk : kFailed;
 }
 
 std::string jobSummary(const Job& job)
@@ -464,7 +464,7 @@ int resumeJobs(const cli::CliOptions& options)
     }
     const bool allConverted = run.runToEnd();
     fmt::print(stderr, "{}\n", delegate.window().timeRemaining);
-    return allConverted ? kOk : kFailed;
+    return allConverted && !delegate.journalFailed() ? kOk : kFailed;
 }
 
 } // namespace

@@ -44,11 +44,17 @@ bool outputIsOurs(const PlannedFile& file)
 
 // Why a finished command's output does not count, or what to know of one that does.
 OutputFinding outputFinding(JobKind kind, const RunRequest& request, const PlannedFile& file, bool sourceEndedEarly,
-                            OutputChecks::Coming& coming)
+                            OutputChecks::Coming& coming, const SummaryProbe* probe)
 {
     if (!outputIsOurs(file)) return {"The engine left no output.", {}};
     const std::string& path = writtenPath(file);
     // An engine can exit 0 having written an empty file, one of the wrong kind or one cut short.
+    if (kind != JobKind::Join && probe) {
+        struct stat info {};
+        stat(path.c_str(), &info);
+        return outputFinding(file.promise, probe->summaries({path}).at(0), static_cast<long long>(info.st_size),
+                             sourceEndedEarly);
+    }
     if (kind != JobKind::Join)
         return OutputChecks::check(file.promise, request.resourcesFolder, path, sourceEndedEarly, &coming);
     struct stat info {};
@@ -181,7 +187,8 @@ void removeOutput(JobKind kind, const PlannedFile& file)
 } // namespace
 
 PlannedFile executePlannedFile(JobKind kind, const RunRequest& request, PlannedFile file, Executor& executor,
-                               ChildControl& control, FileExecutionListener& listener, const StallSettings& stall)
+                               ChildControl& control, FileExecutionListener& listener, const StallSettings& stall,
+                               const SummaryProbe* outputProbe)
 {
     if (request.dryRun) {
         for (std::size_t i = 0; i < file.passes.size(); ++i) {
@@ -238,7 +245,7 @@ PlannedFile executePlannedFile(JobKind kind, const RunRequest& request, PlannedF
     bool converted = outcome.ok && !control.stopRequested();
     file.notes.clear();
     if (converted) {
-        OutputFinding finding = outputFinding(kind, request, file, outcome.sourceEndedEarly, coming);
+        OutputFinding finding = outputFinding(kind, request, file, outcome.sourceEndedEarly, coming, outputProbe);
         if (finding.fault) {
             converted = false;
             file.engineErrors = {std::move(*finding.fault)};

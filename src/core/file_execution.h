@@ -14,6 +14,8 @@
 
 namespace ondrel {
 
+class SummaryProbe;
+
 // Hears of the file's passes on the thread that executes it.
 class FileExecutionListener {
   public:
@@ -37,9 +39,11 @@ struct StallSettings {
     bool fail = false;             // a stalled file is ended and fails
 };
 
-// Runs on the calling thread; returns the file with its final state.
+// Runs on the calling thread; returns the file with its final state. The
+// output is looked at with mediainfo unless another probe is given.
 PlannedFile executePlannedFile(JobKind kind, const RunRequest& request, PlannedFile file, Executor& executor,
-                               ChildControl& control, FileExecutionListener& listener, const StallSettings& stall);
+                               ChildControl& control, FileExecutionListener& listener, const StallSettings& stall,
+                               const SummaryProbe* outputProbe = nullptr);
 
 // A whole conversion on the calling thread, planned and executed file after
 // file with local processes, in a working folder of its own made in the

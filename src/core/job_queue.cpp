@@ -208,7 +208,7 @@ struct JobQueue::Running {
     bool engineDone = false; // only the checks after the commands are left
     bool onCluster = false;  // takes none of this computer's places
     std::size_t passesEnded = 0;
-    int valueAfter = 0; // the row's value once the last pass that ended had ended
+    int valueAfter = 0;      // the row's value once the last pass that ended had ended
     ProgressReading reading; // the newest status update of the pass under way, as its worker read it
     Clock::time_point passStarted = Clock::now();
     Clock::time_point pausedAt{};
@@ -312,8 +312,12 @@ void JobQueue::setJournal(JobJournal* journal)
     if (!m_journal) return;
     // Heard on the journal's writer thread; the job is stopped on the main thread.
     m_journal->setFailureHandler([box = m_mailbox, this](const std::string& id, const std::string& message) {
+        if (!box->isOpen()) return;
+        ++m_journalReports;
         box->post([box, this, id, message] {
-            if (box->isOpen()) journalFailed(id, message);
+            if (!box->isOpen()) return;
+            --m_journalReports;
+            journalFailed(id, message);
         });
     });
 }
@@ -373,11 +377,11 @@ void JobQueue::recordWhole(Entry& entry)
 
 void JobQueue::journalFailed(const std::string& id, const std::string& message)
 {
+    m_listener.journalFailed(id, message);
     Entry* entry = entryOf(id);
     if (!entry || !entry->journalFault.empty()) return;
     // Nothing more runs unrecorded: a next start would not know what it made.
     entry->journalFault = message;
-    m_listener.journalFailed(entry->job, message);
     stop(id);
 }
 
@@ -704,13 +708,17 @@ void JobQueue::startPlanning(Entry& entry, std::size_t firstToHand)
     entry.planningNow = true;
     const std::string id = entry.job.id;
     Mailbox::spawn(m_mailbox, [box = m_mailbox, this, id, request = entry.job.request, folder = entry.job.folder,
-                               control = entry.planning, firstToHand] {
+                               control = entry.planning, firstToHand, probe = m_probe] {
         const auto kind = familyOf(request.routingFormat);
         const auto family = kind ? makeFamily(*kind) : nullptr;
         bool complete = true;
         if (family) {
-            ConversionRun run{request, *family, folder, control.get()};
-            complete = run.plan(
+            std::optional<ConversionRun> run;
+            if (probe)
+                run.emplace(request, *family, folder, *probe, control.get());
+            else
+                run.emplace(request, *family, folder, control.get());
+            complete = run->plan(
                 [&](PlannedFile file) {
                     box->post([box, this, id, file = std::move(file)]() mutable {
                         if (box->isOpen()) filePlanned(id, std::move(file));
@@ -839,7 +847,7 @@ void JobQueue::startFile(Entry& entry, std::size_t index)
     auto hook = m_commandFinished;
     const bool twoPass = file.twoPass;
     Mailbox::spawn(m_mailbox, [box, this, id, index, kind = job.kind, request = job.request, file, control,
-                               executor = m_executor, stall = m_stall, hook, twoPass] {
+                               executor = m_executor, stall = m_stall, hook, twoPass, probe = m_probe] {
         FileRelay relay{[box](std::function<void()> fn) { box->post(std::move(fn)); },
                         [box, this, id, index](std::size_t pass) {
                             if (box->isOpen()) passStarting(id, index, pass);
@@ -863,7 +871,7 @@ void JobQueue::startFile(Entry& entry, std::size_t index)
                         [box, this, id, index](const std::string& path, const FileIdentity& identity) {
                             if (box->isOpen()) partFileMade(id, index, path, identity);
                         }};
-        PlannedFile result = executePlannedFile(kind, request, file, *executor, *control, relay, stall);
+        PlannedFile result = executePlannedFile(kind, request, file, *executor, *control, relay, stall, probe.get());
         box->post([box, this, id, index, result = std::move(result)]() mutable {
             if (box->isOpen()) fileFinished(id, index, std::move(result));
         });
@@ -1096,6 +1104,8 @@ QueueProgress JobQueue::readProgress() const
             const PlannedFile& file = job.files[i];
             const double work =
                 file.durationSeconds * static_cast<double>(std::max<std::size_t>(file.passes.size(), 1));
+            // A file passed over (already converted, skipped) is none of this queue's work.
+            if (file.state == FileState::PassedOver) continue;
             if (file.state != FileState::Running) {
                 FileProgress f;
                 f.phase = file.state == FileState::Pending ? FileProgress::Phase::Waiting : FileProgress::Phase::Done;

@@ -10,6 +10,7 @@
 #include "core/job.h"
 #include "core/queue_progress.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -34,8 +35,9 @@ class JobListener {
     virtual void fileStalled(const Job&, const PlannedFile&, bool /*stalled*/) {}
     virtual void fileEnded(const Job&, const PlannedFile&) {}
     virtual void jobEnded(const Job&) {}
-    // The journal could not write the job down; the job is stopped at once.
-    virtual void journalFailed(const Job&, const std::string& /*message*/) {}
+    // The journal could not write the job down (it may have ended just
+    // now); a job still in the queue is stopped at once.
+    virtual void journalFailed(const std::string& /*jobId*/, const std::string& /*message*/) {}
 };
 
 // One running file as its log shows it.
@@ -72,6 +74,9 @@ class JobQueue {
     void setSimultaneous(int files);
     int simultaneous() const { return m_simultaneous; }
     void setStall(StallSettings stall) { m_stall = stall; }
+    // What planning asks of the sources and the checks of the outputs, in
+    // place of mediainfo.
+    void setProbe(std::shared_ptr<const SummaryProbe> probe) { m_probe = std::move(probe); }
     // Runs on the worker after every engine command, while its log is there.
     void setCommandFinishedHook(std::function<void(const std::string& workFolder, bool twoPass)> hook);
 
@@ -112,7 +117,8 @@ class JobQueue {
     const Job* find(const std::string& id) const;
     // Every job in the queue, in the order it was added.
     std::vector<const Job*> jobs() const;
-    bool isIdle() const { return m_entries.empty(); }
+    // No job is left, and no failure of the journal is still to be told.
+    bool isIdle() const { return m_entries.empty() && m_journalReports == 0; }
 
     // The rows' values and the estimate, from what the files' workers last
     // read of their logs: nothing is read here.
@@ -167,6 +173,8 @@ class JobQueue {
     std::function<void(const std::string&, bool)> m_commandFinished;
     int m_simultaneous = 1;
     StallSettings m_stall;
+    std::shared_ptr<const SummaryProbe> m_probe;
+    std::atomic<int> m_journalReports{0}; // posted from the journal's writer, not handled yet
     bool m_paused = false;
     std::vector<std::unique_ptr<Entry>> m_entries; // in the order they were added
     std::vector<std::unique_ptr<Running>> m_running;

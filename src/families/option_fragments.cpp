@@ -8,6 +8,7 @@
 #include "options/picture_size.h"
 #include "options/trim_volume.h"
 #include "settings/field_formatters.h"
+#include "settings/format_table.h"
 #include "settings/vocabulary.h"
 
 #include <algorithm>
@@ -199,6 +200,10 @@ void applyBitRateStep(FileContext& ctx)
                                                   scale, ctx.measures.totalDimension, s.format, std::string{kNormal}))
                 rate = std::max(*rate, *least);
     }
+    // A DVD target holds the engine to the disc's 9000k, and a densely coded
+    // source (a tiny picture, intra-frame material) would ask for more.
+    constexpr int kDvdLargestKbps = 9000;
+    if (rate && isDvdFormat(s.format)) rate = std::min(*rate, kDvdLargestKbps);
     if (rate) ctx.fragments.aVidBitRate = "-b " + std::to_string(*rate) + "k ";
 }
 

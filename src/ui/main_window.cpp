@@ -745,13 +745,12 @@ bool MainWindow::ensureEngine()
 {
     if (EngineInstaller::isPresent()) return true;
     const auto system = SystemEngine::find();
-    // Escape and the close button mean "Continue": only the button that says
-    // so installs anything.
-    const int answer =
-        m_services.alerts.present(SystemEngine::firstInstallationPrompt(system), this, SystemEngine::kContinueButton);
+    // Escape and the close button mean "Not Now": only the button that says
+    // so installs anything, or opens the page explaining the installation.
+    const int answer = m_services.alerts.present(SystemEngine::firstInstallationPrompt(system), this);
     if (answer == SystemEngine::kUseSystemEngineButton && system)
         installEngine(fileNameText(*system));
-    else
+    else if (answer == SystemEngine::kContinueButton)
         openInstallationPage();
     return false;
 }
@@ -990,9 +989,15 @@ void MainWindow::chooseSameFolder()
 
 void MainWindow::installEngine(const QString& path)
 {
+    const bool hadEngine = EngineInstaller::isPresent();
     const InstallResult result = EngineInstaller::install(fileNameBytes(path));
     refreshEngineAvailability();
     refreshSettingsControls();
+    // Rows listed while there was no engine got their type's icon: now they can have thumbnails.
+    if (!hadEngine && EngineInstaller::isPresent() && !m_delegate.sources().empty()) {
+        m_iconMaker->setEnginePath(AppPaths::enginePath());
+        m_iconMaker->getImages(m_delegate.sources().paths());
+    }
     showAlert(result.alert);
 }
 

@@ -22,8 +22,9 @@ TEST(SystemEngine, FoundOnPathAndOfferedAsSecondButton)
     EXPECT_EQ(*found, bin + "/ffmpeg");
     const Alert prompt = SystemEngine::firstInstallationPrompt(found);
     EXPECT_EQ(prompt.title, "Installation almost complete...");
-    EXPECT_EQ(prompt.buttons, (std::vector<std::string>{"Continue", "Install " + bin + "/ffmpeg"}));
-    EXPECT_EQ(SystemEngine::firstInstallationPrompt(std::nullopt).buttons, std::vector<std::string>{"Continue"});
+    EXPECT_EQ(prompt.buttons, (std::vector<std::string>{"Continue", "Install " + bin + "/ffmpeg", "Not Now"}));
+    EXPECT_EQ(SystemEngine::firstInstallationPrompt(std::nullopt).buttons,
+              (std::vector<std::string>{"Continue", "Not Now"}));
 }
 
 TEST(SystemEngine, OurOwnEngineIsNotOffered)

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <poll.h>
 #include <pty.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -494,6 +495,59 @@ TEST_F(HangingTest, StallLimitFailsTheFileWithItsReason)
     EXPECT_NE(result.err.find("There were some errors..."), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("The engine reported no progress for 2 seconds"), std::string::npos) << result.err;
     EXPECT_TRUE(test::filesIn(m_home.videos()).empty());
+}
+
+// The state folder on a small disk that fills up while the job runs: the
+// person is told at once which folder failed and why, the run does not end
+// as a success, and the next start keeps every converted file (the journal
+// still says they were waiting) because it looks at the files themselves.
+TEST(JobsTest, AFullStateDiskIsToldAndItsConvertedFilesSurviveTheNextStart)
+{
+    TempHome home;
+    const std::string state = home.path() + "/.local/state";
+    fs::create_directories(state);
+    if (mount("tmpfs", state.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "a small file system of its own needs the right to mount one";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+    } unmount{state};
+    std::vector<std::string> args{"--format", "MP3", "--quality", "Normal", "--output", home.videos()};
+    for (const char* name : {"q1", "q2", "q3"})
+        args.push_back(test::makeClip(home.dir("src") + "/" + name + ".mov", {.seconds = 2, .video = false}));
+    test::CliProcess cli{args, home.dir("logs")};
+    const std::string jobs = state + "/Ondrel/jobs";
+    // Once the first file's engine writes its output.
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            std::error_code none;
+            return fs::file_size(home.videos() + "/q1.mp3", none) > 0 && !none;
+        },
+        30));
+    test::writeText(state + "/filler", std::string(256 * 1024, 'x'));
+    const auto run = cli.finish();
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find(jobs), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+    const std::vector<std::string> made = test::filesIn(home.videos());
+    ASSERT_FALSE(made.empty()) << run.err;
+    for (const auto& name : made)
+        EXPECT_TRUE(test::probeMedia(home.videos() + "/" + name).ok) << name;
+
+    // A harmless look at the queue, with the disk still full and once it is not.
+    EXPECT_EQ(test::runCli({"--queue"}).status, 0);
+    EXPECT_EQ(test::filesIn(home.videos()), made);
+    fs::remove(state + "/filler");
+    const auto queue = test::runCli({"--queue"});
+    EXPECT_EQ(queue.status, 0) << queue.err;
+    EXPECT_EQ(test::filesIn(home.videos()), made);
+    const std::vector<std::string> shown = test::lines(queue.out);
+    for (const auto& name : made) {
+        const auto line =
+            std::find_if(shown.begin(), shown.end(), [&](const std::string& l) { return l.ends_with("/" + name); });
+        ASSERT_NE(line, shown.end()) << queue.out;
+        EXPECT_NE(line->find("converted"), std::string::npos) << queue.out;
+    }
 }
 
 } // namespace

@@ -74,5 +74,16 @@ TEST(MpegFamilyCommandsTest, JoinIntermediatesAreNtscDvdsInOnePass)
                                    "/a small.vob'" + log(2));
 }
 
+// The smallest pictures measure many bits per pixel; a DVD's bit rate stays
+// within what the disc's target lets the engine write.
+TEST(MpegFamilyCommandsTest, DenselyCodedSourceStaysWithinTheDvdsBitRate)
+{
+    const auto dense = test::probeAnswer("G|MPEG-4|2000|1|1\nV|2|2|50|22.500|AVC||avc1\nA|AAC|44100\n");
+    for (const std::string format : {"DVD-NTSC", "DVD-PAL"}) {
+        const auto plan = test::planInProcess({"--format", format, "--quality", "Normal"}, {"tiny.mp4", dense});
+        EXPECT_TRUE(test::planCarries(plan, {"-b 9000k "}, {"-b 35000k"})) << format;
+    }
+}
+
 } // namespace
 } // namespace ondrel

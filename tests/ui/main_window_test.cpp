@@ -725,8 +725,8 @@ void MainWindowTest::firstInstallationOffersSystemEngine()
              std::string{"Before using Ondrel the first time you will need to install a Conversion Engine. This is a "
                          "simple and quick process but must be done by the user. This is a one-time setup and does "
                          "not have to be repeated. Click below to continue."});
-    QCOMPARE(prompt->buttons, (std::vector<std::string>{"Continue", "Install /usr/bin/ffmpeg"}));
-    QCOMPARE(f.alerts.dismissButtons.front(), 0); // Escape means "Continue"
+    QCOMPARE(prompt->buttons, (std::vector<std::string>{"Continue", "Install /usr/bin/ffmpeg", "Not Now"}));
+    QCOMPARE(f.alerts.dismissButtons.front(), ui::AlertPresenter::kLastButton); // Escape means "Not Now"
     QVERIFY(f.alerts.find("Installation Complete!"));
     QVERIFY(EngineInstaller::isPresent());
     QVERIFY(exists("/usr/bin/ffmpeg")); // linked, not moved
@@ -1132,11 +1132,11 @@ void MainWindowTest::dismissingTheFirstInstallationPromptInstallsNothing()
     window.finishLaunching();
     QVERIFY(buttons.contains("Install /usr/bin/ffmpeg"));
     QVERIFY(buttons.contains("Continue"));
+    QVERIFY(buttons.contains("Not Now"));
     QCOMPARE(icon, QMessageBox::Question);
     QVERIFY(!EngineInstaller::isPresent());
-    // "Continue": where the build names no real web site, the help shipped
-    // with Ondrel explains the installation.
-    QVERIFY(window.helpWindow().isVisible());
+    // Not even the page explaining the installation: that is the Continue button's.
+    QVERIFY(!window.helpWindow().isVisible());
 }
 
 void MainWindowTest::customViewsDrawFromADarkPalette_data()

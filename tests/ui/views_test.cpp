@@ -17,12 +17,12 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
-#include <QTextDocument>
 #include <QMenu>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
 #include <filesystem>
@@ -111,8 +111,7 @@ class ViewsTest : public QObject {
     void infoPanelNameToolTipIsPlainText()
     {
         ondrel::test::TempHome home;
-        const std::string clip =
-            ondrel::test::makeClip(home.dir("src") + "/<b>loud & <i>soft.mov", {.seconds = 0.2});
+        const std::string clip = ondrel::test::makeClip(home.dir("src") + "/<b>loud & <i>soft.mov", {.seconds = 0.2});
         const QString path = QString::fromStdString(clip);
         ondrel::SourceList sources;
         sources.add(clip);

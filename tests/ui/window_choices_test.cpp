@@ -2,13 +2,17 @@
 // offers, what a field cannot take, what a change reset, and the prompts.
 #include "ui_test_support.h"
 
+#include "app/engine_installer.h"
 #include "settings/conversion_settings.h"
 #include "ui/advanced_panel.h"
 #include "ui/check_box.h"
+#include "ui/help_window.h"
+#include "ui/source_table_model.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QLabel>
 #include <QTest>
 
@@ -23,6 +27,8 @@ class WindowChoicesTest : public QObject {
     void anotherFormatSaysWhichOptionsItReset();
     void trimEndSaysItIsALength();
     void aNumberAFieldCannotTakeIsMarkedAndKept();
+    void escapeOnTheInstallPromptOpensNothing();
+    void rowsListedBeforeTheEngineGetThumbnailsOnceItIsInstalled();
 };
 
 void WindowChoicesTest::twoPassStaysOffForTheModernFormats()
@@ -116,6 +122,33 @@ void WindowChoicesTest::aNumberAFieldCannotTakeIsMarkedAndKept()
     triggerMenuItem(f.window().formatMenu(), "Matroska");
     QVERIFY(height->text().isEmpty());
     QVERIFY(!line->isVisible());
+}
+
+void WindowChoicesTest::escapeOnTheInstallPromptOpensNothing()
+{
+    WindowFixture f{false};
+    f.alerts.answerNext("Not Now"); // what Escape and the close button mean
+    f.launch();
+    const Alert* prompt = f.alerts.find("Installation almost complete...");
+    QVERIFY(prompt);
+    QCOMPARE(prompt->buttons.back(), std::string{"Not Now"});
+    QCOMPARE(f.alerts.dismissButtons.front(), ui::AlertPresenter::kLastButton);
+    QVERIFY(!f.window().helpWindow().isVisible());
+}
+
+void WindowChoicesTest::rowsListedBeforeTheEngineGetThumbnailsOnceItIsInstalled()
+{
+    WindowFixture f{false};
+    f.alerts.answerNext("Not Now");
+    f.launch();
+    f.window().openFiles(qpaths({f.clip("clip.mov")}));
+    const QModelIndex row = f.window().sourceModel().index(0);
+    QTRY_VERIFY_WITH_TIMEOUT(f.window().sourceModel().hasIcon(QString::fromStdString(f.rows().front())), 20000);
+    const QImage typeIcon = row.data(ui::SourceTableModel::IconRole).value<QPixmap>().toImage();
+    f.alerts.answerNext("Install /usr/bin/ffmpeg");
+    f.window().convertToolbar(); // the prompt again, this time with a yes
+    QVERIFY(EngineInstaller::isPresent());
+    QTRY_VERIFY_WITH_TIMEOUT(row.data(ui::SourceTableModel::IconRole).value<QPixmap>().toImage() != typeIcon, 20000);
 }
 
 QTEST_MAIN(WindowChoicesTest)

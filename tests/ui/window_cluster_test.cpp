@@ -1,17 +1,21 @@
 // The window converting through a real one-node Slurm cluster, chosen in the
 // preferences: its rows and circles follow the cluster's tasks, a broken file
 // fails with the engine's words, Stop cancels every task, and a job an
-// earlier Ondrel left running there is followed at the next launch.
+// earlier Ondrel left running there is followed at the next launch and shown
+// in the Queue window as running on the cluster.
 #include "ui_test_support.h"
 
 #include "core/job_journal.h"
 #include "support/slurm_cluster.h"
 #include "ui/preferences_window.h"
+#include "ui/queue_window.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTreeWidget>
 #include <csignal>
 #include <filesystem>
 
@@ -41,6 +45,15 @@ void followedToTheEnd(TempHome& home, std::size_t rowCount, const std::vector<st
     f.launch();
     QCOMPARE(f.rows().size(), rowCount);
     QVERIFY(f.window().controller().pleaseWait());
+    // The Queue window shows it there; its files run as one array, stopped only whole.
+    ui::QueueWindow& queue = f.window().queueWindow();
+    queue.showWindow();
+    QCOMPARE(queue.tree().topLevelItemCount(), 1);
+    const QString job = queue.tree().topLevelItem(0)->data(0, ui::QueueWindow::kJobRole).toString();
+    QTRY_COMPARE_WITH_TIMEOUT(queue.itemOf(job)->text(ui::QueueWindow::kStateColumn), QString("running on the cluster"),
+                              120000);
+    queue.select(job, 0);
+    QVERIFY(!queue.button("stopFile").isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 300000);
     const auto& rows = f.window().controller().sources();
     for (std::size_t i = 0; i < rowCount; ++i) {

@@ -48,6 +48,7 @@ class WindowJobsTest : public QObject {
     void simultaneousConversionsFillEveryRow();
     void pauseHoldsTheEngineAndResumeFinishes();
     void stopWhilePausedLeavesTheNextRunUnpaused();
+    void skippedRowsAreNotCountedAsDone();
     void stalledEngineIsShownOnItsRowUntilStopped();
     void endedFromOutsideOffersItsJobAtTheNextStart_data();
     void endedFromOutsideOffersItsJobAtTheNextStart();
@@ -229,6 +230,25 @@ void WindowJobsTest::stopWhilePausedLeavesTheNextRunUnpaused()
     QVERIFY(!f.window().controller().isPaused());
     QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 60000);
     QVERIFY(probeMedia(f.home().videos() + "/short.mkv").ok);
+}
+
+void WindowJobsTest::skippedRowsAreNotCountedAsDone()
+{
+    WindowFixture f;
+    f.launch();
+    f.window().openFiles(qpaths({f.clip("short.mov")}));
+    triggerMenuItem(f.window().formatMenu(), "Matroska");
+    triggerMenuItem(f.window().qualityMenu(), "Normal");
+    f.window().convertToolbar();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 60000);
+    f.window().openFiles(qpaths({f.clip("long.mov", kSlow)}));
+    f.alerts.answerNext("Skip");
+    f.window().convertToolbar();
+    QVERIFY(f.alerts.find("Videos already converted..."));
+    QTRY_VERIFY_WITH_TIMEOUT(f.window().statusLabel().text().contains(" done, "), 60000);
+    QVERIFY2(f.window().statusLabel().text().startsWith("0 of 1 done"), qPrintable(f.window().statusLabel().text()));
+    f.window().convertToolbar(); // Stop
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 10000);
 }
 
 void WindowJobsTest::stalledEngineIsShownOnItsRowUntilStopped()

@@ -1,0 +1,518 @@
+// The queue's logic in this process: the probe answers from a table and a
+// scripted executor plays each file's engine (converting, failing, stalling,
+// blocking until stopped, ending early), so each row shows what a run of
+// events leaves: the files' states, what the journal holds, the files left.
+#include "core/job_journal.h"
+#include "core/job_queue.h"
+#include "external/media_probe.h"
+#include "platform/terminal_platform.h"
+#include "support/test_support.h"
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <mutex>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace ondrel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempHome;
+
+constexpr const char* kWhole = "a whole conversion";
+constexpr const char* kShort = "cut short";
+
+// Sources are ten seconds of sound; an output is as long as its content says.
+class TableProbe final : public SummaryProbe {
+  public:
+    std::vector<MediaSummary> summaries(const std::vector<std::string>& paths) const override
+    {
+        std::vector<MediaSummary> found;
+        for (const auto& path : paths) {
+            MediaSummary summary;
+            if (path.ends_with(".wav")) {
+                summary = sound("Wave", "PCM", "", 10000);
+            } else if (path.ends_with(".mp3")) {
+                const std::string content = test::readText(path);
+                if (content == kWhole) summary = sound("MPEG Audio", "MPEG Audio", "Layer 3", 10000);
+                if (content == kShort) summary = sound("MPEG Audio", "MPEG Audio", "Layer 3", 3000);
+            }
+            found.push_back(summary);
+        }
+        return found;
+    }
+
+  private:
+    static MediaSummary sound(const char* container, const char* format, const char* profile, long long ms)
+    {
+        MediaSummary summary;
+        summary.answered = true;
+        summary.container = container;
+        summary.audioCount = 1;
+        summary.audioFormat = format;
+        summary.audioFormatProfile = profile;
+        summary.audioSampleRate = 44100;
+        summary.durationMs = ms;
+        summary.audioDurationMs = ms;
+        return summary;
+    }
+};
+
+enum class Engine {
+    Converts,
+    Fails,
+    EndsEarly,    // exits 0 with a file cut short
+    Stalls,       // says nothing more; ends when the stall fails it or a Stop comes
+    Blocks,       // runs until stopped
+    FillsJournal, // the journal's disk fills up while it converts
+};
+
+// Plays each file's engine as its script says, by the source's name.
+class ScriptedExecutor final : public Executor {
+  public:
+    ScriptedExecutor(std::map<std::string, Engine> script, std::string fullDisk)
+        : m_script(std::move(script)), m_fullDisk(std::move(fullDisk))
+    {
+    }
+
+    // The queue tells which source each work folder belongs to, and where its commands write.
+    void planned(const PlannedFile& file)
+    {
+        const std::lock_guard lock{m_mutex};
+        m_files[file.workFolder] = {fs::path{file.item.path}.stem().string(), file.partFile};
+    }
+
+    ExecutionOutcome run(const ExecutionRequest& request, ChildControl& control, ExecutionListener& listener) override
+    {
+        std::pair<std::string, std::string> file;
+        {
+            const std::lock_guard lock{m_mutex};
+            file = m_files[request.workFolder];
+            commands.insert(commands.end(), request.commandLines.begin(), request.commandLines.end());
+        }
+        const auto scripted = m_script.find(file.first);
+        const Engine engine = scripted == m_script.end() ? Engine::Converts : scripted->second;
+        listener.commandStarting(0);
+        ExecutionOutcome outcome;
+        const auto untilStopped = [&] {
+            while (!control.stopRequested())
+                std::this_thread::sleep_for(std::chrono::milliseconds{5});
+            outcome.stopped = true;
+            outcome.exitStatus = 255;
+        };
+        switch (engine) {
+        case Engine::FillsJournal:
+            test::writeText(m_fullDisk + "/filler", std::string(256 * 1024, 'x'));
+            [[fallthrough]];
+        case Engine::Converts:
+            test::writeText(file.second, kWhole);
+            outcome.ok = true;
+            break;
+        case Engine::Fails:
+            outcome.exitStatus = 1;
+            outcome.engineErrors = {"Invalid data found when processing input"};
+            break;
+        case Engine::EndsEarly:
+            test::writeText(file.second, kShort);
+            outcome.ok = true;
+            break;
+        case Engine::Stalls:
+            listener.stalled(true);
+            if (request.failWhenStalled) {
+                outcome.stalled = true;
+                outcome.exitStatus = -1;
+                outcome.engineErrors = {"The engine stalled."};
+            } else {
+                untilStopped();
+            }
+            break;
+        case Engine::Blocks:
+            test::writeText(file.second, kShort);
+            untilStopped();
+            break;
+        }
+        listener.commandEnded(0, outcome.ok);
+        return outcome;
+    }
+
+    std::vector<std::string> commands;
+
+  private:
+    std::map<std::string, Engine> m_script;
+    std::string m_fullDisk;
+    std::mutex m_mutex;
+    std::map<std::string, std::pair<std::string, std::string>> m_files;
+};
+
+class Listener final : public JobListener {
+  public:
+    std::function<void(const Job&, const PlannedFile&)> onPlanned;
+    std::function<void(const Job&, const PlannedFile&)> onStarting;
+    void filePlanned(const Job& job, const PlannedFile& file) override
+    {
+        if (onPlanned) onPlanned(job, file);
+    }
+    void fileStarting(const Job& job, const PlannedFile& file) override
+    {
+        if (onStarting) onStarting(job, file);
+    }
+    std::function<void(const Job&, const PlannedFile&)> onEnded;
+    void fileEnded(const Job& job, const PlannedFile& file) override
+    {
+        if (onEnded) onEnded(job, file);
+    }
+    void fileStalled(const Job&, const PlannedFile&, bool stalled) override { stalls += stalled ? 1 : 0; }
+    void jobEnded(const Job& job) override { ended.push_back(job); }
+    void journalFailed(const std::string&, const std::string& message) override { journalFaults.push_back(message); }
+    std::vector<Job> ended;
+    std::vector<std::string> journalFaults;
+    int stalls = 0;
+};
+
+RunRequest mp3Request(const TempHome& home, const std::vector<std::string>& names)
+{
+    RunRequest request;
+    request.settings.format = "MP3";
+    request.settings.quality = "Normal";
+    request.routingFormat = "MP3";
+    request.enginePath = home.path() + "/ffmpeg";
+    request.tempDirectory = home.dir("private");
+    request.outputFolder = home.dir("out");
+    int row = 0;
+    for (const auto& name : names) {
+        const std::string path = home.dir("src") + "/" + name + ".wav";
+        test::writeText(path, "RIFF....WAVE");
+        request.items.push_back({path, row++, false});
+    }
+    return request;
+}
+
+// The journal's own small file system where one can be mounted, so that it can fill up.
+struct StateDisk {
+    explicit StateDisk(const std::string& folder) : path(folder)
+    {
+        mounted = mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~StateDisk()
+    {
+        if (mounted) umount2(path.c_str(), MNT_DETACH);
+    }
+    std::string path;
+    bool mounted = false;
+};
+
+struct Row {
+    const char* name;
+    std::map<std::string, Engine> script{}; // by source; the rest convert
+    int stopAt = -1;                        // the file whose start the user's Stop follows
+    int stopAfter = -1;                     // the file whose end it follows
+    bool fromOutside = false;               // the Stop is the session ending
+    bool failStalled = false;
+    bool fullFromStart = false; // the journal's disk is full before the job starts
+    JobStatus status = JobStatus::Converted;
+    std::vector<FileState> states{}; // empty: every file planned (planning may have stopped) ended as `each`
+    FileState each = FileState::Stopped;
+    std::vector<std::string> left{}; // in the output folder
+    bool journalFault = false;
+};
+
+TEST(QueueEventsTest, EventsLeaveTheseStatesJournalAndFiles)
+{
+    using enum FileState;
+    const std::vector<Row> rows{
+        {.name = "all convert", .states = {Converted, Converted, Converted}, .left = {"a.mp3", "b.mp3", "c.mp3"}},
+        {.name = "the engine fails on one",
+         .script = {{"b", Engine::Fails}},
+         .status = JobStatus::Failed,
+         .states = {Converted, Failed, Converted},
+         .left = {"a.mp3", "c.mp3"}},
+        {.name = "the engine ends early saying it succeeded",
+         .script = {{"b", Engine::EndsEarly}},
+         .status = JobStatus::Failed,
+         .states = {Converted, Failed, Converted},
+         .left = {"a.mp3", "c.mp3"}},
+        {.name = "a stalled engine fails its file",
+         .script = {{"a", Engine::Stalls}},
+         .failStalled = true,
+         .status = JobStatus::Failed,
+         .states = {Failed, Converted, Converted},
+         .left = {"b.mp3", "c.mp3"}},
+        {.name = "Stop once the first has converted",
+         .script = {{"b", Engine::Blocks}},
+         .stopAfter = 0,
+         .status = JobStatus::Stopped,
+         .states = {Converted, Stopped, Stopped},
+         .left = {"a.mp3"}},
+        {.name = "the session ends while a stalled one waits",
+         .script = {{"a", Engine::Stalls}},
+         .stopAt = 0,
+         .fromOutside = true,
+         .status = JobStatus::Interrupted,
+         .each = Interrupted},
+        {.name = "the journal's disk is full from the start",
+         .script = {{"a", Engine::Blocks}, {"b", Engine::Blocks}, {"c", Engine::Blocks}},
+         .fullFromStart = true,
+         .status = JobStatus::Stopped,
+         .journalFault = true},
+        {.name = "the journal's disk fills while the last file converts",
+         .script = {{"c", Engine::FillsJournal}},
+         .states = {Converted, Converted, Converted},
+         .left = {"a.mp3", "b.mp3", "c.mp3"},
+         .journalFault = true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempHome home{false};
+        const std::string stateFolder = home.dir("state");
+        const StateDisk disk{stateFolder};
+        if (row.journalFault && !disk.mounted) {
+            std::cerr << "skipped (no file system of its own could be mounted): " << row.name << "\n";
+            continue;
+        }
+        const RunRequest request = mp3Request(home, {"a", "b", "c"});
+        TerminalPlatform loop;
+        Listener listener;
+        const auto executor = std::make_shared<ScriptedExecutor>(row.script, stateFolder);
+        std::string id;
+        {
+            JobJournal journal{stateFolder + "/jobs"};
+            JobQueue queue{[&loop](std::function<void()> fn) { loop.postToMain(std::move(fn)); }, listener, executor};
+            queue.setJournal(&journal);
+            queue.setProbe(std::make_shared<TableProbe>());
+            if (row.fullFromStart) test::writeText(stateFolder + "/filler", std::string(256 * 1024, 'x'));
+            if (row.failStalled) queue.setStall({std::chrono::seconds{1}, true});
+            listener.onPlanned = [&](const Job&, const PlannedFile& file) { executor->planned(file); };
+            listener.onStarting = [&](const Job& job, const PlannedFile& file) {
+                // The user's Stop comes from the event loop, as a click does.
+                if (file.listIndex == row.stopAt)
+                    loop.postToMain([&queue, &row, jobId = job.id] { queue.stop(jobId, row.fromOutside); });
+            };
+            listener.onEnded = [&](const Job& job, const PlannedFile& file) {
+                if (file.listIndex == row.stopAfter) loop.postToMain([&queue, jobId = job.id] { queue.stop(jobId); });
+            };
+            std::string failure;
+            id = queue.add(JobKind::Conversion, request, failure);
+            ASSERT_FALSE(id.empty()) << failure;
+            loop.runUntil([&] { return queue.isIdle(); }, [] {});
+        }
+        ASSERT_EQ(listener.ended.size(), 1u);
+        const Job& ended = listener.ended[0];
+        EXPECT_EQ(ended.status, row.status);
+        std::vector<FileState> states;
+        for (const auto& file : ended.files)
+            states.push_back(file.state);
+        if (row.states.empty())
+            EXPECT_TRUE(std::all_of(states.begin(), states.end(), [&](FileState s) { return s == row.each; }));
+        else
+            EXPECT_EQ(states, row.states);
+        EXPECT_EQ(test::filesIn(request.outputFolder), row.left);
+        EXPECT_TRUE(test::filesIn(request.tempDirectory).empty());
+        EXPECT_EQ(!listener.journalFaults.empty(), row.journalFault);
+        if (row.journalFault) {
+            EXPECT_NE(listener.journalFaults[0].find(stateFolder + "/jobs"), std::string::npos);
+            EXPECT_NE(listener.journalFaults[0].find("No space left on device"), std::string::npos);
+            // The journal lags behind what was converted: the next start
+            // looks at the files, keeps what passes, counts it converted.
+            fs::remove(stateFolder + "/filler");
+            const TableProbe probe;
+            JobJournal next{stateFolder + "/jobs"};
+            const auto jobs = next.recover(nullptr, &probe);
+            ASSERT_LE(jobs.size(), 1u);
+            if (!jobs.empty()) {
+                EXPECT_EQ(jobs[0].count(Converted), static_cast<int>(row.left.size()));
+            }
+            EXPECT_EQ(test::filesIn(request.outputFolder), row.left);
+            continue;
+        }
+        // The ended job is one document in the journal, and it says what the run said.
+        EXPECT_FALSE(fs::exists(stateFolder + "/jobs/" + id + ".journal"));
+        const auto written = JobJournal{stateFolder + "/jobs"}.find(id);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(written->status, row.status);
+        std::vector<FileState> writtenStates;
+        for (const auto& file : written->files)
+            writtenStates.push_back(file.state);
+        EXPECT_EQ(writtenStates, states);
+    }
+}
+
+// Killed outright (SIGKILL) while the second file converts: the next start
+// finds the record of changes as far as it went; what the job made at its
+// names goes unless it is a whole conversion.
+TEST(QueueEventsTest, AKillWhileConvertingLeavesNoEmptyOrPartialFile)
+{
+    TempHome home{false};
+    const std::string stateFolder = home.dir("state");
+    const RunRequest request = mp3Request(home, {"a", "b", "c"});
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ready[0]);
+        TerminalPlatform loop;
+        Listener listener;
+        const auto executor =
+            std::make_shared<ScriptedExecutor>(std::map<std::string, Engine>{{"b", Engine::Blocks}}, "");
+        JobJournal journal{stateFolder + "/jobs"};
+        JobQueue queue{[&loop](std::function<void()> fn) { loop.postToMain(std::move(fn)); }, listener, executor};
+        queue.setJournal(&journal);
+        queue.setProbe(std::make_shared<TableProbe>());
+        listener.onPlanned = [&](const Job&, const PlannedFile& file) { executor->planned(file); };
+        listener.onStarting = [&](const Job&, const PlannedFile& file) {
+            if (file.listIndex != 1) return;
+            // Once what went before is on disk, as it is a moment later.
+            journal.flush();
+            [[maybe_unused]] const auto n = write(ready[1], "x", 1);
+        };
+        std::string failure;
+        if (queue.add(JobKind::Conversion, request, failure).empty()) _exit(1);
+        loop.runUntil([&] { return queue.isIdle(); }, [] {});
+        _exit(0);
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    // The second engine has begun writing.
+    ASSERT_TRUE(test::waitFor([&] { return test::readText(request.outputFolder + "/.b.part.mp3") == kShort; }, 5));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+
+    JobJournal next{stateFolder + "/jobs"};
+    const TableProbe probe;
+    const auto jobs = next.recover(nullptr, &probe);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].status, JobStatus::Interrupted);
+    std::vector<FileState> states;
+    for (const auto& file : jobs[0].files)
+        states.push_back(file.state);
+    EXPECT_EQ(states, (std::vector<FileState>{FileState::Converted, FileState::Interrupted, FileState::Pending}));
+    EXPECT_EQ(test::filesIn(request.outputFolder), std::vector<std::string>{"a.mp3"});
+}
+
+// A job taken up again is planned again where the world changed meanwhile:
+// its commands go to the names it gets now, its sources are checked again,
+// and a journal that sends it out of its own folders is not followed.
+TEST(QueueEventsTest, ResumeAimsAtTheNamesItGetsNowAndChecksSourcesAndFoldersAgain)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const RunRequest&, Job&)> meanwhile;
+        bool refused = false;
+        std::vector<FileState> states{};
+        std::vector<std::string> left{};
+        std::string bWords{}; // in the second file's errors
+    };
+    using enum FileState;
+    const std::vector<Case> cases{
+        {.name = "someone took a planned name",
+         .meanwhile = [](const RunRequest& r, Job&) { test::writeText(r.outputFolder + "/b.mp3", "mine"); },
+         .states = {Converted, Converted, Converted},
+         .left = {"a.mp3", "b-OD01.mp3", "b.mp3", "c.mp3"}},
+        {.name = "a source became a pipe",
+         .meanwhile =
+             [](const RunRequest& r, Job&) {
+                 fs::remove(r.items[1].path);
+                 ASSERT_EQ(mkfifo(r.items[1].path.c_str(), 0600), 0);
+             },
+         .states = {Converted, Failed, Converted},
+         .left = {"a.mp3", "c.mp3"},
+         .bWords = "is a named pipe"},
+        {.name = "a source became a playlist",
+         .meanwhile = [](const RunRequest& r,
+                         Job&) { test::writeText(r.items[1].path, "#EXTM3U\n#EXTINF:10,\n/home/user/private.wav\n"); },
+         .states = {Converted, Failed, Converted},
+         .left = {"a.mp3", "c.mp3"},
+         .bWords = "playlist"},
+        {.name = "the journal names a work folder outside the job's",
+         .meanwhile = [](const RunRequest& r,
+                         Job& job) { job.files[1].workFolder = fs::path{r.tempDirectory}.parent_path() / "precious"; },
+         .refused = true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home{false};
+        const std::string precious = home.dir("precious");
+        test::writeText(precious + "/keep", "keep");
+        const RunRequest request = mp3Request(home, {"a", "b", "c"});
+        const std::string journalFolder = home.dir("state") + "/jobs";
+        TerminalPlatform loop;
+        const auto post = [&loop](std::function<void()> fn) { loop.postToMain(std::move(fn)); };
+        std::string id;
+        {
+            // The session ends while the first file converts.
+            Listener listener;
+            const auto executor =
+                std::make_shared<ScriptedExecutor>(std::map<std::string, Engine>{{"a", Engine::Blocks}}, "");
+            JobJournal journal{journalFolder};
+            JobQueue queue{post, listener, executor};
+            queue.setJournal(&journal);
+            queue.setProbe(std::make_shared<TableProbe>());
+            listener.onPlanned = [&](const Job&, const PlannedFile& file) { executor->planned(file); };
+            listener.onStarting = [&](const Job& job, const PlannedFile&) {
+                loop.postToMain([&queue, jobId = job.id] { queue.stop(jobId, true); });
+            };
+            std::string failure;
+            id = queue.add(JobKind::Conversion, request, failure);
+            loop.runUntil([&] { return queue.isIdle(); }, [] {});
+        }
+        JobJournal journal{journalFolder};
+        const TableProbe probe;
+        journal.recover(nullptr, &probe);
+        auto job = journal.find(id);
+        ASSERT_TRUE(job);
+        ASSERT_EQ(job->status, JobStatus::Interrupted);
+        c.meanwhile(request, *job);
+
+        Listener listener;
+        const auto executor = std::make_shared<ScriptedExecutor>(std::map<std::string, Engine>{}, "");
+        JobQueue queue{post, listener, executor};
+        queue.setJournal(&journal);
+        queue.setProbe(std::make_shared<TableProbe>());
+        for (const PlannedFile& file : job->files)
+            executor->planned(file);
+        listener.onStarting = [&](const Job&, const PlannedFile& file) { executor->planned(file); };
+        std::string failure;
+        const bool resumed = !queue.resume(*job, failure).empty();
+        EXPECT_EQ(resumed, !c.refused) << failure;
+        if (!resumed) {
+            EXPECT_NE(failure.find("outside"), std::string::npos) << failure;
+            EXPECT_TRUE(executor->commands.empty());
+            EXPECT_EQ(test::readText(precious + "/keep"), "keep");
+            continue;
+        }
+        loop.runUntil([&] { return queue.isIdle(); }, [] {});
+        ASSERT_EQ(listener.ended.size(), 1u);
+        std::vector<FileState> states;
+        for (const auto& file : listener.ended[0].files)
+            states.push_back(file.state);
+        EXPECT_EQ(states, c.states);
+        EXPECT_EQ(test::filesIn(request.outputFolder), c.left);
+        if (test::exists(request.outputFolder + "/b.mp3")) {
+            EXPECT_EQ(test::readText(request.outputFolder + "/b.mp3"), "mine");
+        }
+        // Nothing ran at a name the file does not hold, nor from a source that was refused.
+        for (const auto& line : executor->commands) {
+            EXPECT_EQ(line.find("/b.mp3'"), std::string::npos) << line;
+            if (!c.bWords.empty()) {
+                EXPECT_EQ(line.find("/b.wav"), std::string::npos) << line;
+            }
+        }
+        if (!c.bWords.empty()) {
+            ASSERT_FALSE(listener.ended[0].files[1].engineErrors.empty());
+            EXPECT_NE(listener.ended[0].files[1].engineErrors[0].find(c.bWords), std::string::npos)
+                << listener.ended[0].files[1].engineErrors[0];
+        }
+    }
+}
+
+} // namespace
+} // namespace ondrel
