@@ -1204,10 +1204,14 @@ void MainWindow::refresh()
     convert->setShortcut(window.converting ? kStopKey : kConvertKey);
     QAction* pause = action("pause");
     pause->setEnabled(window.converting);
-    pause->setText(m_delegate.isPaused() ? tr("Resume") : tr("Pause"));
-    pause->setIcon(
-        QIcon::fromTheme(m_delegate.isPaused() ? "media-playback-start" : "media-playback-pause",
-                         style()->standardIcon(m_delegate.isPaused() ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause)));
+    // The icon is looked up (and its picture read) only when it changes, not at every file's event.
+    const QString pauseText = m_delegate.isPaused() ? tr("Resume") : tr("Pause");
+    if (pause->text() != pauseText || pause->icon().isNull()) {
+        pause->setText(pauseText);
+        pause->setIcon(QIcon::fromTheme(
+            m_delegate.isPaused() ? "media-playback-start" : "media-playback-pause",
+            style()->standardIcon(m_delegate.isPaused() ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause)));
+    }
     if (m_showingStop != window.converting) {
         m_showingStop = window.converting;
         convert->setIcon(GlyphIcon::make(window.converting ? GlyphIcon::Shape::Stop : GlyphIcon::Shape::Convert));

@@ -1,6 +1,7 @@
 #include "ui/preferences_window.h"
 
 #include "app/debug_log.h"
+#include "app/cluster_check.h"
 #include "app/folders.h"
 #include "app/preferences.h"
 #include "ui/alert_presenter.h"
@@ -10,17 +11,20 @@
 #include "ui/engine_check_dialog.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QThread>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -168,16 +172,52 @@ QWidget* PreferencesWindow::makeClusterPane()
         textField(Preferences::kClusterSharedFolder, tr("Shared folder:"), tr("a hidden folder beside the outputs"));
     column->addLayout(form);
     auto* note = new QLabel(tr("The files, their destination and the shared folder must be on storage every node of "
-                               "the cluster sees, and each node needs the conversion engine."),
+                               "the cluster sees, each node needs the conversion engine, and ondrel-cli must be at "
+                               "the same path on every node as here."),
                             pane);
     note->setWordWrap(true);
     column->addWidget(note);
+    m_checkCluster = new QPushButton(tr("Check Cluster"), pane);
+    m_checkCluster->setObjectName("checkCluster");
+    m_checkCluster->setToolTip(tr("Is sbatch found, does the partition exist, is the shared folder shared"));
+    connect(m_checkCluster, &QPushButton::clicked, this, &PreferencesWindow::checkCluster);
+    column->addWidget(m_checkCluster, 0, Qt::AlignLeft);
+    m_clusterFindings = new QLabel(pane);
+    m_clusterFindings->setObjectName("clusterFindings");
+    m_clusterFindings->setTextFormat(Qt::PlainText); // folder and partition names are the user's
+    m_clusterFindings->setWordWrap(true);
+    m_clusterFindings->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(m_clusterFindings);
     column->addStretch();
     connect(m_runOn, &QComboBox::currentIndexChanged, this, [this] { saveCluster(); });
     connect(m_cpusPerFile, &QSpinBox::valueChanged, this, [this] { saveCluster(); });
     for (QLineEdit* field : {m_partition, m_sbatchOptions, m_sharedFolder})
         connect(field, &QLineEdit::editingFinished, this, [this] { saveCluster(); });
     return pane;
+}
+
+void PreferencesWindow::checkCluster()
+{
+    saveCluster();
+    const ClusterSettings cluster = Preferences{m_defaults}.cluster();
+    m_checkCluster->setEnabled(false);
+    m_clusterFindings->setText(tr("Asking the cluster\u2026"));
+    // Slurm may take seconds to answer: asked off the window's thread, told back on it.
+    QPointer<PreferencesWindow> window{this};
+    QThread* asking = QThread::create([window, cluster] {
+        const std::vector<ClusterFinding> findings = ondrel::checkCluster(cluster);
+        QStringList lines;
+        for (const ClusterFinding& finding : findings)
+            lines << (finding.ok ? QStringLiteral("\u2713 ") : QStringLiteral("\u2717 ")) +
+                         QString::fromStdString(finding.text);
+        QMetaObject::invokeMethod(qApp, [window, lines] {
+            if (!window) return;
+            window->m_clusterFindings->setText(lines.join('\n'));
+            window->m_checkCluster->setEnabled(true);
+        });
+    });
+    connect(asking, &QThread::finished, asking, &QObject::deleteLater);
+    asking->start();
 }
 
 void PreferencesWindow::saveCluster()

@@ -6,7 +6,9 @@
 #include <QWidget>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
+class QPushButton;
 class QSpinBox;
 class QStackedWidget;
 class QToolBar;
@@ -49,6 +51,9 @@ class PreferencesWindow final : public QWidget {
     QSpinBox& cpusPerFileBox() { return *m_cpusPerFile; }
     QLineEdit& sbatchOptionsField() { return *m_sbatchOptions; }
     QLineEdit& sharedFolderField() { return *m_sharedFolder; }
+    // Check Cluster: asks in the background, then lists what it found under the button.
+    void checkCluster();
+    QLabel& clusterFindings() { return *m_clusterFindings; }
 
   signals:
     // The preference "Simultaneous conversions" changed.
@@ -76,6 +81,8 @@ class PreferencesWindow final : public QWidget {
     QSpinBox* m_cpusPerFile = nullptr;
     QLineEdit* m_sbatchOptions = nullptr;
     QLineEdit* m_sharedFolder = nullptr;
+    QPushButton* m_checkCluster = nullptr;
+    QLabel* m_clusterFindings = nullptr;
 };
 
 } // namespace ondrel::ui

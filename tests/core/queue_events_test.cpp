@@ -110,6 +110,8 @@ class ScriptedExecutor final : public Executor {
         };
         switch (engine) {
         case Engine::FillsJournal:
+            // Converting, as the journal has it: the part-file it writes is written down.
+            test::waitFor([&] { return partFileJournaled(file.second); }, 5);
             test::writeText(m_fullDisk + "/filler", std::string(256 * 1024, 'x'));
             [[fallthrough]];
         case Engine::Converts:
@@ -146,6 +148,18 @@ class ScriptedExecutor final : public Executor {
     std::vector<std::string> commands;
 
   private:
+    // Named once as planned, and again once made, with its identity.
+    bool partFileJournaled(const std::string& part) const
+    {
+        int named = 0;
+        for (const auto& entry : fs::directory_iterator{m_fullDisk + "/jobs"}) {
+            const std::string text = test::readText(entry.path().string());
+            for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+                ++named;
+        }
+        return named >= 2;
+    }
+
     std::map<std::string, Engine> m_script;
     std::string m_fullDisk;
     std::mutex m_mutex;
