@@ -100,6 +100,8 @@ class ScriptedExecutor final : public Executor {
         }
         const auto scripted = m_script.find(file.first);
         const Engine engine = scripted == m_script.end() ? Engine::Converts : scripted->second;
+        // Converting, as the journal has it: the part-file it writes is written down.
+        if (engine == Engine::FillsJournal) test::waitFor([&] { return partFileJournaled(file.second); }, 5);
         listener.commandStarting(0);
         ExecutionOutcome outcome;
         const auto untilStopped = [&] {
@@ -110,8 +112,6 @@ class ScriptedExecutor final : public Executor {
         };
         switch (engine) {
         case Engine::FillsJournal:
-            // Converting, as the journal has it: the part-file it writes is written down.
-            test::waitFor([&] { return partFileJournaled(file.second); }, 5);
             test::writeText(m_fullDisk + "/filler", std::string(256 * 1024, 'x'));
             [[fallthrough]];
         case Engine::Converts:
