@@ -1204,9 +1204,11 @@ void MainWindow::refresh()
     convert->setShortcut(window.converting ? kStopKey : kConvertKey);
     QAction* pause = action("pause");
     pause->setEnabled(window.converting);
+    // The icon is made only when it changes, not at every file's event; drawn
+    // from the palette like the other items, so that enabled reads as enabled
+    // on a dark theme too.
     if (const QString label = m_delegate.isPaused() ? tr("Resume") : tr("Pause"); pause->text() != label) {
         pause->setText(label);
-        // Drawn from the palette like the other items, so that enabled reads as enabled on a dark theme too.
         pause->setIcon(GlyphIcon::make(m_delegate.isPaused() ? GlyphIcon::Shape::Resume : GlyphIcon::Shape::Pause));
     }
     if (m_showingStop != window.converting) {
