@@ -93,9 +93,10 @@ run_loop() { make_folders; while IFS= read -r line; do sh -c "$line" </dev/null;
 home plain /usr/bin/ffmpeg
 echo "ondrel-cli: $cli"
 
-started=$EPOCHREALTIME
-convert 1 "$names" --dry-run >/dev/null
-printf "dry run of %s names: %ss (aim < 30 s)\n" "$names" "$(seconds_since "$started")"
+# The wall time, and the CPU of everything it ran: a loaded machine stretches the first only.
+dry=$({ TIMEFORMAT='%R %U %S'; time convert 1 "$names" --dry-run >/dev/null 2>&1; } 2>&1)
+awk -v t="$dry" -v n="$names" 'BEGIN{ split(t, v, " ")
+  printf "dry run of %s names: %.2fs (aim < 30 s), %.2fs of CPU with the probes\n", n, v[1], v[2] + v[3] }'
 
 commands_for "$large"
 started=$EPOCHREALTIME

@@ -488,7 +488,16 @@ std::vector<Job> OndrelAppDelegate::recoverInterruptedJobs()
 
 void OndrelAppDelegate::tellJournalWarnings()
 {
-    const std::vector<std::string> warnings = journal().takeWarnings();
+    std::vector<std::string> warnings = journal().takeWarnings();
+    // A journal that cannot be kept at all is its own message, not a file that was passed over.
+    const std::string& fault = journal().fault();
+    if (!fault.empty() && std::erase(warnings, fault) > 0) {
+        m_platform.showAlert({"Cannot keep the queue...",
+                              "Ondrel cannot write down its conversions, so it will not start one until this is "
+                              "fixed:",
+                              {"OK"},
+                              fault});
+    }
     if (warnings.empty()) return;
     std::string details;
     for (const auto& warning : warnings)

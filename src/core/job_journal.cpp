@@ -115,9 +115,12 @@ bool writeAtomically(const std::string& path, const std::string& content)
 JobJournal::JobJournal(std::string folder) : m_folder(std::move(folder))
 {
     // The folders above are made as they are; the journal's own folder must be ours alone.
-    std::error_code ignored;
-    fs::create_directories(fs::path{m_folder}.parent_path(), ignored);
-    if (mkdir(m_folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    std::error_code aboveFailed;
+    fs::create_directories(fs::path{m_folder}.parent_path(), aboveFailed);
+    if (aboveFailed) {
+        // Said with the cause of the folder above, not the missing folder it leaves.
+        m_fault = "Ondrel cannot make its journal folder " + m_folder + ": " + because(aboveFailed.value()) + ".";
+    } else if (mkdir(m_folder.c_str(), 0700) != 0 && errno != EEXIST) {
         m_fault = "Ondrel cannot make its journal folder " + m_folder + ": " + because(errno) + ".";
     } else if (const int dir = open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); dir < 0) {
         m_fault = errno == ELOOP || errno == ENOTDIR

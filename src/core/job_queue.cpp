@@ -111,6 +111,16 @@ void planAgain(PlannedFile& file)
                                     *fault));
 }
 
+// What a file's worker needs of its job's request: all of it but the list of
+// sources, which a large job would otherwise copy once a file.
+RunRequest requestForFile(RunRequest& request)
+{
+    std::vector<RunItem> items = std::move(request.items);
+    RunRequest forFile = request;
+    request.items = std::move(items);
+    return forFile;
+}
+
 bool isAudioOnly(const RunRequest& request)
 {
     const auto kind = familyOf(request.routingFormat);
@@ -840,8 +850,8 @@ void JobQueue::startFile(Entry& entry, std::size_t index)
     const auto box = m_mailbox;
     auto hook = m_commandFinished;
     const bool twoPass = file.twoPass;
-    Mailbox::spawn(m_mailbox, [box, this, id, index, kind = job.kind, request = job.request, file, control,
-                               executor = m_executor, stall = m_stall, hook, twoPass, probe = m_probe] {
+    Mailbox::spawn(m_mailbox, [box, this, id, index, kind = job.kind, request = requestForFile(job.request), file,
+                               control, executor = m_executor, stall = m_stall, hook, twoPass, probe = m_probe] {
         FileRelay relay{[box](std::function<void()> fn) { box->post(std::move(fn)); },
                         [box, this, id, index](std::size_t pass) {
                             if (box->isOpen()) passStarting(id, index, pass);

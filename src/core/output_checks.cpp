@@ -10,15 +10,9 @@
 namespace ondrel {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// The longest a check waits for the files still coming: a few small files'
-// engines take about this long, and a check of a large one is not held up
-// for long.
-constexpr auto kLongestGathering = std::chrono::seconds{1};
-// With no engine running, how long a check still waits for the next file's
-// to start: one after the other, the next file starts as this one ends.
-constexpr auto kQuiet = std::chrono::milliseconds{50};
+// How long the first check of a batch waits for others to join it, while
+// other files' engines run: no longer, so that a file's end is not held up.
+constexpr auto kGathering = std::chrono::milliseconds{25};
 // One probe run this large still answers within a moment.
 constexpr std::size_t kLargestBatch = 32;
 
@@ -33,7 +27,6 @@ std::condition_variable g_changed;
 std::vector<Waiting*> g_waiting;
 bool g_gathering = false;
 int g_coming = 0; // files whose engines run, or whose checks are about to begin
-Clock::time_point g_lastChange{}; // when a file last started or came to its check
 
 } // namespace
 
@@ -41,8 +34,6 @@ OutputChecks::Coming::Coming()
 {
     const std::lock_guard lock{g_mutex};
     ++g_coming;
-    g_lastChange = Clock::now();
-    g_changed.notify_all();
 }
 
 OutputChecks::Coming::~Coming()
@@ -67,20 +58,15 @@ OutputFinding OutputChecks::check(const OutputPromise& promise, const std::strin
     if (!there) return {"The engine left no output.", {}};
     Waiting mine{resourcesFolder, path, std::nullopt};
     g_waiting.push_back(&mine);
-    g_lastChange = Clock::now();
     g_changed.notify_all();
     if (g_gathering) {
         g_changed.wait(lock, [&] { return mine.summary.has_value(); });
     } else {
         // This check gathers the ones that come within a moment and probes them all.
         g_gathering = true;
-        const auto until = Clock::now() + kLongestGathering;
-        while (g_waiting.size() < kLargestBatch) {
-            const auto now = Clock::now();
-            const auto quietUntil = g_lastChange + kQuiet;
-            if (now >= until || (g_coming <= 0 && now >= quietUntil)) break;
-            g_changed.wait_until(lock, g_coming <= 0 ? std::min(until, quietUntil) : until);
-        }
+        // With no other engine running, nothing is coming to join it: the last
+        // file's check waits for none.
+        g_changed.wait_for(lock, kGathering, [] { return g_coming <= 0 || g_waiting.size() >= kLargestBatch; });
         // Checks that come while these are probed gather a batch of their own.
         std::vector<Waiting*> batch;
         batch.swap(g_waiting);

@@ -1,7 +1,6 @@
 // Output checks of files whose engines end at about the same time, probed
 // together in one run of the probe: with several files converting at once,
-// or small files one after the other, the probe's start-up would otherwise
-// be paid once a file.
+// the probe's start-up would otherwise be paid once a file.
 #pragma once
 
 #include "core/output_check.h"
@@ -14,8 +13,8 @@ namespace ondrel {
 class OutputChecks {
   public:
     // Held by a file from its engine's start until its output's check begins
-    // (or it needs none): a check under way waits a moment for the files
-    // still coming, and no longer than that.
+    // (or it needs none): a check waits a moment for others to join it only
+    // while such files are there.
     class Coming {
       public:
         Coming();

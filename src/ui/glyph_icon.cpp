@@ -43,6 +43,22 @@ void drawShape(QPainter& painter, GlyphIcon::Shape shape, const QColor& colour)
         painter.setBrush(colour);
         painter.drawRoundedRect(QRectF{6.5, 6.5, 11, 11}, 1.5, 1.5);
         break;
+    case Shape::Pause:
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        painter.drawRoundedRect(QRectF{7, 5.5, 3.5, 13}, 1, 1);
+        painter.drawRoundedRect(QRectF{13.5, 5.5, 3.5, 13}, 1, 1);
+        break;
+    case Shape::Resume: {
+        // Convert's triangle, open: going on with what was started.
+        QPainterPath triangle;
+        triangle.moveTo(8, 5.5);
+        triangle.lineTo(18.5, 12);
+        triangle.lineTo(8, 18.5);
+        triangle.closeSubpath();
+        painter.drawPath(triangle);
+        break;
+    }
     case Shape::Preview: {
         QPainterPath eye;
         eye.moveTo(3, 12);

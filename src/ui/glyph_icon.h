@@ -10,7 +10,7 @@ namespace ondrel::ui {
 
 class GlyphIcon {
   public:
-    enum class Shape { Add, Remove, Convert, Stop, Preview, Info, Advanced, Quit };
+    enum class Shape { Add, Remove, Convert, Stop, Pause, Resume, Preview, Info, Advanced, Quit };
 
     static QIcon make(Shape shape);
     // The colour a shape is drawn in, for an icon mode, from the application's palette.

@@ -220,7 +220,7 @@ void MainWindow::buildActions()
     make("convert", tr("Convert"), GlyphIcon::make(Shape::Convert), [this] {
         convertToolbar();
     })->setShortcut(kConvertKey);
-    make("pause", tr("Pause"), themed("media-playback-pause", QStyle::SP_MediaPause), [this] { pauseToolbar(); });
+    make("pause", tr("Pause"), GlyphIcon::make(Shape::Pause), [this] { pauseToolbar(); });
     auto* preview = make("preview", tr("Preview"), GlyphIcon::make(Shape::Preview), [this] { previewRequest(); });
     preview->setData(kPreviewTag);
     preview->setCheckable(true);
@@ -1204,10 +1204,13 @@ void MainWindow::refresh()
     convert->setShortcut(window.converting ? kStopKey : kConvertKey);
     QAction* pause = action("pause");
     pause->setEnabled(window.converting);
-    pause->setText(m_delegate.isPaused() ? tr("Resume") : tr("Pause"));
-    pause->setIcon(
-        QIcon::fromTheme(m_delegate.isPaused() ? "media-playback-start" : "media-playback-pause",
-                         style()->standardIcon(m_delegate.isPaused() ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause)));
+    // The icon is made only when it changes, not at every file's event; drawn
+    // from the palette like the other items, so that enabled reads as enabled
+    // on a dark theme too.
+    if (const QString label = m_delegate.isPaused() ? tr("Resume") : tr("Pause"); pause->text() != label) {
+        pause->setText(label);
+        pause->setIcon(GlyphIcon::make(m_delegate.isPaused() ? GlyphIcon::Shape::Resume : GlyphIcon::Shape::Pause));
+    }
     if (m_showingStop != window.converting) {
         m_showingStop = window.converting;
         convert->setIcon(GlyphIcon::make(window.converting ? GlyphIcon::Shape::Stop : GlyphIcon::Shape::Convert));

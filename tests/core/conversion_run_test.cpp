@@ -136,7 +136,7 @@ TEST(ConversionRunTest, SameFolderPutsEachOutputBesideItsSource)
 
 // Each source is asked about once, for all its steps, and each output once,
 // for its check; a dry run makes no output to ask about.
-TEST(ConversionRunTest, AtMostOneProbeRunForEachSourceAndEachOutput)
+TEST(ConversionRunTest, OneProbeRunForEachSourceAndEachOutput)
 {
     TempHome home;
     const std::string resources = home.dir("resources");
@@ -155,11 +155,7 @@ TEST(ConversionRunTest, AtMostOneProbeRunForEachSourceAndEachOutput)
         return std::count(text.begin(), text.end(), '\n');
     };
     const std::vector<std::string> convert{"--format", "iPad", "--quality", "Normal", "--output", home.videos(), a, b};
-    // The second file's engine runs as the first one's output is checked,
-    // and the two outputs may share one probe run.
-    const auto converting = runs(convert);
-    EXPECT_GE(converting, 3);
-    EXPECT_LE(converting, 4);
+    EXPECT_EQ(runs(convert), 4);
     std::vector<std::string> dryRun = convert;
     dryRun.insert(dryRun.begin(), "--dry-run");
     EXPECT_EQ(runs(dryRun), 2);

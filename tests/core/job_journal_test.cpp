@@ -465,6 +465,10 @@ TEST(JobRecordTest, AFailedWriteIsToldOnceWithTheFolderAndTheCause)
     const std::string state = home.dir("state");
     if (mount("tmpfs", state.c_str(), "tmpfs", 0, "size=64k") != 0)
         GTEST_SKIP() << "a small file system of its own needs the right to mount one";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+    } unmount{state};
     const std::string folder = state + "/jobs";
     std::mutex mutex;
     std::vector<std::string> told;
@@ -489,7 +493,6 @@ TEST(JobRecordTest, AFailedWriteIsToldOnceWithTheFolderAndTheCause)
         EXPECT_NE(told[0].find("No space left on device"), std::string::npos) << told[0];
         EXPECT_TRUE(journal.find(job.id));
     }
-    umount2(state.c_str(), MNT_DETACH);
 }
 
 } // namespace

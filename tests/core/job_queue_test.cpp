@@ -19,6 +19,8 @@ using test::TempHome;
 // Hands every file to local processes, noting what it was given and how many ran at once.
 class RecordingExecutor final : public Executor {
   public:
+    // Each file waits this long before its commands run.
+    explicit RecordingExecutor(std::chrono::milliseconds delay = std::chrono::milliseconds{300}) : m_delay(delay) {}
     ExecutionOutcome run(const ExecutionRequest& request, ChildControl& control, ExecutionListener& listener) override
     {
         {
@@ -27,7 +29,7 @@ class RecordingExecutor final : public Executor {
             mostAtOnce = std::max(mostAtOnce, ++m_running);
         }
         // Long enough for the files allowed to run together to meet here.
-        std::this_thread::sleep_for(std::chrono::milliseconds{300});
+        std::this_thread::sleep_for(m_delay);
         ExecutionOutcome outcome = LocalExecutor{}.run(request, control, listener);
         const std::lock_guard lock{m_mutex};
         --m_running;
@@ -37,6 +39,7 @@ class RecordingExecutor final : public Executor {
     int mostAtOnce = 0;
 
   private:
+    std::chrono::milliseconds m_delay;
     std::mutex m_mutex;
     int m_running = 0;
 };
@@ -96,17 +99,18 @@ TEST(JobQueueTest, AnotherExecutorRunsThePlannedLinesUpToTheLimitAtOnce)
     EXPECT_TRUE(test::filesIn(request.tempDirectory).empty());
 }
 
-// One file at a time: once the first has converted, the second, just
-// started, is stopped and the third removed before it starts; neither leaves
+// One file at a time: while the first runs, the second is stopped before it
+// starts, the third removed, and the first stopped where it is; none leaves
 // its reserved name.
-TEST(JobQueueTest, WaitingFilesAreStoppedOrRemovedOneByOne)
+TEST(JobQueueTest, FilesAreStoppedOrRemovedOneByOne)
 {
     TempHome home;
     const RunRequest request = mp3Request(home, 3);
     TerminalPlatform loop;
     Recorder recorder;
+    // The first file waits long enough for the others to be planned.
     JobQueue queue{[&loop](std::function<void()> fn) { loop.postToMain(std::move(fn)); }, recorder,
-                   std::make_shared<RecordingExecutor>()};
+                   std::make_shared<RecordingExecutor>(std::chrono::seconds{3})};
     std::string failure;
     const std::string id = queue.add(JobKind::Conversion, request, failure);
     ASSERT_FALSE(id.empty()) << failure;
@@ -114,21 +118,22 @@ TEST(JobQueueTest, WaitingFilesAreStoppedOrRemovedOneByOne)
     loop.runUntil([&] { return queue.isIdle(); },
                   [&] {
                       const Job* job = queue.find(id);
-                      if (acted || recorder.filesEnded == 0 || !job || job->files.size() < 3) return;
+                      if (acted || !job || job->files.size() < 3 || job->files[0].state != FileState::Running) return;
                       acted = true;
-                      EXPECT_FALSE(queue.stopFile(id, 0));       // converted already
-                      EXPECT_FALSE(queue.stopFile(id, 1, true)); // running: stopped, not removed
                       EXPECT_TRUE(queue.stopFile(id, 1));
                       EXPECT_TRUE(queue.stopFile(id, 2, true));
+                      EXPECT_FALSE(queue.stopFile(id, 2));       // passed over already
+                      EXPECT_FALSE(queue.stopFile(id, 0, true)); // running: stopped, not removed
+                      EXPECT_TRUE(queue.stopFile(id, 0));
                   });
     ASSERT_TRUE(acted);
     ASSERT_EQ(recorder.ended.size(), 1u);
     const Job& ended = recorder.ended[0];
     EXPECT_EQ(ended.status, JobStatus::Stopped);
-    EXPECT_EQ(ended.files[0].state, FileState::Converted);
+    EXPECT_EQ(ended.files[0].state, FileState::Stopped);
     EXPECT_EQ(ended.files[1].state, FileState::Stopped);
     EXPECT_EQ(ended.files[2].state, FileState::PassedOver);
-    EXPECT_EQ(test::filesIn(home.videos()), std::vector<std::string>{"clip1.mp3"});
+    EXPECT_TRUE(test::filesIn(home.videos()).empty());
 }
 
 } // namespace

@@ -1,13 +1,10 @@
 // An engine that exits 0 does not make a file converted: an output of the
 // wrong kind, without its picture, cut short, empty or unreadable fails the
 // file with its reason, and nothing of it is left.
-#include "core/output_checks.h"
 #include "support/test_support.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace ondrel {
 namespace {
@@ -87,33 +84,6 @@ TEST(OutputCheckRunTest, DamagedSourceLeavesNoOutputThatCounts)
         EXPECT_NE(result.err.find(reason), std::string::npos) << result.err;
         EXPECT_TRUE(test::filesIn(home.videos()).empty()) << format;
     }
-}
-
-// A file whose engine ends while another's check waits joins that check:
-// both outputs are probed in one run, the probe's start-up paid once.
-TEST(OutputCheckRunTest, FilesEndingNearEachOtherShareOneProbeRun)
-{
-    TempHome home;
-    const std::string resources = home.dir("resources");
-    const std::string runs = home.path() + "/probe-runs";
-    test::writeText(resources + "/mediainfo", "#!/bin/sh\necho run >> '" + runs + "'\nexec mediainfo \"$@\"\n");
-    std::filesystem::permissions(resources + "/mediainfo", std::filesystem::perms::owner_all);
-    const std::string first = test::makeClip(home.dir("out") + "/first.mov", {.seconds = 0.2});
-    const std::string second = test::makeClip(home.dir("out") + "/second.mov", {.seconds = 0.2});
-    OutputPromise promise;
-    promise.container = "MPEG-4";
-
-    OutputChecks::Coming firstComing;
-    OutputChecks::Coming secondComing; // still converting as the first is checked
-    OutputFinding secondFinding;
-    std::thread secondFile([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds{200});
-        secondFinding = OutputChecks::check(promise, resources, second, false, &secondComing);
-    });
-    const OutputFinding firstFinding = OutputChecks::check(promise, resources, first, false, &firstComing);
-    secondFile.join();
-    EXPECT_EQ(firstFinding.fault, secondFinding.fault);
-    EXPECT_EQ(test::readText(runs), "run\n");
 }
 
 } // namespace

@@ -212,14 +212,15 @@ void EngineCompatibilityTest::checkEngineFillsTableRowByRow()
     for (int row = 0; row < table.rowCount(); ++row) {
         const QString result = table.item(row, 3)->text();
         if (table.item(row, 0)->text() == "Theora") {
-            QCOMPARE(result, QString("the engine lacks the encoder libtheora"));
+            QCOMPARE(result, QString("not offered: the engine lacks the encoder libtheora"));
             ++refused;
         } else {
             QVERIFY2(result == "ok", qPrintable(table.item(row, 0)->text() + ": " + result));
         }
     }
     QCOMPARE(refused, 2);
-    QCOMPARE(dialog->summaryLabel().text(), QString("68 of 70 conversions passed."));
+    QCOMPARE(dialog->summaryLabel().text(),
+             QString("68 of 68 offered conversions passed; 2 not offered, since the engine lacks their encoders."));
     QVERIFY(dialog->engineLabel().text().startsWith("Conversion Engine: "));
 }
 

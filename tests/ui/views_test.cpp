@@ -268,7 +268,8 @@ class ViewsTest : public QObject {
         const QPalette saved = QApplication::palette();
         const QPalette colours = namedPalette(palette);
         QApplication::setPalette(colours);
-        for (const auto shape : {GlyphIcon::Shape::Convert, GlyphIcon::Shape::Stop, GlyphIcon::Shape::Quit}) {
+        for (const auto shape : {GlyphIcon::Shape::Convert, GlyphIcon::Shape::Stop, GlyphIcon::Shape::Pause,
+                                 GlyphIcon::Shape::Resume, GlyphIcon::Shape::Quit}) {
             const QImage icon = GlyphIcon::make(shape).pixmap(QSize{24, 24}).toImage();
             QColor darkest = Qt::transparent;
             for (int y = 0; y < icon.height(); ++y)
