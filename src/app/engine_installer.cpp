@@ -37,6 +37,9 @@ bool userCanMove(const std::string& path)
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0) return false;
     if (info.st_uid != getuid()) return false;
+    // Moved, the file keeps its mode: one its group or others could rewrite
+    // would stay theirs to change, so it is copied as 0755 instead.
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return false;
     const std::string folder = folderOf(path);
     if (access(folder.c_str(), W_OK | X_OK) != 0) return false;
     // access() says yes to root for any folder; a folder whose owner made it

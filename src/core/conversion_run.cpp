@@ -1,7 +1,7 @@
 #include "core/conversion_run.h"
 
 #include "core/conversion_refusal.h"
-#include "core/output_reservation.h"
+#include "core/part_file.h"
 #include "families/engine_rewrites.h"
 #include "families/source_streams.h"
 #include "media/preview.h"
@@ -78,7 +78,7 @@ class ConversionRun::Summaries {
         const int askers = std::min(atOnce, static_cast<int>(m_batches.size()));
         for (int i = 0; i < askers; ++i)
             m_askers.emplace_back([this, &probe] {
-                for (std::size_t at = m_next++; at < m_batches.size(); at = m_next++) {
+                for (std::size_t at = m_next++; at < m_batches.size() && !m_closing; at = m_next++) {
                     const auto [from, to] = m_batches[at];
                     // Never a source the probe must not open: it has no summary.
                     std::vector<std::size_t> asked;
@@ -102,6 +102,8 @@ class ConversionRun::Summaries {
     }
     ~Summaries()
     {
+        // Planning is over (ended, or stopped): what is not asked yet never will be.
+        m_closing = true;
         for (auto& asker : m_askers)
             asker.join();
     }
@@ -127,6 +129,7 @@ class ConversionRun::Summaries {
     std::vector<std::optional<MediaSummary>> m_answers;
     std::vector<std::pair<std::size_t, std::size_t>> m_batches;
     std::atomic<std::size_t> m_next{0};
+    std::atomic<bool> m_closing{false};
     std::mutex m_mutex;
     std::condition_variable m_arrived;
     std::vector<std::thread> m_askers;
@@ -191,11 +194,7 @@ bool ConversionRun::plan(const std::function<void(PlannedFile)>& planned, std::s
         const bool handOn = i >= firstToHand;
         PlannedFile file =
             planOne(items[i], static_cast<int>(i), static_cast<int>(items.size()), fragments, summaries, handOn);
-        if (m_probeControl && m_probeControl->stopRequested()) {
-            // A name held for a file that will not be converted is given back.
-            if (handOn) removeIfOurs(file.output, file.reserved);
-            return false;
-        }
+        if (m_probeControl && m_probeControl->stopRequested()) return false;
         if (handOn) planned(std::move(file));
     }
     return true;
@@ -234,27 +233,22 @@ PlannedFile ConversionRun::planOne(const RunItem& item, int listIndex, int listS
         folder = m_request.outputFolder;
     std::string output = folder + "/" + name;
     // A preview is made in the job's own folder, where nothing else is.
+    // Nothing is made at a name while planning: a name taken by the time the
+    // output is finished gives way to the next free one then.
     if (!m_request.preview && handOn) {
-        if (m_request.dryRun) {
-            // Nothing is reserved, so the names this plan took count as taken,
-            // as the run's reservations would make them.
-            const auto taken = [this](const std::string& path) {
-                return pathExists(path) || m_dryRunNames.contains(path);
-            };
-            if (taken(output)) output = filenameNew(output, taken);
-            m_dryRunNames.insert(output);
-        } else {
-            Reservation reservation = reserveOutput(output);
-            if (!reservation.failure.empty()) {
-                file.output = output;
-                file.state = FileState::Failed;
-                file.engineErrors = {reservation.failure};
-                return file;
-            }
-            output = reservation.path;
-            file.reserved = reservation.identity;
+        // Two sources of one name get two outputs.
+        const auto taken = [this](const std::string& path) {
+            return m_plannedOutputs.contains(path) || pathExists(path);
+        };
+        if (taken(output)) output = filenameNew(output, taken);
+        m_plannedOutputs.insert(output);
+        // A join's parts go into its own private folder, which nobody else writes in.
+        if (!m_request.joinStepOne) {
+            file.partFile = partFileFor(output);
+            if (pathExists(file.partFile)) file.partFile = filenameNew(file.partFile);
         }
     }
+    const std::string& written = file.partFile.empty() ? output : file.partFile;
 
     // One probe run for everything the file's steps and its progress need.
     const MediaSummary media = summaries.of(item.path);
@@ -270,17 +264,15 @@ PlannedFile ConversionRun::planOne(const RunItem& item, int listIndex, int listS
         file.output = output;
         file.state = FileState::Failed;
         file.engineErrors = {*refusal};
-        removeIfOurs(output, file.reserved);
         return file;
     }
 
-    FileContext ctx{m_request, media, f, item.path, output};
+    FileContext ctx{m_request, media, f, item.path, written};
     ctx.workFolder = file.workFolder;
     if (auto refusal = outputRefusal(ctx, m_family.isAudioOnly())) {
         file.output = output;
         file.state = FileState::Failed;
         file.engineErrors = {std::move(*refusal)};
-        removeIfOurs(file.output, file.reserved);
         return file;
     }
     m_family.perFile(ctx);
@@ -289,7 +281,6 @@ PlannedFile ConversionRun::planOne(const RunItem& item, int listIndex, int listS
         file.output = output;
         file.state = FileState::Failed;
         file.engineErrors = {std::move(*refusal)};
-        removeIfOurs(file.output, file.reserved);
         return file;
     }
     if (m_rateFromSource)
@@ -316,14 +307,14 @@ PlannedFile ConversionRun::planOne(const RunItem& item, int listIndex, int listS
             pass.commandLine = withInputOptions(pass.commandLine, m_request.enginePath, before);
     file.promise = promiseFor(f, m_family.isAudioOnly(), media);
     m_family.afterCommands(ctx);
-    file.output = ctx.output;
+    file.output = output;
 
     // Every command names its one output and no stray word, or none of the file's runs.
     std::vector<std::pair<const std::string*, std::string>> toCheck;
     if (!file.loudnessMeasure.empty()) toCheck.emplace_back(&file.loudnessMeasure, "/dev/null");
     for (std::size_t i = 0; i < file.passes.size(); ++i) {
         const bool statisticsOnly = file.twoPass && i == 0;
-        toCheck.emplace_back(&file.passes[i].commandLine, statisticsOnly ? "/dev/null" : output);
+        toCheck.emplace_back(&file.passes[i].commandLine, statisticsOnly ? "/dev/null" : written);
     }
     for (const auto& [line, expectedOutput] : toCheck) {
         const auto fault = plannedCommandFault(*line, expectedOutput);
@@ -333,7 +324,6 @@ PlannedFile ConversionRun::planOne(const RunItem& item, int listIndex, int listS
         file.engineErrors = {fmt::format("Ondrel made a faulty command for this file ({}), so it was not run. This "
                                          "is a fault in Ondrel; please report it.",
                                          *fault)};
-        removeIfOurs(file.output, file.reserved);
         break;
     }
     return file;

@@ -1,5 +1,5 @@
 // Planning a conversion: the loop every family shares turns the request, in
-// list order, into planned files: per file its reserved output name, what the
+// list order, into planned files: per file its output name, what the
 // probe measured of the source, its passes as the exact command lines of the
 // templates (each checked before it may run) and what its output must be.
 // Planning is sequential, so what one file carries to the next (the command
@@ -50,7 +50,7 @@ class ConversionRun {
     std::unique_ptr<MediaProbe> m_ownProbe; // when the run asks mediainfo itself
     const SummaryProbe& m_probe;
     bool m_rateFromSource = false; // each file's sample rate is its source's
-    std::set<std::string> m_dryRunNames; // the outputs a dry run's plan named so far
+    std::set<std::string> m_plannedOutputs; // names given to this job's files so far
 };
 
 // The output name of a source: its base name with the Format's extension.

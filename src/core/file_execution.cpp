@@ -2,7 +2,7 @@
 
 #include "core/conversion_run.h"
 #include "core/output_checks.h"
-#include "core/output_reservation.h"
+#include "core/part_file.h"
 #include "external/private_files.h"
 #include "families/format_family.h"
 #include "options/loudness.h"
@@ -26,12 +26,20 @@ bool makeWorkFolder(const PlannedFile& file)
     return makeFreshFolder(file.workFolder) && (!file.twoPass || makeFreshFolder(file.workFolder + "/2pass"));
 }
 
-// The output is there and is still the file this job made at that name.
+// Where the engine writes: the part-file, or for a preview or a join the
+// output itself, in Ondrel's own folder.
+const std::string& writtenPath(const PlannedFile& file)
+{
+    return file.partFile.empty() ? file.output : file.partFile;
+}
+
+// What the engine wrote is there and is still the file this job made.
 bool outputIsOurs(const PlannedFile& file)
 {
+    const std::string& path = writtenPath(file);
     struct stat info {};
-    if (lstat(file.output.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    return !file.reserved.known() || identityAt(file.output) == file.reserved;
+    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    return file.partFile.empty() || identityAt(path) == file.reserved;
 }
 
 // Why a finished command's output does not count, or what to know of one that does.
@@ -39,18 +47,39 @@ OutputFinding outputFinding(JobKind kind, const RunRequest& request, const Plann
                             OutputChecks::Coming& coming, const SummaryProbe* probe)
 {
     if (!outputIsOurs(file)) return {"The engine left no output.", {}};
+    const std::string& path = writtenPath(file);
     // An engine can exit 0 having written an empty file, one of the wrong kind or one cut short.
     if (kind != JobKind::Join && probe) {
         struct stat info {};
-        stat(file.output.c_str(), &info);
-        return outputFinding(file.promise, probe->summaries({file.output}).at(0), static_cast<long long>(info.st_size),
+        stat(path.c_str(), &info);
+        return outputFinding(file.promise, probe->summaries({path}).at(0), static_cast<long long>(info.st_size),
                              sourceEndedEarly);
     }
     if (kind != JobKind::Join)
-        return OutputChecks::check(file.promise, request.resourcesFolder, file.output, sourceEndedEarly, &coming);
+        return OutputChecks::check(file.promise, request.resourcesFolder, path, sourceEndedEarly, &coming);
     struct stat info {};
-    if (stat(file.output.c_str(), &info) != 0 || info.st_size == 0) return {"The output is empty.", {}};
+    if (stat(path.c_str(), &info) != 0 || info.st_size == 0) return {"The output is empty.", {}};
     return {};
+}
+
+// The file's part-file, made now: at its planned name, or at the next free
+// one, which its commands then write into.
+bool makeFilesPartFile(PlannedFile& file, FileExecutionListener& listener)
+{
+    if (file.partFile.empty()) return true;
+    const PartFile part = makePartFile(file.partFile, partRecordIn(file.workFolder));
+    if (!part.failure.empty()) {
+        file.exitStatus = -1;
+        file.engineErrors = {part.failure};
+        return false;
+    }
+    if (part.path != file.partFile) {
+        retargetOutput(file, file.partFile, part.path);
+        file.partFile = part.path;
+    }
+    file.reserved = part.identity;
+    listener.partFileMade(file.partFile, file.reserved);
+    return true;
 }
 
 class PassRelay final : public ExecutionListener {
@@ -143,12 +172,12 @@ bool followUp(const RunRequest& request, PlannedFile& file)
     return true;
 }
 
-// A conversion's output is removed only while it is the file its reservation
-// made; a preview and a joined file lie in Ondrel's own folders.
+// A part-file is removed only while it is the file the job made; a preview
+// and a joined file lie in Ondrel's own folders.
 void removeOutput(JobKind kind, const PlannedFile& file)
 {
-    if (file.reserved.known()) {
-        removeIfOurs(file.output, file.reserved);
+    if (!file.partFile.empty()) {
+        removeIfOurs(file.partFile, file.reserved);
     } else if (kind != JobKind::Conversion && !file.output.empty()) {
         std::error_code ignored;
         std::filesystem::remove(file.output, ignored);
@@ -176,6 +205,12 @@ PlannedFile executePlannedFile(JobKind kind, const RunRequest& request, PlannedF
         file.exitStatus = -1;
         file.engineErrors = {"Ondrel could not make its working folder " + file.workFolder + "."};
         removeOutput(kind, file);
+        return file;
+    }
+    if (!makeFilesPartFile(file, listener)) {
+        file.state = control.stopRequested() ? FileState::Stopped : FileState::Failed;
+        std::error_code ignored;
+        std::filesystem::remove_all(file.workFolder, ignored);
         return file;
     }
 
@@ -218,6 +253,15 @@ PlannedFile executePlannedFile(JobKind kind, const RunRequest& request, PlannedF
             file.notes = {std::move(finding.note)};
         }
     }
+    if (converted && !file.partFile.empty()) {
+        const Placement placed = placeOutput(file.partFile, file.reserved, file.output);
+        if (placed.failure.empty()) {
+            file.output = placed.path;
+        } else {
+            converted = false;
+            file.engineErrors = {placed.failure};
+        }
+    }
     // A finished conversion whose follow-up work failed is still a good file.
     bool keepOutput = false;
     if (converted && kind != JobKind::Join && !followUp(request, file)) {
@@ -257,7 +301,6 @@ Job convertHere(const RunRequest& request, ChildControl& control)
     for (PlannedFile& file : job.files) {
         if (file.state != FileState::Pending) continue;
         if (control.stopRequested()) {
-            removeIfOurs(file.output, file.reserved);
             file.state = FileState::Stopped;
             continue;
         }

@@ -1,8 +1,9 @@
 // Executing one planned file: a fresh working folder, its command lines
 // through the executor, then the checks and the follow-up work on its output
 // (DVD authoring, the source's dates). Only a file whose every command
-// succeeded, that was not stopped, and whose output is still the file this
-// job made, counts as converted; otherwise what it left at its name goes.
+// succeeded, that was not stopped, and whose part-file is still the file this
+// job made and passes its check, counts as converted, and only then is moved
+// onto its name; otherwise its part-file goes.
 #pragma once
 
 #include "core/executor.h"
@@ -19,6 +20,8 @@ class SummaryProbe;
 class FileExecutionListener {
   public:
     virtual ~FileExecutionListener() = default;
+    // The hidden file the engine writes into is made, before any engine starts.
+    virtual void partFileMade(const std::string& /*path*/, const FileIdentity& /*identity*/) {}
     virtual void passStarting(std::size_t /*pass*/) {}
     virtual void passEnded(std::size_t /*pass*/, int /*progressAfter*/) {}
     // After every engine command, while the work folder still holds its OD.log.

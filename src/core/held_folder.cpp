@@ -1,5 +1,7 @@
 #include "core/held_folder.h"
 
+#include "core/part_file.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +77,8 @@ void removeAbandonedFolders(const std::string& tempFolder)
         if (fd < 0) continue;
         const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
         if (free) {
+            // What its engines were writing beside their outputs goes with it.
+            sweepPartFiles(it->path().string());
             std::error_code ignored;
             fs::remove_all(it->path(), ignored);
         }

@@ -1,5 +1,7 @@
 #include "core/job.h"
 
+#include "process/command_template.h"
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -174,6 +176,13 @@ void replaceInCommands(PlannedFile& file, std::string_view from, std::string_vie
     replaceIn(file.loudnessMeasure);
     for (PlannedPass& pass : file.passes)
         replaceIn(pass.commandLine);
+}
+
+void retargetOutput(PlannedFile& file, const std::string& from, const std::string& to)
+{
+    // Every path in a command is one whole quoted word, so the output's word
+    // is never part of another path.
+    replaceInCommands(file, shellWord(from), shellWord(to));
 }
 
 } // namespace ondrel

@@ -1,6 +1,6 @@
 // A job as a value: what it converts, where it works, its plan (per file the
-// reserved output name and the exact command lines) and the state of each
-// file. The queue holds jobs, the journal writes them down, and a job read
+// output name, the part-file the engine writes into and the exact command
+// lines) and the state of each file. The queue holds jobs, the journal writes them down, and a job read
 // back from the journal can be run again.
 #pragma once
 
@@ -57,8 +57,9 @@ struct PlannedFile {
     RunItem item;
     int listIndex = 0; // position in the list the job walks
     int listSize = 0;
-    std::string output;     // the reserved name
-    FileIdentity reserved;  // what the reservation made there
+    std::string output;   // the planned name; once converted, the name the output took
+    std::string partFile; // what the engine writes into, beside the output; none for a preview
+    FileIdentity reserved; // the part-file the job made, which the output then is
     std::string workFolder; // the commands' log and pass statistics
     bool twoPass = false;
     // The engine run that measures the source's loudness before the passes,
@@ -122,6 +123,8 @@ void setStatus(Job& job, JobStatus status);
 // Every occurrence of from in the file's command lines becomes to (a folder
 // or an engine moved elsewhere, found as the quoted text the plan holds).
 void replaceInCommands(PlannedFile& file, std::string_view from, std::string_view to);
+// The file's commands write into `to` where they wrote into `from`.
+void retargetOutput(PlannedFile& file, const std::string& from, const std::string& to);
 
 // What the front-ends report at a job's end.
 RunReport reportOf(const Job& job);

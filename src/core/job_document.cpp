@@ -226,6 +226,7 @@ json fileDocument(const PlannedFile& f)
             {"listIndex", f.listIndex},
             {"listSize", f.listSize},
             {"output", bytes(f.output)},
+            {"part", bytes(f.partFile)},
             {"device", static_cast<std::uint64_t>(f.reserved.device)},
             {"inode", static_cast<std::uint64_t>(f.reserved.inode)},
             {"generation", f.reserved.generation},
@@ -251,6 +252,7 @@ std::optional<PlannedFile> fileFrom(const json& d)
     f.listIndex = valueAt(d, "listIndex", 0);
     f.listSize = valueAt(d, "listSize", 0);
     f.output = textAt(d, "output");
+    f.partFile = textAt(d, "part");
     f.reserved.device = static_cast<dev_t>(valueAt<std::uint64_t>(d, "device", 0));
     f.reserved.inode = static_cast<ino_t>(valueAt<std::uint64_t>(d, "inode", 0));
     f.reserved.generation = valueAt<unsigned>(d, "generation", 0U);

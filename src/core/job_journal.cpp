@@ -1,7 +1,7 @@
 #include "core/job_journal.h"
 
 #include "core/output_check.h"
-#include "core/output_reservation.h"
+#include "core/part_file.h"
 #include "external/app_paths.h"
 #include "external/media_probe.h"
 
@@ -438,6 +438,9 @@ void JobJournal::recoverFiles(Job& job, const SummaryProbe& probe)
         PlannedFile& file = job.files[i];
         if (file.state == FileState::Running) setState(file, FileState::Interrupted);
         if (file.state != FileState::Interrupted && file.state != FileState::Pending) continue;
+        // What the engine was writing never counts; once checked it would
+        // have been moved onto the output's name.
+        if (!file.partFile.empty()) removeIfOurs(file.partFile, file.reserved);
         // Only the very file the job made there is looked at; a file the job
         // never wrote down as its own is not its own.
         if (file.output.empty() || !file.reserved.known() || identityAt(file.output) != file.reserved) continue;
@@ -474,6 +477,9 @@ void JobJournal::removeJobFolder(const Job& job)
         return;
     struct stat info {};
     if (lstat(job.folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) return;
+    // The part-files its files recorded there go first, one made a moment
+    // before a kill among them.
+    sweepPartFiles(job.folder);
     std::error_code ignored;
     fs::remove_all(folder, ignored);
 }

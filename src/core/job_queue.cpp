@@ -3,7 +3,7 @@
 #include "core/conversion_run.h"
 #include "core/held_folder.h"
 #include "core/job_journal.h"
-#include "core/output_reservation.h"
+#include "core/part_file.h"
 #include "families/format_family.h"
 #include "media/source_check.h"
 #include "output/join.h"
@@ -80,30 +80,32 @@ std::optional<std::string> foreignFolders(const Job& job)
 }
 
 // A file to convert again, as it is planned now: its source checked again,
-// its name taken again (the next free one when someone took it meanwhile),
-// its commands aimed at that name and checked again as planning checks them.
-// What fails any of these fails the file, and nothing of it runs.
+// what its last run left removed, its commands aimed at a part-file and
+// checked again as planning checks them (a name someone took meanwhile
+// gives way to the next free one when the output is placed). What fails any
+// of these fails the file, and nothing of it runs.
 void planAgain(PlannedFile& file)
 {
     const auto fail = [&](std::string why) {
-        removeIfOurs(file.output, file.reserved);
         setState(file, FileState::Failed);
         file.exitStatus = -1;
         file.engineErrors = {std::move(why)};
     };
+    if (!file.partFile.empty()) {
+        removeIfOurs(file.partFile, file.reserved);
+    } else {
+        // Planned by an Ondrel that held the output's name with an empty
+        // file and had the engine write there.
+        removeIfOurs(file.output, file.reserved);
+        file.partFile = partFileFor(file.output);
+        retargetOutput(file, file.output, file.partFile);
+    }
+    file.reserved = {};
     if (auto refusal = sourceRefusal(file.item.path)) return fail(std::move(*refusal));
-    const std::string planned = file.output;
-    removeIfOurs(file.output, file.reserved);
-    const Reservation again = reserveOutput(planned);
-    file.output = again.path;
-    file.reserved = again.identity;
-    if (!again.failure.empty()) return fail(again.failure);
-    if (file.output != planned)
-        replaceInCommands(file, "'" + singleQuotedBody(planned) + "'", "'" + singleQuotedBody(file.output) + "'");
     std::vector<std::pair<std::string, std::string>> toCheck;
     if (!file.loudnessMeasure.empty()) toCheck.emplace_back(file.loudnessMeasure, "/dev/null");
     for (std::size_t i = 0; i < file.passes.size(); ++i)
-        toCheck.emplace_back(file.passes[i].commandLine, file.twoPass && i == 0 ? "/dev/null" : file.output);
+        toCheck.emplace_back(file.passes[i].commandLine, file.twoPass && i == 0 ? "/dev/null" : file.partFile);
     for (const auto& [line, expected] : toCheck)
         if (const auto fault = plannedCommandFault(line, expected))
             return fail(fmt::format("The journal's command for this file does not fit its plan now ({}), so it "
@@ -228,15 +230,20 @@ class FileRelay final : public FileExecutionListener {
     using Post = std::function<void(std::function<void()>)>;
     FileRelay(Post post, std::function<void(std::size_t)> starting, std::function<void(std::size_t, int)> ended,
               std::function<void(bool)> stalled, std::function<void(const std::string&)> finished,
-              std::function<void()> engineDone, std::function<void(std::size_t, const ProgressReading&)> progress)
+              std::function<void()> engineDone, std::function<void(std::size_t, const ProgressReading&)> progress,
+              std::function<void(const std::string&, const FileIdentity&)> partFileMade)
         : m_post(std::move(post)), m_starting(std::move(starting)), m_ended(std::move(ended)),
           m_stalled(std::move(stalled)), m_finished(std::move(finished)), m_engineDone(std::move(engineDone)),
-          m_progress(std::move(progress))
+          m_progress(std::move(progress)), m_partFileMade(std::move(partFileMade))
     {
     }
     void commandsEnded() override
     {
         m_post([engineDone = m_engineDone] { engineDone(); });
+    }
+    void partFileMade(const std::string& path, const FileIdentity& identity) override
+    {
+        m_post([made = m_partFileMade, path, identity] { made(path, identity); });
     }
     void passStarting(std::size_t pass) override
     {
@@ -267,6 +274,7 @@ class FileRelay final : public FileExecutionListener {
     std::function<void(const std::string&)> m_finished;
     std::function<void()> m_engineDone;
     std::function<void(std::size_t, const ProgressReading&)> m_progress;
+    std::function<void(const std::string&, const FileIdentity&)> m_partFileMade;
 };
 
 JobQueue::JobQueue(Poster post, JobListener& listener, std::shared_ptr<Executor> executor,
@@ -738,11 +746,9 @@ void JobQueue::filePlanned(const std::string& id, PlannedFile file)
 {
     Entry* entry = entryOf(id);
     if (!entry) return;
-    // Stopped while it was being planned: its name is given back.
-    if (entry->stopRequested && file.state == FileState::Pending) {
-        removeIfOurs(file.output, file.reserved);
+    // Planned before the Stop reached its planning: it has made nothing, and never starts.
+    if (entry->stopRequested && file.state == FileState::Pending)
         setState(file, entry->interrupted ? FileState::Interrupted : FileState::Stopped);
-    }
     entry->job.files.push_back(std::move(file));
     const std::size_t index = entry->job.files.size() - 1;
     // Written down before anything may start it.
@@ -871,6 +877,9 @@ void JobQueue::startFile(Entry& entry, std::size_t index)
                         },
                         [box, this, id, index](std::size_t pass, const ProgressReading& reading) {
                             if (box->isOpen()) progressRead(id, index, pass, reading);
+                        },
+                        [box, this, id, index](const std::string& path, const FileIdentity& identity) {
+                            if (box->isOpen()) partFileMade(id, index, path, identity);
                         }};
         PlannedFile result = executePlannedFile(kind, request, file, *executor, *control, relay, stall, probe.get());
         box->post([box, this, id, index, result = std::move(result)]() mutable {
@@ -909,6 +918,18 @@ void JobQueue::progressRead(const std::string& id, std::size_t index, std::size_
     for (auto& running : m_running)
         if (running->jobId == id && running->index == index && running->inPass && running->pass == pass)
             running->reading = reading;
+}
+
+void JobQueue::partFileMade(const std::string& id, std::size_t index, const std::string& path,
+                            const FileIdentity& identity)
+{
+    Entry* entry = entryOf(id);
+    if (!entry || index >= entry->job.files.size() || entry->job.files[index].isFinished()) return;
+    // Written down, so that what a kill leaves there is found at the next start.
+    PlannedFile& file = entry->job.files[index];
+    file.partFile = path;
+    file.reserved = identity;
+    recordFile(*entry, index);
 }
 
 void JobQueue::engineDone(const std::string& id, std::size_t index)
@@ -1005,12 +1026,10 @@ void JobQueue::stop(const std::string& id, bool interrupted)
     entry->planning->stop();
     for (auto& running : m_running)
         if (running->jobId == id) running->control->stop();
-    for (std::size_t i = 0; i < entry->job.files.size(); ++i) {
-        PlannedFile& file = entry->job.files[i];
-        if (file.state != FileState::Pending) continue;
-        removeIfOurs(file.output, file.reserved);
-        changeFile(*entry, i, entry->interrupted ? FileState::Interrupted : FileState::Stopped);
-    }
+    // A file not started has made nothing yet.
+    for (std::size_t i = 0; i < entry->job.files.size(); ++i)
+        if (entry->job.files[i].state == FileState::Pending)
+            changeFile(*entry, i, entry->interrupted ? FileState::Interrupted : FileState::Stopped);
     finishIfDone(id);
 }
 
@@ -1026,7 +1045,6 @@ bool JobQueue::stopFile(const std::string& id, std::size_t index, bool remove)
         return true;
     }
     if (file.state != FileState::Pending) return false;
-    removeIfOurs(file.output, file.reserved);
     changeFile(*entry, index, remove ? FileState::PassedOver : FileState::Stopped);
     m_listener.fileEnded(entry->job, file);
     finishIfDone(id);

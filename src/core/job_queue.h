@@ -147,6 +147,7 @@ class JobQueue {
     void passStarting(const std::string& id, std::size_t index, std::size_t pass);
     void passEnded(const std::string& id, std::size_t index, std::size_t pass, int progressAfter);
     void stalled(const std::string& id, std::size_t index, bool stalledNow);
+    void partFileMade(const std::string& id, std::size_t index, const std::string& path, const FileIdentity& identity);
     void progressRead(const std::string& id, std::size_t index, std::size_t pass, const ProgressReading& reading);
     void engineDone(const std::string& id, std::size_t index);
     void fileFinished(const std::string& id, std::size_t index, PlannedFile result);

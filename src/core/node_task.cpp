@@ -3,7 +3,6 @@
 #include "core/cluster_job_files.h"
 #include "core/conversion_run.h"
 #include "core/file_execution.h"
-#include "core/output_reservation.h"
 #include "external/app_paths.h"
 #include "external/private_files.h"
 #include "families/format_family.h"
@@ -165,7 +164,6 @@ PlannedFile joinHere(const Job& job, const RunRequest& request, const PlannedFil
     plan->joinedFile = true;
     if (plan->state != FileState::Pending) return *plan;
     if (!cluster_files::writeJoinedPlan(jobFolder, index, *plan)) {
-        removeIfOurs(plan->output, plan->reserved);
         return failedWith(*plan, "Ondrel could not write the joined file's plan into " + jobFolder + ".");
     }
     PlannedFile result = convertHere(JobKind::Conversion, second, *plan, jobFolder, index, stopNow);
@@ -198,10 +196,6 @@ int convertPlannedFileHere(const std::string& jobFolder, std::size_t index, cons
         result =
             failedWith(file, fmt::format("The node {} has no conversion engine: neither {} nor ffmpeg on its PATH.",
                                          hostName(), request.enginePath));
-    } else if (file.reserved.known() && identityAt(file.output) != file.reserved) {
-        // Ondrel gave the name back (a Stop before the file started): nothing of it may be written.
-        result = file;
-        result.state = FileState::Stopped;
     } else {
         result = convertHere(job->kind, request, file, jobFolder, index, stopNow);
     }

@@ -1,7 +1,7 @@
 #include "core/slurm_executor.h"
 
 #include "core/cluster_job_files.h"
-#include "core/output_reservation.h"
+#include "core/part_file.h"
 #include "external/app_paths.h"
 #include "process/command_template.h"
 #include "process/progress.h"
@@ -439,8 +439,8 @@ void SlurmExecutor::run(const Job& job, BatchControl& control, BatchListener& li
                 continue;
             }
             if (taskOver || (cancelled && file.pollsUnseen >= 2)) {
-                // Nothing of Ondrel's ran to its end there: what the task left at the name goes.
-                removeIfOurs(planned.output, planned.reserved);
+                // Nothing of Ondrel's ran to its end there: the part-file the task left goes.
+                sweepPartFile(partRecordIn(planned.workFolder));
                 file.ended = true;
                 listener.fileEnded(file.index,
                                    endedBySlurm(planned, lastSeen[file.index], cancelled,

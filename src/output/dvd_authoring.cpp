@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <string_view>
 #include <sys/stat.h>
@@ -33,20 +34,24 @@ std::string nextDvdName(const std::string& name)
     return "DVD-OD" + (next.size() == 2 ? next : "0" + next);
 }
 
-// Takes the first free DVD folder name with mkdir, which fails rather than
-// reuse a folder that exists, and puts the authored folder in its place.
+// Gives the authored folder the first free DVD folder name, by a rename that
+// never replaces what stands there: no empty folder ever holds the name.
+// A file system that cannot refuse to replace in a rename gets an empty
+// folder made with mkdir first, which the rename then replaces.
 std::optional<std::string> placeDvdFolder(const std::string& authored, const std::string& folder)
 {
-    std::string candidate = dvdFolderFor(folder);
-    while (mkdir(candidate.c_str(), 0755) != 0) {
-        if (errno != EEXIST) return std::nullopt;
-        candidate = folder + "/" + nextDvdName(lastComponent(candidate));
+    for (std::string candidate = dvdFolderFor(folder);; candidate = folder + "/" + nextDvdName(lastComponent(candidate))) {
+        if (renameat2(AT_FDCWD, authored.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0) return candidate;
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS) return std::nullopt;
+        if (mkdir(candidate.c_str(), 0755) != 0) {
+            if (errno == EEXIST) continue;
+            return std::nullopt;
+        }
+        if (rename(authored.c_str(), candidate.c_str()) == 0) return candidate;
+        rmdir(candidate.c_str());
+        return std::nullopt;
     }
-    // Renaming a folder over an empty one replaces it; the one made just now
-    // is ours and empty.
-    if (rename(authored.c_str(), candidate.c_str()) == 0) return candidate;
-    rmdir(candidate.c_str());
-    return std::nullopt;
 }
 
 } // namespace

@@ -73,8 +73,12 @@ void TerminalPlatform::runUntil(const std::function<bool()>& done, const std::fu
                 }
             }
         }
-        for (auto& fn : work)
+        // A signal's Stop is heard between two pieces of work, not behind
+        // every piece a long job has posted.
+        for (auto& fn : work) {
             fn();
+            if (idle) idle();
+        }
         for (auto& fn : dueTimers)
             fn();
         if (idle) idle();

@@ -30,7 +30,7 @@ class TerminalPlatform final : public Platform {
 
     void setChangeHandler(std::function<void()> fn) { m_onChange = std::move(fn); }
     // Runs posted work and timers until done() holds or quit() was called;
-    // idle() runs at least every pollInterval.
+    // idle() runs after each piece of posted work and at least every pollInterval.
     void runUntil(const std::function<bool()>& done, const std::function<void()>& idle,
                   std::chrono::milliseconds pollInterval = std::chrono::milliseconds{100});
 

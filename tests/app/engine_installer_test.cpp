@@ -30,6 +30,24 @@ TEST(EngineInstallerTest, MovesADownloadedEngineAndRemovesTheEarlierOne)
     EXPECT_FALSE(test::exists(AppPaths::earlierEnginePath()));
 }
 
+// A file of our own that its group could rewrite would keep that mode if it
+// were moved; the engine is a copy of it that only we can change.
+TEST(EngineInstallerTest, AnEngineItsGroupCanRewriteIsCopiedAs0755)
+{
+    TempHome home{false};
+    const std::string download = home.dir("Downloads") + "/ffmpeg";
+    test::writeProgram(download, "echo ours\n");
+    fs::permissions(download, fs::perms(0775));
+
+    const InstallResult result = EngineInstaller::install(download);
+    ASSERT_TRUE(result.installed) << result.alert.message;
+    EXPECT_FALSE(result.linked);
+    const std::string engine = AppPaths::enginePath();
+    EXPECT_FALSE(fs::is_symlink(engine));
+    EXPECT_EQ(fs::status(engine).permissions(), fs::perms(0755));
+    EXPECT_EQ(test::readText(engine), "#!/bin/sh\necho ours\n");
+}
+
 TEST(EngineInstallerTest, LeavesAnEngineInAReadOnlyFolderWhereItIs)
 {
     TempHome home{false};

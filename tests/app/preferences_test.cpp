@@ -3,12 +3,16 @@
 #include "app/debug_log.h"
 #include "app/ondrel_app_delegate.h"
 #include "app/preferences.h"
+#include "app/settings_files.h"
 #include "external/app_paths.h"
 #include "platform/memory_defaults.h"
 #include "platform/terminal_platform.h"
 #include "support/test_support.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 
 namespace ondrel {
 namespace {
@@ -158,6 +162,32 @@ TEST(SettingsFilesTest, SavedDocumentLoadsBackThroughTheController)
     EXPECT_EQ(other.settings(), app.settings());
     EXPECT_FALSE(other.loadSettingsFile(home.path() + "/missing.ondr"));
     EXPECT_FALSE(other.loadSettingsFile("/dev/zero"));
+}
+
+// The document is written beside its name and renamed onto it: a link
+// planted at the name or in the folder leads nowhere Ondrel writes, and a
+// name as long as a name may be still saves.
+TEST(SettingsFilesTest, SavingFollowsNoPlantedLinkAndTakesTheLongestName)
+{
+    TempHome home{false};
+    const std::string docs = home.dir("docs");
+    const std::string theirs = home.dir("theirs") + "/precious.txt";
+    test::writeText(theirs, "keep me\n");
+    const std::string linked = docs + "/linked.ondr";
+    ASSERT_EQ(symlink(theirs.c_str(), linked.c_str()), 0);
+    for (int pid : {getpid(), getpid() + 1})
+        ASSERT_EQ(symlink(theirs.c_str(), (linked + ".saving-" + std::to_string(pid)).c_str()), 0);
+
+    EXPECT_TRUE(SettingsFiles::write(linked, "Normal\nMP3\n"));
+    EXPECT_EQ(test::readText(theirs), "keep me\n");
+    EXPECT_FALSE(std::filesystem::is_symlink(linked));
+    EXPECT_EQ(test::readText(linked), "Normal\nMP3\n");
+
+    const std::string longest = docs + "/" + std::string(250, 'n') + ".ondr";
+    EXPECT_TRUE(SettingsFiles::write(longest, "High\nWebM\n"));
+    EXPECT_EQ(test::readText(longest), "High\nWebM\n");
+    for (const std::string& name : test::filesIn(docs))
+        EXPECT_FALSE(name.starts_with(".saving-")) << name;
 }
 
 } // namespace

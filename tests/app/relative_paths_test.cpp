@@ -113,7 +113,7 @@ TEST(RelativePathsTest, CliConvertsIntoTheDefaultInsteadOfAStoredAddress)
     const auto result = test::runCli({"--format", "MPEG-4", "--quality", "Normal", "--dry-run", clip});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out.find("http:"), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("'" + home.videos() + "/clip.mp4'"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("'" + home.videos() + "/.clip.part.mp4'"), std::string::npos) << result.out;
     EXPECT_NE(result.err.find("Destination Folder changed..."), std::string::npos) << result.err;
 }
 

@@ -108,8 +108,8 @@ TEST(CliTest, DryRunNamesTheOutputsTheRunTakes)
     };
     const auto dry = test::runCli(withSources(args, true));
     ASSERT_EQ(dry.status, 0) << dry.err;
-    EXPECT_NE(dry.out.find(home.videos() + "/tone.mp3'"), std::string::npos) << dry.out;
-    EXPECT_NE(dry.out.find(home.videos() + "/tone-OD01.mp3'"), std::string::npos) << dry.out;
+    EXPECT_NE(dry.out.find(home.videos() + "/.tone.part.mp3'"), std::string::npos) << dry.out;
+    EXPECT_NE(dry.out.find(home.videos() + "/.tone-OD01.part.mp3'"), std::string::npos) << dry.out;
     EXPECT_TRUE(test::filesIn(home.videos()).empty());
 
     const auto real = test::runCli(withSources(args, false));

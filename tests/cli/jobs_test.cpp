@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -101,7 +102,7 @@ TEST_P(KilledMidQueueTest, LeavesNoEngineAndNoHalfFileAndResumeConvertsTheRest)
     ASSERT_TRUE(test::waitFor(
         [&] {
             children = childrenOf(cli.pid());
-            return sizeOf(third) > 0 && !enginesOf(cli.pid()).empty();
+            return sizeOf(home.videos() + "/.c.part.mkv") > 0 && !enginesOf(cli.pid()).empty();
         },
         60))
         << cli.errSoFar();
@@ -131,6 +132,79 @@ INSTANTIATE_TEST_SUITE_P(Ends, KilledMidQueueTest,
                          ::testing::Values(EndCase{"Kill", SIGKILL}, EndCase{"Hangup", SIGHUP},
                                            EndCase{"Terminate", SIGTERM}),
                          [](const auto& info) { return info.param.name; });
+
+// Ondrel killed while it plans a long list and while its engines write:
+// after the next start, whatever is in the output folder, at any name, is a
+// whole output.
+class KilledWithALongListTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(KilledWithALongListTest, LeavesNoEmptyOrPartialFileUnderAnyName)
+{
+    TempHome home;
+    const std::string clip = test::makeClip(home.dir("src") + "/clip.wav",
+                                            {.seconds = 1, .video = false, .audioCodec = "pcm_s16le"});
+    std::vector<std::string> args{"--format", "MP3", "--quality", "Normal", "--jobs", "4", "--output", home.videos()};
+    for (int i = 0; i < 400; ++i) {
+        const std::string copy = home.dir("src") + "/" + std::to_string(i) + ".wav";
+        fs::copy_file(clip, copy);
+        args.push_back(copy);
+    }
+    test::CliProcess cli{args, home.dir("logs")};
+    std::vector<pid_t> children;
+    const std::size_t outputsFirst = static_cast<std::size_t>(GetParam());
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            children = childrenOf(cli.pid());
+            return !enginesOf(cli.pid()).empty() && test::filesIn(home.videos()).size() >= outputsFirst;
+        },
+        60))
+        << cli.errSoFar();
+    cli.signal(SIGKILL);
+    cli.finish();
+    EXPECT_TRUE(test::waitFor([&] { return noneRuns(children); }, 5));
+
+    ASSERT_EQ(test::runCli({"--queue"}).status, 0);
+    const auto left = test::filesIn(home.videos());
+    EXPECT_LT(left.size(), 400u);
+    for (const std::string& name : left) {
+        EXPECT_NE(name.front(), '.') << name;
+        EXPECT_NEAR(test::probeMedia(home.videos() + "/" + name).duration, 1.0, 0.1) << name;
+    }
+}
+
+// Killed as the first engines start, planning still going, and once outputs are being finished.
+INSTANTIATE_TEST_SUITE_P(Moments, KilledWithALongListTest, ::testing::Values(0, 12),
+                         [](const auto& info) { return info.param == 0 ? "WhilePlanning" : "WhileRunning"; });
+
+// While the first file converts, another program takes the second file's name
+// and its part-file's name, and swaps the first file's part-file for a file of
+// its own: none of their files is written to or removed, the second output
+// takes the next free name, and the first file fails.
+TEST(JobsTest, FilesAnotherProgramPutsAtOurNamesAreNeitherOverwrittenNorRemoved)
+{
+    TempHome home;
+    const std::string a = test::makeClip(home.dir("src") + "/a.mov", kSlow);
+    const std::string b = test::makeClip(home.dir("src") + "/b.mov", {.seconds = 1});
+    test::CliProcess cli{{"--format", "Matroska", "--quality", "High", "--output", home.videos(), a, b},
+                         home.dir("logs")};
+    const std::string aPart = home.videos() + "/.a.part.mkv";
+    ASSERT_TRUE(test::waitFor([&] { return sizeOf(aPart) > 0; }, 60)) << cli.errSoFar();
+    test::writeText(home.videos() + "/b.mkv", "theirs: b\n");
+    test::writeText(home.videos() + "/.b.part.mkv", "theirs: b's part\n");
+    const std::string swapped = home.dir("theirs") + "/a";
+    test::writeText(swapped, "theirs: a's part\n");
+    ASSERT_EQ(std::rename(swapped.c_str(), aPart.c_str()), 0);
+
+    const auto result = cli.finish();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("The engine left no output."), std::string::npos) << result.err;
+    EXPECT_EQ(test::filesIn(home.videos()),
+              (std::vector<std::string>{".a.part.mkv", ".b.part.mkv", "b-OD01.mkv", "b.mkv"}));
+    EXPECT_EQ(test::readText(aPart), "theirs: a's part\n");
+    EXPECT_EQ(test::readText(home.videos() + "/b.mkv"), "theirs: b\n");
+    EXPECT_EQ(test::readText(home.videos() + "/.b.part.mkv"), "theirs: b's part\n");
+    EXPECT_NEAR(test::probeMedia(home.videos() + "/b-OD01.mkv").duration, 1.0, 0.2);
+}
 
 // The terminal ondrel-cli runs in is closed under it.
 TEST(JobsTest, ClosedTerminalLeavesTheJobToBeContinued)
@@ -164,7 +238,7 @@ TEST(JobsTest, ClosedTerminalLeavesTheJobToBeContinued)
                 shown.append(buffer, static_cast<std::size_t>(n));
             }
             children = childrenOf(cli);
-            return sizeOf(home.videos() + "/slow.mkv") > 0 && !enginesOf(cli).empty() &&
+            return sizeOf(home.videos() + "/.slow.part.mkv") > 0 && !enginesOf(cli).empty() &&
                    shown.find("slow.mov") != std::string::npos;
         },
         60);
@@ -202,7 +276,7 @@ TEST(JobsTest, ResumeByIdContinuesAStoppedJob)
     const std::string slow = test::makeClip(home.dir("src") + "/slow.mov", kSlow);
     test::CliProcess cli{{"--format", "MPEG-4", "--quality", "Normal", "--output", home.videos(), a, slow},
                          home.dir("logs")};
-    ASSERT_TRUE(test::waitFor([&] { return sizeOf(home.videos() + "/slow.mp4") > 0; }, 60));
+    ASSERT_TRUE(test::waitFor([&] { return sizeOf(home.videos() + "/.slow.part.mp4") > 0; }, 60));
     cli.signal(SIGINT);
     cli.finish();
     const auto queue = test::runCli({"--queue"});
@@ -282,7 +356,8 @@ TEST(JobsTest, CtrlZPausesTheEngineAndFgFinishesTheFile)
     test::CliProcess cli{{"--format", "Matroska", "--quality", "High", "--output", home.videos(), source},
                          home.dir("logs")};
     const std::string output = home.videos() + "/clip.mkv";
-    ASSERT_TRUE(test::waitFor([&] { return sizeOf(output) > 0; }, 60));
+    const std::string written = home.videos() + "/.clip.part.mkv";
+    ASSERT_TRUE(test::waitFor([&] { return sizeOf(written) > 0; }, 60));
     cli.signal(SIGTSTP);
     const auto stopped = [&](pid_t pid) {
         const std::string stat = test::readText("/proc/" + std::to_string(pid) + "/stat");
@@ -293,9 +368,9 @@ TEST(JobsTest, CtrlZPausesTheEngineAndFgFinishesTheFile)
     const auto engines = enginesOf(cli.pid());
     ASSERT_FALSE(engines.empty());
     EXPECT_TRUE(std::all_of(engines.begin(), engines.end(), stopped));
-    const long long held = sizeOf(output);
+    const long long held = sizeOf(written);
     std::this_thread::sleep_for(std::chrono::seconds{1});
-    EXPECT_EQ(sizeOf(output), held) << "nothing written while paused";
+    EXPECT_EQ(sizeOf(written), held) << "nothing written while paused";
     cli.signal(SIGCONT);
     const auto result = cli.finish();
     ASSERT_EQ(result.status, 0) << result.err;

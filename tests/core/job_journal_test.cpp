@@ -1,7 +1,7 @@
 // The journal: jobs written down and read back exactly, and what the next
 // start does with the jobs an Ondrel left running.
 #include "core/job_journal.h"
-#include "core/output_reservation.h"
+#include "core/part_file.h"
 #include "external/media_probe.h"
 #include "support/test_support.h"
 
@@ -125,26 +125,33 @@ class RecoveryTest : public ::testing::Test {
     std::string m_out = m_home.dir("out");
 };
 
-TEST_F(RecoveryTest, JobOfAGoneOndrelIsInterruptedAndOnlyItsOwnOutputsGo)
+// What a killed Ondrel's engines were writing goes at the next start, found
+// by the journal or, when the kill came before the journal heard of it, by
+// the record in the file's work folder; a file someone put at a part-file's
+// name, and every finished output, stay.
+TEST_F(RecoveryTest, JobOfAGoneOndrelIsInterruptedAndOnlyItsOwnPartFilesGo)
 {
-    const Reservation written = reserveOutput(m_out + "/c.mp3");
-    test::writeText(written.path, "half written");
-    const Reservation waiting = reserveOutput(m_out + "/d.mp3");
-    // A file someone put at a planned name after the job held it is not the job's.
-    const Reservation replaced = reserveOutput(m_out + "/e.mp3");
-    fs::remove(replaced.path);
-    test::writeText(replaced.path, "someone else's");
+    Job job = jobWith({fileAt("/a.wav", m_out + "/a.mp3", FileState::Converted),
+                       fileAt("/c.wav", m_out + "/c.mp3", FileState::Running),
+                       fileAt("/d.wav", m_out + "/d.mp3", FileState::Running),
+                       fileAt("/e.wav", m_out + "/e.mp3", FileState::Pending)});
+    job.request.tempDirectory = m_home.dir("private");
+    job.folder = m_home.dir("private/job-" + job.id);
     test::writeText(m_out + "/a.mp3", "converted");
-
-    auto running = fileAt("/c.wav", written.path, FileState::Running);
-    running.reserved = written.identity;
-    auto pending = fileAt("/d.wav", waiting.path, FileState::Pending);
-    pending.reserved = waiting.identity;
-    auto other = fileAt("/e.wav", replaced.path, FileState::Pending);
-    other.reserved = replaced.identity;
+    for (std::size_t i = 0; i < job.files.size(); ++i) {
+        job.files[i].workFolder = m_home.dir("private/job-" + job.id + "/" + std::to_string(i + 1));
+        job.files[i].listIndex = static_cast<int>(i);
+        job.files[i].partFile = partFileFor(job.files[i].output);
+    }
+    const PartFile journaled = makePartFile(job.files[1].partFile, partRecordIn(job.files[1].workFolder));
+    test::writeText(journaled.path, "half written");
+    job.files[1].reserved = journaled.identity;
+    const PartFile recordedOnly = makePartFile(job.files[2].partFile, partRecordIn(job.files[2].workFolder));
+    test::writeText(recordedOnly.path, "half written");
+    test::writeText(job.files[3].partFile, "someone else's");
     {
         JobJournal journal;
-        journal.save(jobWith({fileAt("/a.wav", m_out + "/a.mp3", FileState::Converted), running, pending, other}));
+        journal.save(job);
         journal.flush();
     }
     JobJournal next;
@@ -156,9 +163,10 @@ TEST_F(RecoveryTest, JobOfAGoneOndrelIsInterruptedAndOnlyItsOwnOutputsGo)
     EXPECT_EQ(jobs[0].status, JobStatus::Interrupted);
     EXPECT_EQ(jobs[0].files[0].state, FileState::Converted);
     EXPECT_EQ(jobs[0].files[1].state, FileState::Interrupted);
-    EXPECT_EQ(jobs[0].files[2].state, FileState::Pending);
-    EXPECT_EQ(test::filesIn(m_out), (std::vector<std::string>{"a.mp3", "e.mp3"}));
-    EXPECT_EQ(test::readText(m_out + "/e.mp3"), "someone else's");
+    EXPECT_EQ(jobs[0].files[3].state, FileState::Pending);
+    EXPECT_EQ(test::filesIn(m_out), (std::vector<std::string>{".e.part.mp3", "a.mp3"}));
+    EXPECT_EQ(test::readText(job.files[3].partFile), "someone else's");
+    EXPECT_FALSE(test::exists(job.folder));
     // Written down as interrupted: the start after that finds nothing new.
     interrupted.clear();
     EXPECT_EQ(JobJournal{}.recover(&interrupted, &probe).front().status, JobStatus::Interrupted);
@@ -210,7 +218,7 @@ TEST_F(RecoveryTest, AJoinLeftOnAClusterIsFollowedAgainAndALocalJoinStepIsNot)
 
 TEST_F(RecoveryTest, JobAnotherOndrelStillRunsIsLeftAlone)
 {
-    const Reservation output = reserveOutput(m_out + "/c.mp3");
+    const PartFile output = makePartFile(m_out + "/c.mp3", "");
     auto running = fileAt("/c.wav", output.path, FileState::Running);
     running.reserved = output.identity;
     int ready[2];
@@ -427,7 +435,7 @@ TEST(JobRecordTest, RecoveryKeepsWhatPassesItsCheckAndRemovesOnlyItsOwnFilesThat
     std::vector<PlannedFile> files;
     std::map<std::string, MediaSummary> probed;
     for (const Case& c : cases) {
-        const Reservation held = reserveOutput(out + "/" + c.name);
+        const PartFile held = makePartFile(out + "/" + c.name, "");
         PlannedFile file = fileAt("/src.wav", held.path, c.journaled);
         file.reserved = held.identity;
         if (c.someoneElses) {

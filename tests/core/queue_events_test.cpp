@@ -4,7 +4,6 @@
 // events leaves: the files' states, what the journal holds, the files left.
 #include "core/job_journal.h"
 #include "core/job_queue.h"
-#include "core/output_reservation.h"
 #include "external/media_probe.h"
 #include "platform/terminal_platform.h"
 #include "support/test_support.h"
@@ -84,11 +83,11 @@ class ScriptedExecutor final : public Executor {
     {
     }
 
-    // The queue tells which output and source each work folder belongs to.
+    // The queue tells which source each work folder belongs to, and where its commands write.
     void planned(const PlannedFile& file)
     {
         const std::lock_guard lock{m_mutex};
-        m_files[file.workFolder] = {fs::path{file.item.path}.stem().string(), file.output};
+        m_files[file.workFolder] = {fs::path{file.item.path}.stem().string(), file.partFile};
     }
 
     ExecutionOutcome run(const ExecutionRequest& request, ChildControl& control, ExecutionListener& listener) override
@@ -101,6 +100,8 @@ class ScriptedExecutor final : public Executor {
         }
         const auto scripted = m_script.find(file.first);
         const Engine engine = scripted == m_script.end() ? Engine::Converts : scripted->second;
+        // Converting, as the journal has it: the part-file it writes is written down.
+        if (engine == Engine::FillsJournal) test::waitFor([&] { return partFileJournaled(file.second); }, 5);
         listener.commandStarting(0);
         ExecutionOutcome outcome;
         const auto untilStopped = [&] {
@@ -147,6 +148,18 @@ class ScriptedExecutor final : public Executor {
     std::vector<std::string> commands;
 
   private:
+    // Named once as planned, and again once made, with its identity.
+    bool partFileJournaled(const std::string& part) const
+    {
+        int named = 0;
+        for (const auto& entry : fs::directory_iterator{m_fullDisk + "/jobs"}) {
+            const std::string text = test::readText(entry.path().string());
+            for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+                ++named;
+        }
+        return named >= 2;
+    }
+
     std::map<std::string, Engine> m_script;
     std::string m_fullDisk;
     std::mutex m_mutex;
@@ -383,7 +396,7 @@ TEST(QueueEventsTest, AKillWhileConvertingLeavesNoEmptyOrPartialFile)
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
     close(ready[0]);
     // The second engine has begun writing.
-    ASSERT_TRUE(test::waitFor([&] { return test::readText(request.outputFolder + "/b.mp3") == kShort; }, 5));
+    ASSERT_TRUE(test::waitFor([&] { return test::readText(request.outputFolder + "/.b.part.mp3") == kShort; }, 5));
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
 

@@ -19,7 +19,7 @@ TEST(AudioFamilyDryRunTest, Mp3HighIsTheTemplateFilledExactly)
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "'" + home.path() + "/.local/share/Ondrel/ffmpeg' -i '" + source +
                               "' -acodec libmp3lame -y -threads 8 -vn -ab 320k -ac 2 -ar 48000 '" + home.videos() +
-                              "/clip.mp3' 2>> '" + test::dryRunWorkFolder(home) + "'/OD.log\n");
+                              "/.clip.part.mp3\' 2>> \'" + test::dryRunWorkFolder(home) + "'/OD.log\n");
 }
 
 struct ConversionCase {

@@ -24,7 +24,7 @@ TEST_P(AudioFamilyCommandsTest, CommandIsTheTemplateFilledExactly)
     const auto plan = test::planInProcess(c.args, {c.sourceName, media});
     ASSERT_TRUE(test::planCarries(plan, {}, {}));
     EXPECT_EQ(plan.commands(), "'" + test::kPlanEngine + "' -i '" + test::kPlanSources + "/" + c.sourceName + "' " +
-                                   c.between + "'" + test::kPlanVideos + "/" + c.outputName + "' 2>> '" +
+                                   c.between + "'" + test::kPlanVideos + "/" + test::plannedPartName(c.outputName) + "' 2>> '" +
                                    test::plannedWorkFolder() + "'/OD.log\n");
 }
 

@@ -30,7 +30,7 @@ TEST(AviFamilyDryRunTest, DivXHighIsTheCodecLayoutInTemplateOrder)
     EXPECT_EQ(result.out, "'" + enginePath(home) + "' -i '" + source +
                               "' -vcodec mpeg4 -acodec libmp3lame -y -threads 8 -mbd 2 -flags +mv4+aic -trellis 2 "
                               "-cmp 2 -subcmp 2 -qmax 20 -vtag DX50 -b 3000k -ab 192k -ac 2 -ar 48000 -r 30000/1001 '" +
-                              home.videos() + "/clip.avi' 2>> '" + test::dryRunWorkFolder(home) + "'/OD.log\n");
+                              home.videos() + "/.clip.part.avi\' 2>> \'" + test::dryRunWorkFolder(home) + "'/OD.log\n");
 }
 
 struct ConversionCase {

@@ -29,7 +29,7 @@ TEST(AviFamilyCommandsTest, DivXHighIsTheCodecLayoutInTemplateOrder)
                                    "-vcodec mpeg4 -acodec libmp3lame -y -threads 8 -mbd 2 -flags +mv4+aic -trellis 2 "
                                    "-cmp 2 -subcmp 2 -qmax 20 -vtag DX50 -b 3000k -ab 192k -ac 2 -ar 48000 -r "
                                    "30000/1001 '" +
-                                   kPlanVideos + "/clip.avi' 2>> '" + plannedWorkFolder() + "'/OD.log\n");
+                                   kPlanVideos + "/.clip.part.avi' 2>> '" + plannedWorkFolder() + "'/OD.log\n");
 }
 
 struct TwoPassCase {
@@ -51,7 +51,7 @@ TEST_P(AviFamilyTwoPassTest, StatisticsThenTheOutput)
     EXPECT_EQ(plan.commands(), head() + c.head + "-pass 1 -passlogfile '" + temp + "/2pass'/ODpass -an -f rawvideo " +
                                    options + "/dev/null 2>> '" + temp + "'/OD.log\n" + head() + c.head +
                                    "-pass 2 -passlogfile '" + temp + "/2pass'/ODpass " + options + "'" + kPlanVideos +
-                                   "/" + c.output + "' 2>> '" + temp + "'/OD.log\n");
+                                   "/" + test::plannedPartName(c.output) + "' 2>> '" + temp + "'/OD.log\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "clip.nut",
                    320,
                    240,
-                   {"' -y -mbd 2 -b 1500k -ab 192k -ac 2 -ar 44100 ", "/clip.flv'"},
+                   {"' -y -mbd 2 -b 1500k -ab 192k -ac 2 -ar 44100 ", "/.clip.part.flv\'"},
                    {"-vcodec", "-acodec", "-threads"}},
         OptionCase{"FlashHighHasNoMotionFlags",
                    {"--format", "Flash", "--quality", "High"},
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "clip.nut",
                    320,
                    240,
-                   {"-vcodec libvpx-vp9 -acodec libvorbis -y -threads 8 -mbd 2 -b 2000k", "/clip.webm'"},
+                   {"-vcodec libvpx-vp9 -acodec libvorbis -y -threads 8 -mbd 2 -b 2000k", "/.clip.part.webm\'"},
                    {}},
         OptionCase{"WebMVp8",
                    {"--format", "WebM", "--quality", "High", "--video-codec", "VP8"},
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "clip.nut",
                    320,
                    240,
-                   {"-vcodec libtheora -acodec libvorbis -y", "/clip.ogg'"},
+                   {"-vcodec libtheora -acodec libvorbis -y", "/.clip.part.ogg\'"},
                    {}},
         OptionCase{"SubtitlesFollowTheAudioCodec",
                    {"--format", "AVI", "--quality", "Normal", "--copy-subtitles"},

@@ -21,7 +21,7 @@ TEST(DeviceFamilyDryRunTest, IPadNormalWithTypedBitRateIsTheOtherLayout)
     EXPECT_EQ(result.out, "'" + engine + "' -i '" + source +
                               "' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -b 1500k "
                               "-ab 192k -ar 48000 -r 30000/1001 -vf scale=640:360 '" +
-                              home.videos() + "/clip.m4v' 2>> '" + test::dryRunWorkFolder(home) + "'/OD.log\n");
+                              home.videos() + "/.clip.part.m4v\' 2>> \'" + test::dryRunWorkFolder(home) + "'/OD.log\n");
 }
 
 struct ConversionCase {

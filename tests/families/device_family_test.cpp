@@ -21,7 +21,7 @@ TEST(DeviceFamilyCommandsTest, IPadNormalWithTypedBitRateIsTheOtherLayout)
     EXPECT_EQ(plan.commands(), "'" + kPlanEngine + "' -i '" + kPlanSources +
                                    "/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 "
                                    "-b 1500k -ab 192k -ar 48000 -r 30000/1001 -vf scale=640:360 '" +
-                                   kPlanVideos + "/clip.m4v' 2>> '" + plannedWorkFolder() + "'/OD.log\n");
+                                   kPlanVideos + "/.clip.part.m4v' 2>> '" + plannedWorkFolder() + "'/OD.log\n");
 }
 
 TEST(DeviceFamilyCommandsTest, H264TwoPassesWriteStatisticsThenTheOutput)
@@ -38,7 +38,7 @@ TEST(DeviceFamilyCommandsTest, H264TwoPassesWriteStatisticsThenTheOutput)
     EXPECT_EQ(plan.commands(), head + " -pass 1 -passlogfile '" + temp + "/2pass'/ODpass -an -f rawvideo " + options +
                                    "/dev/null 2>> '" + temp + "'/OD.log\n" + head + " -pass 2 -passlogfile '" + temp +
                                    "/2pass'/ODpass " + options + "-metadata creation_time=\"$(date +'%F %T')\" '" +
-                                   kPlanVideos + "/clip.m4v' 2>> '" + temp + "'/OD.log\n");
+                                   kPlanVideos + "/.clip.part.m4v' 2>> '" + temp + "'/OD.log\n");
 }
 
 struct OptionCase {

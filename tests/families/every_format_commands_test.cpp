@@ -20,7 +20,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "Normal",
      {},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -b 870k -ab "
-     "192k -ar 48000 -r 30000/1001 -vf scale=640:360 'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "192k -ar 48000 -r 30000/1001 -vf scale=640:360 'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"All Devices",
      "Normal",
      {"--two-pass"},
@@ -28,13 +28,13 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-passlogfile 'TEMP/2pass'/ODpass -an -f rawvideo -b 870k -ab 192k -ar 48000 -r 30000/1001 -vf scale=640:360 "
      "/dev/null 2>> 'TEMP'/OD.log\n"
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -pass 2 "
-     "-passlogfile 'TEMP/2pass'/ODpass -b 870k -ab 192k -ar 48000 -r 30000/1001 -vf scale=640:360 'VIDEOS/clip.m4v' "
+     "-passlogfile 'TEMP/2pass'/ODpass -b 870k -ab 192k -ar 48000 -r 30000/1001 -vf scale=640:360 'VIDEOS/.clip.part.m4v' "
      "2>> 'TEMP'/OD.log\n"},
     {"All Devices",
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -b 250k -ab "
-     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/clip.m4v' 2>> "
+     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.m4v' 2>> "
      "'TEMP'/OD.log\n"},
     {"All Devices",
      "High",
@@ -44,7 +44,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-me_range 16 -g 250 -keyint_min 25 -sc_threshold 40 -i_qfactor 0.71 -b_strategy 1 -qcomp 0.6 -qmin 10 -qmax 51 "
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 957k -ab 192k -ar 48000 -r "
-     "30000/1001 -vf scale=640:360 -metadata creation_time=\"$(date +'%F %T')\" 'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "30000/1001 -vf scale=640:360 -metadata creation_time=\"$(date +'%F %T')\" 'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"All Devices",
      "High",
      {"--two-pass"},
@@ -61,7 +61,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -pass 2 -passlogfile "
      "'TEMP/2pass'/ODpass -b 957k -ab 192k -ar 48000 -r 30000/1001 -vf scale=640:360 -metadata creation_time=\"$(date "
-     "+'%F %T')\" 'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "+'%F %T')\" 'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"All Devices",
      "High",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
@@ -71,12 +71,12 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 250k -ab 192k -ar 48000 -r "
      "30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 -metadata creation_time=\"$(date +'%F %T')\" "
-     "'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"iPhone/iPod",
      "Normal",
      {},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -b 489k -ab "
-     "192k -ar 48000 -r 30000/1001 -vf scale=480:270 'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "192k -ar 48000 -r 30000/1001 -vf scale=480:270 'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"iPhone/iPod",
      "Normal",
      {"--two-pass"},
@@ -84,13 +84,13 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-passlogfile 'TEMP/2pass'/ODpass -an -f rawvideo -b 489k -ab 192k -ar 48000 -r 30000/1001 -vf scale=480:270 "
      "/dev/null 2>> 'TEMP'/OD.log\n"
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -pass 2 "
-     "-passlogfile 'TEMP/2pass'/ODpass -b 489k -ab 192k -ar 48000 -r 30000/1001 -vf scale=480:270 'VIDEOS/clip.m4v' "
+     "-passlogfile 'TEMP/2pass'/ODpass -b 489k -ab 192k -ar 48000 -r 30000/1001 -vf scale=480:270 'VIDEOS/.clip.part.m4v' "
      "2>> 'TEMP'/OD.log\n"},
     {"iPhone/iPod",
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -b 250k -ab "
-     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/clip.m4v' 2>> "
+     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.m4v' 2>> "
      "'TEMP'/OD.log\n"},
     {"iPhone/iPod",
      "High",
@@ -100,7 +100,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-me_range 16 -g 250 -keyint_min 25 -sc_threshold 40 -i_qfactor 0.71 -b_strategy 1 -qcomp 0.6 -qmin 10 -qmax 51 "
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 538k -ab 192k -ar 48000 -r "
-     "30000/1001 -vf scale=480:270 -metadata creation_time=\"$(date +'%F %T')\" 'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "30000/1001 -vf scale=480:270 -metadata creation_time=\"$(date +'%F %T')\" 'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"iPhone/iPod",
      "High",
      {"--two-pass"},
@@ -117,7 +117,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -pass 2 -passlogfile "
      "'TEMP/2pass'/ODpass -b 538k -ab 192k -ar 48000 -r 30000/1001 -vf scale=480:270 -metadata creation_time=\"$(date "
-     "+'%F %T')\" 'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "+'%F %T')\" 'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"iPhone/iPod",
      "High",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
@@ -127,12 +127,12 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 250k -ab 192k -ar 48000 -r "
      "30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 -metadata creation_time=\"$(date +'%F %T')\" "
-     "'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"Retina",
      "Normal",
      {},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -b 870k -ab "
-     "192k -ar 48000 -r 30000/1001 -vf scale=640:360 'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "192k -ar 48000 -r 30000/1001 -vf scale=640:360 'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"Retina",
      "Normal",
      {"--two-pass"},
@@ -140,13 +140,13 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-passlogfile 'TEMP/2pass'/ODpass -an -f rawvideo -b 870k -ab 192k -ar 48000 -r 30000/1001 -vf scale=640:360 "
      "/dev/null 2>> 'TEMP'/OD.log\n"
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -pass 2 "
-     "-passlogfile 'TEMP/2pass'/ODpass -b 870k -ab 192k -ar 48000 -r 30000/1001 -vf scale=640:360 'VIDEOS/clip.m4v' "
+     "-passlogfile 'TEMP/2pass'/ODpass -b 870k -ab 192k -ar 48000 -r 30000/1001 -vf scale=640:360 'VIDEOS/.clip.part.m4v' "
      "2>> 'TEMP'/OD.log\n"},
     {"Retina",
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -b 250k -ab "
-     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/clip.m4v' 2>> "
+     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.m4v' 2>> "
      "'TEMP'/OD.log\n"},
     {"Retina",
      "High",
@@ -157,7 +157,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 957k -ab 192k -ar 48000 -r "
      "30000/1001 -vf 'scale=trunc(iw/2)*2:trunc(ih/2)*2' -metadata creation_time=\"$(date +'%F %T')\" "
-     "'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"Retina",
      "High",
      {"--two-pass"},
@@ -174,7 +174,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -pass 2 -passlogfile "
      "'TEMP/2pass'/ODpass -b 957k -ab 192k -ar 48000 -r 30000/1001 -vf 'scale=trunc(iw/2)*2:trunc(ih/2)*2' -metadata "
-     "creation_time=\"$(date +'%F %T')\" 'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "creation_time=\"$(date +'%F %T')\" 'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"Retina",
      "High",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
@@ -184,12 +184,12 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 250k -ab 192k -ar 48000 -r "
      "30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 -metadata creation_time=\"$(date +'%F %T')\" "
-     "'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"iPod nano",
      "Normal",
      {},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -b 289k -ab "
-     "192k -ar 48000 -r 30000/1001 -vf scale=368:208 'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "192k -ar 48000 -r 30000/1001 -vf scale=368:208 'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"iPod nano",
      "Normal",
      {"--two-pass"},
@@ -197,13 +197,13 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-passlogfile 'TEMP/2pass'/ODpass -an -f rawvideo -b 289k -ab 192k -ar 48000 -r 30000/1001 -vf scale=368:208 "
      "/dev/null 2>> 'TEMP'/OD.log\n"
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -pass 2 "
-     "-passlogfile 'TEMP/2pass'/ODpass -b 289k -ab 192k -ar 48000 -r 30000/1001 -vf scale=368:208 'VIDEOS/clip.m4v' "
+     "-passlogfile 'TEMP/2pass'/ODpass -b 289k -ab 192k -ar 48000 -r 30000/1001 -vf scale=368:208 'VIDEOS/.clip.part.m4v' "
      "2>> 'TEMP'/OD.log\n"},
     {"iPod nano",
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -b 250k -ab "
-     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/clip.m4v' 2>> "
+     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.m4v' 2>> "
      "'TEMP'/OD.log\n"},
     {"iPod nano",
      "High",
@@ -213,7 +213,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-me_range 16 -g 250 -keyint_min 25 -sc_threshold 40 -i_qfactor 0.71 -b_strategy 1 -qcomp 0.6 -qmin 10 -qmax 51 "
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 317k -ab 192k -ar 48000 -r "
-     "30000/1001 -vf scale=368:208 -metadata creation_time=\"$(date +'%F %T')\" 'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "30000/1001 -vf scale=368:208 -metadata creation_time=\"$(date +'%F %T')\" 'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"iPod nano",
      "High",
      {"--two-pass"},
@@ -230,7 +230,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -pass 2 -passlogfile "
      "'TEMP/2pass'/ODpass -b 317k -ab 192k -ar 48000 -r 30000/1001 -vf scale=368:208 -metadata creation_time=\"$(date "
-     "+'%F %T')\" 'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "+'%F %T')\" 'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"iPod nano",
      "High",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
@@ -240,12 +240,12 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 250k -ab 192k -ar 48000 -r "
      "30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 -metadata creation_time=\"$(date +'%F %T')\" "
-     "'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"iPod classic",
      "Normal",
      {},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -b 250k -ab "
-     "192k -ar 48000 -r 30000/1001 -vf scale=320:180 'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "192k -ar 48000 -r 30000/1001 -vf scale=320:180 'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"iPod classic",
      "Normal",
      {"--two-pass"},
@@ -253,13 +253,13 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-passlogfile 'TEMP/2pass'/ODpass -an -f rawvideo -b 250k -ab 192k -ar 48000 -r 30000/1001 -vf scale=320:180 "
      "/dev/null 2>> 'TEMP'/OD.log\n"
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -pass 2 "
-     "-passlogfile 'TEMP/2pass'/ODpass -b 250k -ab 192k -ar 48000 -r 30000/1001 -vf scale=320:180 'VIDEOS/clip.m4v' "
+     "-passlogfile 'TEMP/2pass'/ODpass -b 250k -ab 192k -ar 48000 -r 30000/1001 -vf scale=320:180 'VIDEOS/.clip.part.m4v' "
      "2>> 'TEMP'/OD.log\n"},
     {"iPod classic",
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -b 250k -ab "
-     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/clip.m4v' 2>> "
+     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.m4v' 2>> "
      "'TEMP'/OD.log\n"},
     {"iPod classic",
      "High",
@@ -269,7 +269,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-me_range 16 -g 250 -keyint_min 25 -sc_threshold 40 -i_qfactor 0.71 -b_strategy 1 -qcomp 0.6 -qmin 10 -qmax 51 "
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 250k -ab 192k -ar 48000 -r "
-     "30000/1001 -vf scale=320:180 -metadata creation_time=\"$(date +'%F %T')\" 'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "30000/1001 -vf scale=320:180 -metadata creation_time=\"$(date +'%F %T')\" 'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"iPod classic",
      "High",
      {"--two-pass"},
@@ -286,7 +286,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -pass 2 -passlogfile "
      "'TEMP/2pass'/ODpass -b 250k -ab 192k -ar 48000 -r 30000/1001 -vf scale=320:180 -metadata creation_time=\"$(date "
-     "+'%F %T')\" 'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "+'%F %T')\" 'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"iPod classic",
      "High",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
@@ -296,12 +296,12 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 250k -ab 192k -ar 48000 -r "
      "30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 -metadata creation_time=\"$(date +'%F %T')\" "
-     "'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"iPad",
      "Normal",
      {},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -b 870k -ab "
-     "192k -ar 48000 -r 30000/1001 -vf scale=640:360 'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "192k -ar 48000 -r 30000/1001 -vf scale=640:360 'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"iPad",
      "Normal",
      {"--two-pass"},
@@ -309,13 +309,13 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-passlogfile 'TEMP/2pass'/ODpass -an -f rawvideo -b 870k -ab 192k -ar 48000 -r 30000/1001 -vf scale=640:360 "
      "/dev/null 2>> 'TEMP'/OD.log\n"
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -pass 2 "
-     "-passlogfile 'TEMP/2pass'/ODpass -b 870k -ab 192k -ar 48000 -r 30000/1001 -vf scale=640:360 'VIDEOS/clip.m4v' "
+     "-passlogfile 'TEMP/2pass'/ODpass -b 870k -ab 192k -ar 48000 -r 30000/1001 -vf scale=640:360 'VIDEOS/.clip.part.m4v' "
      "2>> 'TEMP'/OD.log\n"},
     {"iPad",
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -b 250k -ab "
-     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/clip.m4v' 2>> "
+     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.m4v' 2>> "
      "'TEMP'/OD.log\n"},
     {"iPad",
      "High",
@@ -326,7 +326,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 957k -ab 192k -ar 48000 -r "
      "30000/1001 -vf 'scale=trunc(iw/2)*2:trunc(ih/2)*2' -metadata creation_time=\"$(date +'%F %T')\" "
-     "'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"iPad",
      "High",
      {"--two-pass"},
@@ -343,7 +343,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -pass 2 -passlogfile "
      "'TEMP/2pass'/ODpass -b 957k -ab 192k -ar 48000 -r 30000/1001 -vf 'scale=trunc(iw/2)*2:trunc(ih/2)*2' -metadata "
-     "creation_time=\"$(date +'%F %T')\" 'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "creation_time=\"$(date +'%F %T')\" 'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"iPad",
      "High",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
@@ -353,12 +353,12 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 250k -ab 192k -ar 48000 -r "
      "30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 -metadata creation_time=\"$(date +'%F %T')\" "
-     "'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"Apple TV",
      "Normal",
      {},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -b 870k -ab "
-     "192k -ar 48000 -r 30000/1001 'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "192k -ar 48000 -r 30000/1001 'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"Apple TV",
      "Normal",
      {"--two-pass"},
@@ -366,12 +366,12 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-passlogfile 'TEMP/2pass'/ODpass -an -f rawvideo -b 870k -ab 192k -ar 48000 -r 30000/1001 /dev/null 2>> "
      "'TEMP'/OD.log\n"
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -pass 2 "
-     "-passlogfile 'TEMP/2pass'/ODpass -b 870k -ab 192k -ar 48000 -r 30000/1001 'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "-passlogfile 'TEMP/2pass'/ODpass -b 870k -ab 192k -ar 48000 -r 30000/1001 'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"Apple TV",
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -b 250k -ab "
-     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/clip.m4v' 2>> "
+     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.m4v' 2>> "
      "'TEMP'/OD.log\n"},
     {"Apple TV",
      "High",
@@ -382,7 +382,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 957k -ab 192k -ar 48000 -r "
      "30000/1001 -vf 'scale=trunc(iw/2)*2:trunc(ih/2)*2' -metadata creation_time=\"$(date +'%F %T')\" "
-     "'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"Apple TV",
      "High",
      {"--two-pass"},
@@ -399,7 +399,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -pass 2 -passlogfile "
      "'TEMP/2pass'/ODpass -b 957k -ab 192k -ar 48000 -r 30000/1001 -vf 'scale=trunc(iw/2)*2:trunc(ih/2)*2' -metadata "
-     "creation_time=\"$(date +'%F %T')\" 'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "creation_time=\"$(date +'%F %T')\" 'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"Apple TV",
      "High",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
@@ -409,12 +409,12 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 250k -ab 192k -ar 48000 -r "
      "30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 -metadata creation_time=\"$(date +'%F %T')\" "
-     "'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"iPad Retina",
      "Normal",
      {},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -b 870k -ab "
-     "192k -ar 48000 -r 30000/1001 'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "192k -ar 48000 -r 30000/1001 'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"iPad Retina",
      "Normal",
      {"--two-pass"},
@@ -422,12 +422,12 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-passlogfile 'TEMP/2pass'/ODpass -an -f rawvideo -b 870k -ab 192k -ar 48000 -r 30000/1001 /dev/null 2>> "
      "'TEMP'/OD.log\n"
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -pass 2 "
-     "-passlogfile 'TEMP/2pass'/ODpass -b 870k -ab 192k -ar 48000 -r 30000/1001 'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "-passlogfile 'TEMP/2pass'/ODpass -b 870k -ab 192k -ar 48000 -r 30000/1001 'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"iPad Retina",
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -b 250k -ab "
-     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/clip.m4v' 2>> "
+     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.m4v' 2>> "
      "'TEMP'/OD.log\n"},
     {"iPad Retina",
      "High",
@@ -438,7 +438,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 957k -ab 192k -ar 48000 -r "
      "30000/1001 -vf 'scale=trunc(iw/2)*2:trunc(ih/2)*2' -metadata creation_time=\"$(date +'%F %T')\" "
-     "'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"iPad Retina",
      "High",
      {"--two-pass"},
@@ -455,7 +455,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -pass 2 -passlogfile "
      "'TEMP/2pass'/ODpass -b 957k -ab 192k -ar 48000 -r 30000/1001 -vf 'scale=trunc(iw/2)*2:trunc(ih/2)*2' -metadata "
-     "creation_time=\"$(date +'%F %T')\" 'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "creation_time=\"$(date +'%F %T')\" 'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"iPad Retina",
      "High",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
@@ -465,12 +465,12 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 250k -ab 192k -ar 48000 -r "
      "30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 -metadata creation_time=\"$(date +'%F %T')\" "
-     "'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"ATV 1080p",
      "Normal",
      {},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -b 870k -ab "
-     "192k -ar 48000 -r 30000/1001 'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "192k -ar 48000 -r 30000/1001 'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"ATV 1080p",
      "Normal",
      {"--two-pass"},
@@ -478,12 +478,12 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-passlogfile 'TEMP/2pass'/ODpass -an -f rawvideo -b 870k -ab 192k -ar 48000 -r 30000/1001 /dev/null 2>> "
      "'TEMP'/OD.log\n"
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -pass 2 "
-     "-passlogfile 'TEMP/2pass'/ODpass -b 870k -ab 192k -ar 48000 -r 30000/1001 'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "-passlogfile 'TEMP/2pass'/ODpass -b 870k -ab 192k -ar 48000 -r 30000/1001 'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"ATV 1080p",
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -b 250k -ab "
-     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/clip.m4v' 2>> "
+     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.m4v' 2>> "
      "'TEMP'/OD.log\n"},
     {"ATV 1080p",
      "High",
@@ -494,7 +494,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 957k -ab 192k -ar 48000 -r "
      "30000/1001 -vf 'scale=trunc(iw/2)*2:trunc(ih/2)*2' -metadata creation_time=\"$(date +'%F %T')\" "
-     "'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"ATV 1080p",
      "High",
      {"--two-pass"},
@@ -511,7 +511,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -pass 2 -passlogfile "
      "'TEMP/2pass'/ODpass -b 957k -ab 192k -ar 48000 -r 30000/1001 -vf 'scale=trunc(iw/2)*2:trunc(ih/2)*2' -metadata "
-     "creation_time=\"$(date +'%F %T')\" 'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "creation_time=\"$(date +'%F %T')\" 'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"ATV 1080p",
      "High",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
@@ -521,12 +521,12 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 250k -ab 192k -ar 48000 -r "
      "30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 -metadata creation_time=\"$(date +'%F %T')\" "
-     "'VIDEOS/clip.m4v' 2>> 'TEMP'/OD.log\n"},
+     "'VIDEOS/.clip.part.m4v' 2>> 'TEMP'/OD.log\n"},
     {"QuickTime",
      "Normal",
      {},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -b 870k -ab "
-     "192k -ar 48000 -r 30000/1001 'VIDEOS/clip.mov' 2>> 'TEMP'/OD.log\n"},
+     "192k -ar 48000 -r 30000/1001 'VIDEOS/.clip.part.mov' 2>> 'TEMP'/OD.log\n"},
     {"QuickTime",
      "Normal",
      {"--two-pass"},
@@ -534,12 +534,12 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-passlogfile 'TEMP/2pass'/ODpass -an -f rawvideo -b 870k -ab 192k -ar 48000 -r 30000/1001 /dev/null 2>> "
      "'TEMP'/OD.log\n"
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -pass 2 "
-     "-passlogfile 'TEMP/2pass'/ODpass -b 870k -ab 192k -ar 48000 -r 30000/1001 'VIDEOS/clip.mov' 2>> 'TEMP'/OD.log\n"},
+     "-passlogfile 'TEMP/2pass'/ODpass -b 870k -ab 192k -ar 48000 -r 30000/1001 'VIDEOS/.clip.part.mov' 2>> 'TEMP'/OD.log\n"},
     {"QuickTime",
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -b 250k -ab "
-     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/clip.mov' 2>> "
+     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.mov' 2>> "
      "'TEMP'/OD.log\n"},
     {"QuickTime",
      "High",
@@ -550,7 +550,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 957k -ab 192k -ar 48000 -r "
      "30000/1001 -vf 'scale=trunc(iw/2)*2:trunc(ih/2)*2' -metadata creation_time=\"$(date +'%F %T')\" "
-     "'VIDEOS/clip.mov' 2>> 'TEMP'/OD.log\n"},
+     "'VIDEOS/.clip.part.mov' 2>> 'TEMP'/OD.log\n"},
     {"QuickTime",
      "High",
      {"--two-pass"},
@@ -567,7 +567,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -pass 2 -passlogfile "
      "'TEMP/2pass'/ODpass -b 957k -ab 192k -ar 48000 -r 30000/1001 -vf 'scale=trunc(iw/2)*2:trunc(ih/2)*2' -metadata "
-     "creation_time=\"$(date +'%F %T')\" 'VIDEOS/clip.mov' 2>> 'TEMP'/OD.log\n"},
+     "creation_time=\"$(date +'%F %T')\" 'VIDEOS/.clip.part.mov' 2>> 'TEMP'/OD.log\n"},
     {"QuickTime",
      "High",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
@@ -577,12 +577,12 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 250k -ab 192k -ar 48000 -r "
      "30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 -metadata creation_time=\"$(date +'%F %T')\" "
-     "'VIDEOS/clip.mov' 2>> 'TEMP'/OD.log\n"},
+     "'VIDEOS/.clip.part.mov' 2>> 'TEMP'/OD.log\n"},
     {"MPEG-4",
      "Normal",
      {},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -b 870k -ab "
-     "192k -ar 48000 -r 30000/1001 'VIDEOS/clip.mp4' 2>> 'TEMP'/OD.log\n"},
+     "192k -ar 48000 -r 30000/1001 'VIDEOS/.clip.part.mp4' 2>> 'TEMP'/OD.log\n"},
     {"MPEG-4",
      "Normal",
      {"--two-pass"},
@@ -590,12 +590,12 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-passlogfile 'TEMP/2pass'/ODpass -an -f rawvideo -b 870k -ab 192k -ar 48000 -r 30000/1001 /dev/null 2>> "
      "'TEMP'/OD.log\n"
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -pass 2 "
-     "-passlogfile 'TEMP/2pass'/ODpass -b 870k -ab 192k -ar 48000 -r 30000/1001 'VIDEOS/clip.mp4' 2>> 'TEMP'/OD.log\n"},
+     "-passlogfile 'TEMP/2pass'/ODpass -b 870k -ab 192k -ar 48000 -r 30000/1001 'VIDEOS/.clip.part.mp4' 2>> 'TEMP'/OD.log\n"},
     {"MPEG-4",
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec aac -strict experimental -y -threads 8 -mbd 2 -b 250k -ab "
-     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/clip.mp4' 2>> "
+     "192k -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.mp4' 2>> "
      "'TEMP'/OD.log\n"},
     {"MPEG-4",
      "High",
@@ -606,7 +606,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 957k -ab 192k -ar 48000 -r "
      "30000/1001 -vf 'scale=trunc(iw/2)*2:trunc(ih/2)*2' -metadata creation_time=\"$(date +'%F %T')\" "
-     "'VIDEOS/clip.mp4' 2>> 'TEMP'/OD.log\n"},
+     "'VIDEOS/.clip.part.mp4' 2>> 'TEMP'/OD.log\n"},
     {"MPEG-4",
      "High",
      {"--two-pass"},
@@ -623,7 +623,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -pass 2 -passlogfile "
      "'TEMP/2pass'/ODpass -b 957k -ab 192k -ar 48000 -r 30000/1001 -vf 'scale=trunc(iw/2)*2:trunc(ih/2)*2' -metadata "
-     "creation_time=\"$(date +'%F %T')\" 'VIDEOS/clip.mp4' 2>> 'TEMP'/OD.log\n"},
+     "creation_time=\"$(date +'%F %T')\" 'VIDEOS/.clip.part.mp4' 2>> 'TEMP'/OD.log\n"},
     {"MPEG-4",
      "High",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
@@ -633,7 +633,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-qdiff 4 -bf 3 -refs 1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 "
      "-mbtree 1 -wpredp 2 -coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 250k -ab 192k -ar 48000 -r "
      "30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 -metadata creation_time=\"$(date +'%F %T')\" "
-     "'VIDEOS/clip.mp4' 2>> 'TEMP'/OD.log\n"},
+     "'VIDEOS/.clip.part.mp4' 2>> 'TEMP'/OD.log\n"},
     {"Matroska",
      "Normal",
      {},
@@ -642,7 +642,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-keyint_min 25 -sc_threshold 40 -i_qfactor 0.71 -b_strategy 1 -qcomp 0.6 -qmin 10 -qmax 51 -qdiff 4 -bf 3 -refs "
      "1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 -mbtree 1 -wpredp 2 "
      "-coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 870k -ab 192k -ar 48000 -r 30000/1001 -vf "
-     "'scale=trunc(iw/2)*2:trunc(ih/2)*2' -metadata creation_time=\"$(date +'%F %T')\" 'VIDEOS/clip.mkv' 2>> "
+     "'scale=trunc(iw/2)*2:trunc(ih/2)*2' -metadata creation_time=\"$(date +'%F %T')\" 'VIDEOS/.clip.part.mkv' 2>> "
      "'TEMP'/OD.log\n"},
     {"Matroska",
      "Normal",
@@ -659,7 +659,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 -mbtree 1 -wpredp 2 "
      "-coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -pass 2 -passlogfile 'TEMP/2pass'/ODpass -b 870k -ab "
      "192k -ar 48000 -r 30000/1001 -vf 'scale=trunc(iw/2)*2:trunc(ih/2)*2' -metadata creation_time=\"$(date +'%F "
-     "%T')\" 'VIDEOS/clip.mkv' 2>> 'TEMP'/OD.log\n"},
+     "%T')\" 'VIDEOS/.clip.part.mkv' 2>> 'TEMP'/OD.log\n"},
     {"Matroska",
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
@@ -668,7 +668,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-keyint_min 25 -sc_threshold 40 -i_qfactor 0.71 -b_strategy 1 -qcomp 0.6 -qmin 10 -qmax 51 -qdiff 4 -bf 3 -refs "
      "1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 -mbtree 1 -wpredp 2 "
      "-coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 250k -ab 192k -ar 48000 -r 30000/1001 -ss 1 -vf "
-     "crop=in_w-0:in_h-8:0:8,scale=320:176 -metadata creation_time=\"$(date +'%F %T')\" 'VIDEOS/clip.mkv' 2>> "
+     "crop=in_w-0:in_h-8:0:8,scale=320:176 -metadata creation_time=\"$(date +'%F %T')\" 'VIDEOS/.clip.part.mkv' 2>> "
      "'TEMP'/OD.log\n"},
     {"Matroska",
      "High",
@@ -678,7 +678,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-keyint_min 25 -sc_threshold 40 -i_qfactor 0.71 -b_strategy 1 -qcomp 0.6 -qmin 10 -qmax 51 -qdiff 4 -bf 3 -refs "
      "1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 -mbtree 1 -wpredp 2 "
      "-coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 957k -ab 192k -ar 48000 -r 30000/1001 -vf "
-     "'scale=trunc(iw/2)*2:trunc(ih/2)*2' -metadata creation_time=\"$(date +'%F %T')\" 'VIDEOS/clip.mkv' 2>> "
+     "'scale=trunc(iw/2)*2:trunc(ih/2)*2' -metadata creation_time=\"$(date +'%F %T')\" 'VIDEOS/.clip.part.mkv' 2>> "
      "'TEMP'/OD.log\n"},
     {"Matroska",
      "High",
@@ -695,7 +695,7 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 -mbtree 1 -wpredp 2 "
      "-coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -pass 2 -passlogfile 'TEMP/2pass'/ODpass -b 957k -ab "
      "192k -ar 48000 -r 30000/1001 -vf 'scale=trunc(iw/2)*2:trunc(ih/2)*2' -metadata creation_time=\"$(date +'%F "
-     "%T')\" 'VIDEOS/clip.mkv' 2>> 'TEMP'/OD.log\n"},
+     "%T')\" 'VIDEOS/.clip.part.mkv' 2>> 'TEMP'/OD.log\n"},
     {"Matroska",
      "High",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
@@ -704,13 +704,13 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-keyint_min 25 -sc_threshold 40 -i_qfactor 0.71 -b_strategy 1 -qcomp 0.6 -qmin 10 -qmax 51 -qdiff 4 -bf 3 -refs "
      "1 -direct-pred 3 -trellis 0 -b-pyramid 0 -weightb 0 -mixed-refs 0 -8x8dct 0 -fast-pskip 1 -mbtree 1 -wpredp 2 "
      "-coder 0 -bf 0 -weightb 0 -8x8dct 0 -mbtree 1 -wpredp 0 -b 250k -ab 192k -ar 48000 -r 30000/1001 -ss 1 -vf "
-     "crop=in_w-0:in_h-8:0:8,scale=320:176 -metadata creation_time=\"$(date +'%F %T')\" 'VIDEOS/clip.mkv' 2>> "
+     "crop=in_w-0:in_h-8:0:8,scale=320:176 -metadata creation_time=\"$(date +'%F %T')\" 'VIDEOS/.clip.part.mkv' 2>> "
      "'TEMP'/OD.log\n"},
     {"MPEG-1",
      "Normal",
      {},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg1video -acodec mp2 -y -threads 8 -mbd 2 -bf 2 -g 15 -b 870k -ab 192k "
-     "-ac 2 -ar 48000 -r 30000/1001 'VIDEOS/clip.mpg' 2>> 'TEMP'/OD.log\n"},
+     "-ac 2 -ar 48000 -r 30000/1001 'VIDEOS/.clip.part.mpg' 2>> 'TEMP'/OD.log\n"},
     {"MPEG-1",
      "Normal",
      {"--two-pass"},
@@ -718,19 +718,19 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-passlogfile 'TEMP/2pass'/ODpass -an -f rawvideo -b 870k -ab 192k -ac 2 -ar 48000 -r 30000/1001 /dev/null 2>> "
      "'TEMP'/OD.log\n"
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg1video -acodec mp2 -y -threads 8 -mbd 2 -bf 2 -g 15 -pass 2 "
-     "-passlogfile 'TEMP/2pass'/ODpass -b 870k -ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/clip.mpg' 2>> "
+     "-passlogfile 'TEMP/2pass'/ODpass -b 870k -ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/.clip.part.mpg' 2>> "
      "'TEMP'/OD.log\n"},
     {"MPEG-1",
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg1video -acodec mp2 -y -threads 8 -mbd 2 -bf 2 -g 15 -b 250k -ab 192k "
-     "-ac 2 -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/clip.mpg' 2>> "
+     "-ac 2 -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.mpg' 2>> "
      "'TEMP'/OD.log\n"},
     {"MPEG-1",
      "High",
      {},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg1video -acodec mp2 -y -threads 8 -mbd 2 -trellis 2 -cmp 2 -subcmp 2 "
-     "-qmax 20 -bf 2 -g 15 -b 957k -ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/clip.mpg' 2>> 'TEMP'/OD.log\n"},
+     "-qmax 20 -bf 2 -g 15 -b 957k -ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/.clip.part.mpg' 2>> 'TEMP'/OD.log\n"},
     {"MPEG-1",
      "High",
      {"--two-pass"},
@@ -739,18 +739,18 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-r 30000/1001 /dev/null 2>> 'TEMP'/OD.log\n"
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg1video -acodec mp2 -y -threads 8 -mbd 2 -trellis 2 -cmp 2 -subcmp 2 "
      "-qmax 20 -bf 2 -g 15 -pass 2 -passlogfile 'TEMP/2pass'/ODpass -b 957k -ab 192k -ac 2 -ar 48000 -r 30000/1001 "
-     "'VIDEOS/clip.mpg' 2>> 'TEMP'/OD.log\n"},
+     "'VIDEOS/.clip.part.mpg' 2>> 'TEMP'/OD.log\n"},
     {"MPEG-1",
      "High",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg1video -acodec mp2 -y -threads 8 -mbd 2 -trellis 2 -cmp 2 -subcmp 2 "
      "-qmax 20 -bf 2 -g 15 -b 250k -ab 192k -ac 2 -ar 48000 -r 30000/1001 -ss 1 -vf "
-     "crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/clip.mpg' 2>> 'TEMP'/OD.log\n"},
+     "crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.mpg' 2>> 'TEMP'/OD.log\n"},
     {"MPEG-2",
      "Normal",
      {},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg2video -f vob -acodec mp2 -y -threads 8 -mbd 2 -bf 2 -g 15 -b 870k "
-     "-ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/clip.mpg' 2>> 'TEMP'/OD.log\n"},
+     "-ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/.clip.part.mpg' 2>> 'TEMP'/OD.log\n"},
     {"MPEG-2",
      "Normal",
      {"--two-pass"},
@@ -758,19 +758,19 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-passlogfile 'TEMP/2pass'/ODpass -an -f rawvideo -b 870k -ab 192k -ac 2 -ar 48000 -r 30000/1001 /dev/null 2>> "
      "'TEMP'/OD.log\n"
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg2video -f vob -acodec mp2 -y -threads 8 -mbd 2 -bf 2 -g 15 -pass 2 "
-     "-passlogfile 'TEMP/2pass'/ODpass -b 870k -ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/clip.mpg' 2>> "
+     "-passlogfile 'TEMP/2pass'/ODpass -b 870k -ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/.clip.part.mpg' 2>> "
      "'TEMP'/OD.log\n"},
     {"MPEG-2",
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg2video -f vob -acodec mp2 -y -threads 8 -mbd 2 -bf 2 -g 15 -b 250k "
-     "-ab 192k -ac 2 -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/clip.mpg' 2>> "
+     "-ab 192k -ac 2 -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.mpg' 2>> "
      "'TEMP'/OD.log\n"},
     {"MPEG-2",
      "High",
      {},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg2video -f vob -acodec mp2 -y -threads 8 -mbd 2 -trellis 2 -cmp 2 "
-     "-subcmp 2 -qmax 20 -bf 2 -g 15 -b 957k -ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/clip.mpg' 2>> "
+     "-subcmp 2 -qmax 20 -bf 2 -g 15 -b 957k -ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/.clip.part.mpg' 2>> "
      "'TEMP'/OD.log\n"},
     {"MPEG-2",
      "High",
@@ -780,33 +780,33 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-ar 48000 -r 30000/1001 /dev/null 2>> 'TEMP'/OD.log\n"
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg2video -f vob -acodec mp2 -y -threads 8 -mbd 2 -trellis 2 -cmp 2 "
      "-subcmp 2 -qmax 20 -bf 2 -g 15 -pass 2 -passlogfile 'TEMP/2pass'/ODpass -b 957k -ab 192k -ac 2 -ar 48000 -r "
-     "30000/1001 'VIDEOS/clip.mpg' 2>> 'TEMP'/OD.log\n"},
+     "30000/1001 'VIDEOS/.clip.part.mpg' 2>> 'TEMP'/OD.log\n"},
     {"MPEG-2",
      "High",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg2video -f vob -acodec mp2 -y -threads 8 -mbd 2 -trellis 2 -cmp 2 "
      "-subcmp 2 -qmax 20 -bf 2 -g 15 -b 250k -ab 192k -ac 2 -ar 48000 -r 30000/1001 -ss 1 -vf "
-     "crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/clip.mpg' 2>> 'TEMP'/OD.log\n"},
+     "crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.mpg' 2>> 'TEMP'/OD.log\n"},
     {"DVD-NTSC",
      "Normal",
      {},
-     "'ENGINE' -i 'SOURCES/clip.mov' -y -threads 8 -target ntsc-dvd -b 1305k 'VIDEOS/clip.vob' 2>> 'TEMP'/OD.log\n"},
+     "'ENGINE' -i 'SOURCES/clip.mov' -y -threads 8 -target ntsc-dvd -b 1305k 'VIDEOS/.clip.part.vob' 2>> 'TEMP'/OD.log\n"},
     {"DVD-NTSC",
      "Normal",
      {"--two-pass"},
      "'ENGINE' -i 'SOURCES/clip.mov' -y -threads 8 -target ntsc-dvd -pass 1 -passlogfile 'TEMP/2pass'/ODpass -an -f "
      "rawvideo -b 1305k /dev/null 2>> 'TEMP'/OD.log\n"
      "'ENGINE' -i 'SOURCES/clip.mov' -y -threads 8 -target ntsc-dvd -pass 2 -passlogfile 'TEMP/2pass'/ODpass -b 1305k "
-     "'VIDEOS/clip.vob' 2>> 'TEMP'/OD.log\n"},
+     "'VIDEOS/.clip.part.vob' 2>> 'TEMP'/OD.log\n"},
     {"DVD-NTSC",
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -y -threads 8 -target ntsc-dvd -b 250k -ss 1 -vf "
-     "crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/clip.vob' 2>> 'TEMP'/OD.log\n"},
+     "crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.vob' 2>> 'TEMP'/OD.log\n"},
     {"DVD-NTSC",
      "High",
      {},
-     "'ENGINE' -i 'SOURCES/clip.mov' -y -threads 8 -target ntsc-dvd -qscale 0 -b 1435k 'VIDEOS/clip.vob' 2>> "
+     "'ENGINE' -i 'SOURCES/clip.mov' -y -threads 8 -target ntsc-dvd -qscale 0 -b 1435k 'VIDEOS/.clip.part.vob' 2>> "
      "'TEMP'/OD.log\n"},
     {"DVD-NTSC",
      "High",
@@ -814,32 +814,32 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "'ENGINE' -i 'SOURCES/clip.mov' -y -threads 8 -target ntsc-dvd -qscale 0 -pass 1 -passlogfile 'TEMP/2pass'/ODpass "
      "-an -f rawvideo -b 1435k /dev/null 2>> 'TEMP'/OD.log\n"
      "'ENGINE' -i 'SOURCES/clip.mov' -y -threads 8 -target ntsc-dvd -qscale 0 -pass 2 -passlogfile 'TEMP/2pass'/ODpass "
-     "-b 1435k 'VIDEOS/clip.vob' 2>> 'TEMP'/OD.log\n"},
+     "-b 1435k 'VIDEOS/.clip.part.vob' 2>> 'TEMP'/OD.log\n"},
     {"DVD-NTSC",
      "High",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -y -threads 8 -target ntsc-dvd -qscale 0 -b 250k -ss 1 -vf "
-     "crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/clip.vob' 2>> 'TEMP'/OD.log\n"},
+     "crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.vob' 2>> 'TEMP'/OD.log\n"},
     {"DVD-PAL",
      "Normal",
      {},
-     "'ENGINE' -i 'SOURCES/clip.mov' -y -threads 8 -target pal-dvd -b 1306k 'VIDEOS/clip.vob' 2>> 'TEMP'/OD.log\n"},
+     "'ENGINE' -i 'SOURCES/clip.mov' -y -threads 8 -target pal-dvd -b 1306k 'VIDEOS/.clip.part.vob' 2>> 'TEMP'/OD.log\n"},
     {"DVD-PAL",
      "Normal",
      {"--two-pass"},
      "'ENGINE' -i 'SOURCES/clip.mov' -y -threads 8 -target pal-dvd -pass 1 -passlogfile 'TEMP/2pass'/ODpass -an -f "
      "rawvideo -b 1306k /dev/null 2>> 'TEMP'/OD.log\n"
      "'ENGINE' -i 'SOURCES/clip.mov' -y -threads 8 -target pal-dvd -pass 2 -passlogfile 'TEMP/2pass'/ODpass -b 1306k "
-     "'VIDEOS/clip.vob' 2>> 'TEMP'/OD.log\n"},
+     "'VIDEOS/.clip.part.vob' 2>> 'TEMP'/OD.log\n"},
     {"DVD-PAL",
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -y -threads 8 -target pal-dvd -b 250k -ss 1 -vf "
-     "crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/clip.vob' 2>> 'TEMP'/OD.log\n"},
+     "crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.vob' 2>> 'TEMP'/OD.log\n"},
     {"DVD-PAL",
      "High",
      {},
-     "'ENGINE' -i 'SOURCES/clip.mov' -y -threads 8 -target pal-dvd -qscale 0 -b 1437k 'VIDEOS/clip.vob' 2>> "
+     "'ENGINE' -i 'SOURCES/clip.mov' -y -threads 8 -target pal-dvd -qscale 0 -b 1437k 'VIDEOS/.clip.part.vob' 2>> "
      "'TEMP'/OD.log\n"},
     {"DVD-PAL",
      "High",
@@ -847,164 +847,164 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "'ENGINE' -i 'SOURCES/clip.mov' -y -threads 8 -target pal-dvd -qscale 0 -pass 1 -passlogfile 'TEMP/2pass'/ODpass "
      "-an -f rawvideo -b 1437k /dev/null 2>> 'TEMP'/OD.log\n"
      "'ENGINE' -i 'SOURCES/clip.mov' -y -threads 8 -target pal-dvd -qscale 0 -pass 2 -passlogfile 'TEMP/2pass'/ODpass "
-     "-b 1437k 'VIDEOS/clip.vob' 2>> 'TEMP'/OD.log\n"},
+     "-b 1437k 'VIDEOS/.clip.part.vob' 2>> 'TEMP'/OD.log\n"},
     {"DVD-PAL",
      "High",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -y -threads 8 -target pal-dvd -qscale 0 -b 250k -ss 1 -vf "
-     "crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/clip.vob' 2>> 'TEMP'/OD.log\n"},
+     "crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.vob' 2>> 'TEMP'/OD.log\n"},
     {"AAC",
      "Normal",
      {},
      "'ENGINE' -i 'SOURCES/clip.mov' -acodec aac -strict experimental -y -threads 8 -vn -ab 192k -ar 48000 "
-     "'VIDEOS/clip.m4a' 2>> 'TEMP'/OD.log\n"},
+     "'VIDEOS/.clip.part.m4a' 2>> 'TEMP'/OD.log\n"},
     {"AAC",
      "Normal",
      {"--trim-start-sec", "1", "--volume", "+ 25%"},
      "'ENGINE' -i 'SOURCES/clip.mov' -acodec aac -strict experimental -y -threads 8 -vn -ab 192k -ar 48000 -ss 1 -vol "
-     "320 'VIDEOS/clip.m4a' 2>> 'TEMP'/OD.log\n"},
+     "320 'VIDEOS/.clip.part.m4a' 2>> 'TEMP'/OD.log\n"},
     {"AAC",
      "High",
      {},
      "'ENGINE' -i 'SOURCES/clip.mov' -acodec aac -strict experimental -y -threads 8 -vn -ab 320k -ar 48000 "
-     "'VIDEOS/clip.m4a' 2>> 'TEMP'/OD.log\n"},
+     "'VIDEOS/.clip.part.m4a' 2>> 'TEMP'/OD.log\n"},
     {"AAC",
      "High",
      {"--trim-start-sec", "1", "--volume", "+ 25%"},
      "'ENGINE' -i 'SOURCES/clip.mov' -acodec aac -strict experimental -y -threads 8 -vn -ab 320k -ar 48000 -ss 1 -vol "
-     "320 'VIDEOS/clip.m4a' 2>> 'TEMP'/OD.log\n"},
+     "320 'VIDEOS/.clip.part.m4a' 2>> 'TEMP'/OD.log\n"},
     {"MP3",
      "Normal",
      {},
-     "'ENGINE' -i 'SOURCES/clip.mov' -acodec libmp3lame -y -threads 8 -vn -ab 192k -ac 2 -ar 48000 'VIDEOS/clip.mp3' "
+     "'ENGINE' -i 'SOURCES/clip.mov' -acodec libmp3lame -y -threads 8 -vn -ab 192k -ac 2 -ar 48000 'VIDEOS/.clip.part.mp3' "
      "2>> 'TEMP'/OD.log\n"},
     {"MP3",
      "Normal",
      {"--trim-start-sec", "1", "--volume", "+ 25%"},
      "'ENGINE' -i 'SOURCES/clip.mov' -acodec libmp3lame -y -threads 8 -vn -ab 192k -ac 2 -ar 48000 -ss 1 -vol 320 "
-     "'VIDEOS/clip.mp3' 2>> 'TEMP'/OD.log\n"},
+     "'VIDEOS/.clip.part.mp3' 2>> 'TEMP'/OD.log\n"},
     {"MP3",
      "High",
      {},
-     "'ENGINE' -i 'SOURCES/clip.mov' -acodec libmp3lame -y -threads 8 -vn -ab 320k -ac 2 -ar 48000 'VIDEOS/clip.mp3' "
+     "'ENGINE' -i 'SOURCES/clip.mov' -acodec libmp3lame -y -threads 8 -vn -ab 320k -ac 2 -ar 48000 'VIDEOS/.clip.part.mp3' "
      "2>> 'TEMP'/OD.log\n"},
     {"MP3",
      "High",
      {"--trim-start-sec", "1", "--volume", "+ 25%"},
      "'ENGINE' -i 'SOURCES/clip.mov' -acodec libmp3lame -y -threads 8 -vn -ab 320k -ac 2 -ar 48000 -ss 1 -vol 320 "
-     "'VIDEOS/clip.mp3' 2>> 'TEMP'/OD.log\n"},
+     "'VIDEOS/.clip.part.mp3' 2>> 'TEMP'/OD.log\n"},
     {"WAV",
      "Normal",
      {},
-     "'ENGINE' -i 'SOURCES/clip.mov' -acodec pcm_s16le -y -threads 8 -vn 'VIDEOS/clip.wav' 2>> 'TEMP'/OD.log\n"},
+     "'ENGINE' -i 'SOURCES/clip.mov' -acodec pcm_s16le -y -threads 8 -vn 'VIDEOS/.clip.part.wav' 2>> 'TEMP'/OD.log\n"},
     {"WAV",
      "Normal",
      {"--trim-start-sec", "1", "--volume", "+ 25%"},
-     "'ENGINE' -i 'SOURCES/clip.mov' -acodec pcm_s16le -y -threads 8 -vn -ss 1 -vol 320 'VIDEOS/clip.wav' 2>> "
+     "'ENGINE' -i 'SOURCES/clip.mov' -acodec pcm_s16le -y -threads 8 -vn -ss 1 -vol 320 'VIDEOS/.clip.part.wav' 2>> "
      "'TEMP'/OD.log\n"},
     {"WAV",
      "High",
      {},
-     "'ENGINE' -i 'SOURCES/clip.mov' -acodec pcm_s16le -y -threads 8 -vn -ar 48000 'VIDEOS/clip.wav' 2>> "
+     "'ENGINE' -i 'SOURCES/clip.mov' -acodec pcm_s16le -y -threads 8 -vn -ar 48000 'VIDEOS/.clip.part.wav' 2>> "
      "'TEMP'/OD.log\n"},
     {"WAV",
      "High",
      {"--trim-start-sec", "1", "--volume", "+ 25%"},
-     "'ENGINE' -i 'SOURCES/clip.mov' -acodec pcm_s16le -y -threads 8 -vn -ar 48000 -ss 1 -vol 320 'VIDEOS/clip.wav' "
+     "'ENGINE' -i 'SOURCES/clip.mov' -acodec pcm_s16le -y -threads 8 -vn -ar 48000 -ss 1 -vol 320 'VIDEOS/.clip.part.wav' "
      "2>> 'TEMP'/OD.log\n"},
-    {"AIFF", "Normal", {}, "'ENGINE' -i 'SOURCES/clip.mov' -y -threads 8 -vn 'VIDEOS/clip.aiff' 2>> 'TEMP'/OD.log\n"},
+    {"AIFF", "Normal", {}, "'ENGINE' -i 'SOURCES/clip.mov' -y -threads 8 -vn 'VIDEOS/.clip.part.aiff' 2>> 'TEMP'/OD.log\n"},
     {"AIFF",
      "Normal",
      {"--trim-start-sec", "1", "--volume", "+ 25%"},
-     "'ENGINE' -i 'SOURCES/clip.mov' -y -threads 8 -vn -ss 1 -vol 320 'VIDEOS/clip.aiff' 2>> 'TEMP'/OD.log\n"},
+     "'ENGINE' -i 'SOURCES/clip.mov' -y -threads 8 -vn -ss 1 -vol 320 'VIDEOS/.clip.part.aiff' 2>> 'TEMP'/OD.log\n"},
     {"AIFF",
      "High",
      {},
-     "'ENGINE' -i 'SOURCES/clip.mov' -y -threads 8 -vn -ar 48000 'VIDEOS/clip.aiff' 2>> 'TEMP'/OD.log\n"},
+     "'ENGINE' -i 'SOURCES/clip.mov' -y -threads 8 -vn -ar 48000 'VIDEOS/.clip.part.aiff' 2>> 'TEMP'/OD.log\n"},
     {"AIFF",
      "High",
      {"--trim-start-sec", "1", "--volume", "+ 25%"},
-     "'ENGINE' -i 'SOURCES/clip.mov' -y -threads 8 -vn -ar 48000 -ss 1 -vol 320 'VIDEOS/clip.aiff' 2>> "
+     "'ENGINE' -i 'SOURCES/clip.mov' -y -threads 8 -vn -ar 48000 -ss 1 -vol 320 'VIDEOS/.clip.part.aiff' 2>> "
      "'TEMP'/OD.log\n"},
     {"WMA",
      "Normal",
      {},
-     "'ENGINE' -i 'SOURCES/clip.mov' -acodec wmav1 -y -threads 8 -vn -ab 192k -ac 2 -ar 48000 'VIDEOS/clip.wma' 2>> "
+     "'ENGINE' -i 'SOURCES/clip.mov' -acodec wmav1 -y -threads 8 -vn -ab 192k -ac 2 -ar 48000 'VIDEOS/.clip.part.wma' 2>> "
      "'TEMP'/OD.log\n"},
     {"WMA",
      "Normal",
      {"--trim-start-sec", "1", "--volume", "+ 25%"},
      "'ENGINE' -i 'SOURCES/clip.mov' -acodec wmav1 -y -threads 8 -vn -ab 192k -ac 2 -ar 48000 -ss 1 -vol 320 "
-     "'VIDEOS/clip.wma' 2>> 'TEMP'/OD.log\n"},
+     "'VIDEOS/.clip.part.wma' 2>> 'TEMP'/OD.log\n"},
     {"WMA",
      "High",
      {},
-     "'ENGINE' -i 'SOURCES/clip.mov' -acodec wmav1 -y -threads 8 -vn -ab 320k -ac 2 -ar 48000 'VIDEOS/clip.wma' 2>> "
+     "'ENGINE' -i 'SOURCES/clip.mov' -acodec wmav1 -y -threads 8 -vn -ab 320k -ac 2 -ar 48000 'VIDEOS/.clip.part.wma' 2>> "
      "'TEMP'/OD.log\n"},
     {"WMA",
      "High",
      {"--trim-start-sec", "1", "--volume", "+ 25%"},
      "'ENGINE' -i 'SOURCES/clip.mov' -acodec wmav1 -y -threads 8 -vn -ab 320k -ac 2 -ar 48000 -ss 1 -vol 320 "
-     "'VIDEOS/clip.wma' 2>> 'TEMP'/OD.log\n"},
+     "'VIDEOS/.clip.part.wma' 2>> 'TEMP'/OD.log\n"},
     {"AC3",
      "Normal",
      {},
-     "'ENGINE' -i 'SOURCES/clip.mov' -acodec ac3 -y -threads 8 -vn -ab 192k -ar 48000 'VIDEOS/clip.ac3' 2>> "
+     "'ENGINE' -i 'SOURCES/clip.mov' -acodec ac3 -y -threads 8 -vn -ab 192k -ar 48000 'VIDEOS/.clip.part.ac3' 2>> "
      "'TEMP'/OD.log\n"},
     {"AC3",
      "Normal",
      {"--trim-start-sec", "1", "--volume", "+ 25%"},
-     "'ENGINE' -i 'SOURCES/clip.mov' -acodec ac3 -y -threads 8 -vn -ab 192k -ar 48000 -ss 1 -vol 320 'VIDEOS/clip.ac3' "
+     "'ENGINE' -i 'SOURCES/clip.mov' -acodec ac3 -y -threads 8 -vn -ab 192k -ar 48000 -ss 1 -vol 320 'VIDEOS/.clip.part.ac3' "
      "2>> 'TEMP'/OD.log\n"},
     {"AC3",
      "High",
      {},
-     "'ENGINE' -i 'SOURCES/clip.mov' -acodec ac3 -y -threads 8 -vn 'VIDEOS/clip.ac3' 2>> 'TEMP'/OD.log\n"},
+     "'ENGINE' -i 'SOURCES/clip.mov' -acodec ac3 -y -threads 8 -vn 'VIDEOS/.clip.part.ac3' 2>> 'TEMP'/OD.log\n"},
     {"AC3",
      "High",
      {"--trim-start-sec", "1", "--volume", "+ 25%"},
-     "'ENGINE' -i 'SOURCES/clip.mov' -acodec ac3 -y -threads 8 -vn -ss 1 -vol 320 'VIDEOS/clip.ac3' 2>> "
+     "'ENGINE' -i 'SOURCES/clip.mov' -acodec ac3 -y -threads 8 -vn -ss 1 -vol 320 'VIDEOS/.clip.part.ac3' 2>> "
      "'TEMP'/OD.log\n"},
     {"ALAC",
      "Normal",
      {},
-     "'ENGINE' -i 'SOURCES/clip.mov' -acodec alac -y -threads 8 -vn 'VIDEOS/clip.m4a' 2>> 'TEMP'/OD.log\n"},
+     "'ENGINE' -i 'SOURCES/clip.mov' -acodec alac -y -threads 8 -vn 'VIDEOS/.clip.part.m4a' 2>> 'TEMP'/OD.log\n"},
     {"ALAC",
      "Normal",
      {"--trim-start-sec", "1", "--volume", "+ 25%"},
-     "'ENGINE' -i 'SOURCES/clip.mov' -acodec alac -y -threads 8 -vn -ss 1 -vol 320 'VIDEOS/clip.m4a' 2>> "
+     "'ENGINE' -i 'SOURCES/clip.mov' -acodec alac -y -threads 8 -vn -ss 1 -vol 320 'VIDEOS/.clip.part.m4a' 2>> "
      "'TEMP'/OD.log\n"},
     {"ALAC",
      "High",
      {},
-     "'ENGINE' -i 'SOURCES/clip.mov' -acodec alac -y -threads 8 -vn -ar 48000 'VIDEOS/clip.m4a' 2>> 'TEMP'/OD.log\n"},
+     "'ENGINE' -i 'SOURCES/clip.mov' -acodec alac -y -threads 8 -vn -ar 48000 'VIDEOS/.clip.part.m4a' 2>> 'TEMP'/OD.log\n"},
     {"ALAC",
      "High",
      {"--trim-start-sec", "1", "--volume", "+ 25%"},
-     "'ENGINE' -i 'SOURCES/clip.mov' -acodec alac -y -threads 8 -vn -ar 48000 -ss 1 -vol 320 'VIDEOS/clip.m4a' 2>> "
+     "'ENGINE' -i 'SOURCES/clip.mov' -acodec alac -y -threads 8 -vn -ar 48000 -ss 1 -vol 320 'VIDEOS/.clip.part.m4a' 2>> "
      "'TEMP'/OD.log\n"},
     {"AVI",
      "Normal",
      {},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec libmp3lame -y -threads 8 -mbd 2 -b 870k -ab 192k -ac 2 -ar "
-     "48000 -r 30000/1001 'VIDEOS/clip.avi' 2>> 'TEMP'/OD.log\n"},
+     "48000 -r 30000/1001 'VIDEOS/.clip.part.avi' 2>> 'TEMP'/OD.log\n"},
     {"AVI",
      "Normal",
      {"--two-pass"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec libmp3lame -y -threads 8 -mbd 2 -pass 1 -passlogfile "
      "'TEMP/2pass'/ODpass -an -f rawvideo -b 870k -ab 192k -ac 2 -ar 48000 -r 30000/1001 /dev/null 2>> 'TEMP'/OD.log\n"
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec libmp3lame -y -threads 8 -mbd 2 -pass 2 -passlogfile "
-     "'TEMP/2pass'/ODpass -b 870k -ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/clip.avi' 2>> 'TEMP'/OD.log\n"},
+     "'TEMP/2pass'/ODpass -b 870k -ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/.clip.part.avi' 2>> 'TEMP'/OD.log\n"},
     {"AVI",
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec libmp3lame -y -threads 8 -mbd 2 -b 250k -ab 192k -ac 2 -ar "
-     "48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/clip.avi' 2>> 'TEMP'/OD.log\n"},
+     "48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.avi' 2>> 'TEMP'/OD.log\n"},
     {"AVI",
      "High",
      {},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec libmp3lame -y -threads 8 -mbd 2 -flags +mv4+aic -trellis 2 "
-     "-cmp 2 -subcmp 2 -qmax 20 -b 957k -ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/clip.avi' 2>> 'TEMP'/OD.log\n"},
+     "-cmp 2 -subcmp 2 -qmax 20 -b 957k -ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/.clip.part.avi' 2>> 'TEMP'/OD.log\n"},
     {"AVI",
      "High",
      {"--two-pass"},
@@ -1013,18 +1013,18 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "48000 -r 30000/1001 /dev/null 2>> 'TEMP'/OD.log\n"
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec libmp3lame -y -threads 8 -mbd 2 -flags +mv4+aic -trellis 2 "
      "-cmp 2 -subcmp 2 -qmax 20 -pass 2 -passlogfile 'TEMP/2pass'/ODpass -b 957k -ab 192k -ac 2 -ar 48000 -r "
-     "30000/1001 'VIDEOS/clip.avi' 2>> 'TEMP'/OD.log\n"},
+     "30000/1001 'VIDEOS/.clip.part.avi' 2>> 'TEMP'/OD.log\n"},
     {"AVI",
      "High",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec libmp3lame -y -threads 8 -mbd 2 -flags +mv4+aic -trellis 2 "
      "-cmp 2 -subcmp 2 -qmax 20 -b 250k -ab 192k -ac 2 -ar 48000 -r 30000/1001 -ss 1 -vf "
-     "crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/clip.avi' 2>> 'TEMP'/OD.log\n"},
+     "crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.avi' 2>> 'TEMP'/OD.log\n"},
     {"Xvid",
      "Normal",
      {},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec libmp3lame -y -threads 8 -mbd 2 -vtag XVID -b 870k -ab 192k "
-     "-ac 2 -ar 48000 -r 30000/1001 'VIDEOS/clip.avi' 2>> 'TEMP'/OD.log\n"},
+     "-ac 2 -ar 48000 -r 30000/1001 'VIDEOS/.clip.part.avi' 2>> 'TEMP'/OD.log\n"},
     {"Xvid",
      "Normal",
      {"--two-pass"},
@@ -1032,19 +1032,19 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-passlogfile 'TEMP/2pass'/ODpass -an -f rawvideo -b 870k -ab 192k -ac 2 -ar 48000 -r 30000/1001 /dev/null 2>> "
      "'TEMP'/OD.log\n"
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec libmp3lame -y -threads 8 -mbd 2 -vtag XVID -pass 2 "
-     "-passlogfile 'TEMP/2pass'/ODpass -b 870k -ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/clip.avi' 2>> "
+     "-passlogfile 'TEMP/2pass'/ODpass -b 870k -ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/.clip.part.avi' 2>> "
      "'TEMP'/OD.log\n"},
     {"Xvid",
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec libmp3lame -y -threads 8 -mbd 2 -vtag XVID -b 250k -ab 192k "
-     "-ac 2 -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/clip.avi' 2>> "
+     "-ac 2 -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.avi' 2>> "
      "'TEMP'/OD.log\n"},
     {"Xvid",
      "High",
      {},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec libmp3lame -y -threads 8 -mbd 2 -flags +mv4+aic -trellis 2 "
-     "-cmp 2 -subcmp 2 -qmax 20 -vtag XVID -b 957k -ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/clip.avi' 2>> "
+     "-cmp 2 -subcmp 2 -qmax 20 -vtag XVID -b 957k -ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/.clip.part.avi' 2>> "
      "'TEMP'/OD.log\n"},
     {"Xvid",
      "High",
@@ -1054,18 +1054,18 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-ac 2 -ar 48000 -r 30000/1001 /dev/null 2>> 'TEMP'/OD.log\n"
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec libmp3lame -y -threads 8 -mbd 2 -flags +mv4+aic -trellis 2 "
      "-cmp 2 -subcmp 2 -qmax 20 -vtag XVID -pass 2 -passlogfile 'TEMP/2pass'/ODpass -b 957k -ab 192k -ac 2 -ar 48000 "
-     "-r 30000/1001 'VIDEOS/clip.avi' 2>> 'TEMP'/OD.log\n"},
+     "-r 30000/1001 'VIDEOS/.clip.part.avi' 2>> 'TEMP'/OD.log\n"},
     {"Xvid",
      "High",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec libmp3lame -y -threads 8 -mbd 2 -flags +mv4+aic -trellis 2 "
      "-cmp 2 -subcmp 2 -qmax 20 -vtag XVID -b 250k -ab 192k -ac 2 -ar 48000 -r 30000/1001 -ss 1 -vf "
-     "crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/clip.avi' 2>> 'TEMP'/OD.log\n"},
+     "crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.avi' 2>> 'TEMP'/OD.log\n"},
     {"DivX",
      "Normal",
      {},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec libmp3lame -y -threads 8 -mbd 2 -vtag DX50 -b 870k -ab 192k "
-     "-ac 2 -ar 48000 -r 30000/1001 'VIDEOS/clip.avi' 2>> 'TEMP'/OD.log\n"},
+     "-ac 2 -ar 48000 -r 30000/1001 'VIDEOS/.clip.part.avi' 2>> 'TEMP'/OD.log\n"},
     {"DivX",
      "Normal",
      {"--two-pass"},
@@ -1073,19 +1073,19 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-passlogfile 'TEMP/2pass'/ODpass -an -f rawvideo -b 870k -ab 192k -ac 2 -ar 48000 -r 30000/1001 /dev/null 2>> "
      "'TEMP'/OD.log\n"
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec libmp3lame -y -threads 8 -mbd 2 -vtag DX50 -pass 2 "
-     "-passlogfile 'TEMP/2pass'/ODpass -b 870k -ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/clip.avi' 2>> "
+     "-passlogfile 'TEMP/2pass'/ODpass -b 870k -ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/.clip.part.avi' 2>> "
      "'TEMP'/OD.log\n"},
     {"DivX",
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec libmp3lame -y -threads 8 -mbd 2 -vtag DX50 -b 250k -ab 192k "
-     "-ac 2 -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/clip.avi' 2>> "
+     "-ac 2 -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.avi' 2>> "
      "'TEMP'/OD.log\n"},
     {"DivX",
      "High",
      {},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec libmp3lame -y -threads 8 -mbd 2 -flags +mv4+aic -trellis 2 "
-     "-cmp 2 -subcmp 2 -qmax 20 -vtag DX50 -b 957k -ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/clip.avi' 2>> "
+     "-cmp 2 -subcmp 2 -qmax 20 -vtag DX50 -b 957k -ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/.clip.part.avi' 2>> "
      "'TEMP'/OD.log\n"},
     {"DivX",
      "High",
@@ -1095,17 +1095,17 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-ac 2 -ar 48000 -r 30000/1001 /dev/null 2>> 'TEMP'/OD.log\n"
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec libmp3lame -y -threads 8 -mbd 2 -flags +mv4+aic -trellis 2 "
      "-cmp 2 -subcmp 2 -qmax 20 -vtag DX50 -pass 2 -passlogfile 'TEMP/2pass'/ODpass -b 957k -ab 192k -ac 2 -ar 48000 "
-     "-r 30000/1001 'VIDEOS/clip.avi' 2>> 'TEMP'/OD.log\n"},
+     "-r 30000/1001 'VIDEOS/.clip.part.avi' 2>> 'TEMP'/OD.log\n"},
     {"DivX",
      "High",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec mpeg4 -acodec libmp3lame -y -threads 8 -mbd 2 -flags +mv4+aic -trellis 2 "
      "-cmp 2 -subcmp 2 -qmax 20 -vtag DX50 -b 250k -ab 192k -ac 2 -ar 48000 -r 30000/1001 -ss 1 -vf "
-     "crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/clip.avi' 2>> 'TEMP'/OD.log\n"},
+     "crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.avi' 2>> 'TEMP'/OD.log\n"},
     {"Flash",
      "Normal",
      {},
-     "'ENGINE' -i 'SOURCES/clip.mov' -y -mbd 2 -b 870k -ab 192k -ac 2 -ar 44100 -r 30000/1001 'VIDEOS/clip.flv' 2>> "
+     "'ENGINE' -i 'SOURCES/clip.mov' -y -mbd 2 -b 870k -ab 192k -ac 2 -ar 44100 -r 30000/1001 'VIDEOS/.clip.part.flv' 2>> "
      "'TEMP'/OD.log\n"},
     {"Flash",
      "Normal",
@@ -1113,51 +1113,51 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec flv -y -mbd 2 -pass 1 -passlogfile 'TEMP/2pass'/ODpass -an -f rawvideo -b 870k -ab "
      "192k -ac 2 -ar 44100 -r 30000/1001 /dev/null 2>> 'TEMP'/OD.log\n"
      "'ENGINE' -i 'SOURCES/clip.mov' -y -mbd 2 -pass 2 -passlogfile 'TEMP/2pass'/ODpass -b 870k -ab 192k -ac 2 -ar "
-     "44100 -r 30000/1001 'VIDEOS/clip.flv' 2>> 'TEMP'/OD.log\n"},
+     "44100 -r 30000/1001 'VIDEOS/.clip.part.flv' 2>> 'TEMP'/OD.log\n"},
     {"Flash",
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -y -mbd 2 -b 250k -ab 192k -ac 2 -ar 44100 -r 30000/1001 -ss 1 -vf "
-     "crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/clip.flv' 2>> 'TEMP'/OD.log\n"},
+     "crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.flv' 2>> 'TEMP'/OD.log\n"},
     {"Flash",
      "High",
      {},
      "'ENGINE' -i 'SOURCES/clip.mov' -y -mbd 2 -trellis 2 -cmp 2 -subcmp 2 -qmax 20 -b 957k -ab 192k -ac 2 -ar 44100 "
-     "-r 30000/1001 'VIDEOS/clip.flv' 2>> 'TEMP'/OD.log\n"},
+     "-r 30000/1001 'VIDEOS/.clip.part.flv' 2>> 'TEMP'/OD.log\n"},
     {"Flash",
      "High",
      {"--two-pass"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec flv -y -mbd 2 -trellis 2 -cmp 2 -subcmp 2 -qmax 20 -pass 1 -passlogfile "
      "'TEMP/2pass'/ODpass -an -f rawvideo -b 957k -ab 192k -ac 2 -ar 44100 -r 30000/1001 /dev/null 2>> 'TEMP'/OD.log\n"
      "'ENGINE' -i 'SOURCES/clip.mov' -y -mbd 2 -trellis 2 -cmp 2 -subcmp 2 -qmax 20 -pass 2 -passlogfile "
-     "'TEMP/2pass'/ODpass -b 957k -ab 192k -ac 2 -ar 44100 -r 30000/1001 'VIDEOS/clip.flv' 2>> 'TEMP'/OD.log\n"},
+     "'TEMP/2pass'/ODpass -b 957k -ab 192k -ac 2 -ar 44100 -r 30000/1001 'VIDEOS/.clip.part.flv' 2>> 'TEMP'/OD.log\n"},
     {"Flash",
      "High",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -y -mbd 2 -trellis 2 -cmp 2 -subcmp 2 -qmax 20 -b 250k -ab 192k -ac 2 -ar 44100 "
-     "-r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/clip.flv' 2>> 'TEMP'/OD.log\n"},
+     "-r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.flv' 2>> 'TEMP'/OD.log\n"},
     {"Win Media",
      "Normal",
      {},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec wmv2 -acodec wmav2 -y -mbd 2 -b 870k -ab 192k -ac 2 -ar 48000 -r "
-     "30000/1001 'VIDEOS/clip.wmv' 2>> 'TEMP'/OD.log\n"},
+     "30000/1001 'VIDEOS/.clip.part.wmv' 2>> 'TEMP'/OD.log\n"},
     {"Win Media",
      "Normal",
      {"--two-pass"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec wmv2 -acodec wmav2 -y -mbd 2 -pass 1 -passlogfile 'TEMP/2pass'/ODpass -an "
      "-f rawvideo -b 870k -ab 192k -ac 2 -ar 48000 -r 30000/1001 /dev/null 2>> 'TEMP'/OD.log\n"
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec wmv2 -acodec wmav2 -y -mbd 2 -pass 2 -passlogfile 'TEMP/2pass'/ODpass -b "
-     "870k -ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/clip.wmv' 2>> 'TEMP'/OD.log\n"},
+     "870k -ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/.clip.part.wmv' 2>> 'TEMP'/OD.log\n"},
     {"Win Media",
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec wmv2 -acodec wmav2 -y -mbd 2 -b 250k -ab 192k -ac 2 -ar 48000 -r "
-     "30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/clip.wmv' 2>> 'TEMP'/OD.log\n"},
+     "30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.wmv' 2>> 'TEMP'/OD.log\n"},
     {"Win Media",
      "High",
      {},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec wmv2 -acodec wmav2 -y -mbd 2 -trellis 2 -cmp 2 -subcmp 2 -qmax 20 -b 957k "
-     "-ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/clip.wmv' 2>> 'TEMP'/OD.log\n"},
+     "-ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/.clip.part.wmv' 2>> 'TEMP'/OD.log\n"},
     {"Win Media",
      "High",
      {"--two-pass"},
@@ -1165,36 +1165,36 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-passlogfile 'TEMP/2pass'/ODpass -an -f rawvideo -b 957k -ab 192k -ac 2 -ar 48000 -r 30000/1001 /dev/null 2>> "
      "'TEMP'/OD.log\n"
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec wmv2 -acodec wmav2 -y -mbd 2 -trellis 2 -cmp 2 -subcmp 2 -qmax 20 -pass 2 "
-     "-passlogfile 'TEMP/2pass'/ODpass -b 957k -ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/clip.wmv' 2>> "
+     "-passlogfile 'TEMP/2pass'/ODpass -b 957k -ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/.clip.part.wmv' 2>> "
      "'TEMP'/OD.log\n"},
     {"Win Media",
      "High",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec wmv2 -acodec wmav2 -y -mbd 2 -trellis 2 -cmp 2 -subcmp 2 -qmax 20 -b 250k "
-     "-ab 192k -ac 2 -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/clip.wmv' 2>> "
+     "-ab 192k -ac 2 -ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.wmv' 2>> "
      "'TEMP'/OD.log\n"},
     {"Theora",
      "Normal",
      {},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec libtheora -acodec libvorbis -y -threads 8 -mbd 2 -b 870k -ab 192k -ac 2 "
-     "-ar 48000 -r 30000/1001 'VIDEOS/clip.ogg' 2>> 'TEMP'/OD.log\n"},
+     "-ar 48000 -r 30000/1001 'VIDEOS/.clip.part.ogg' 2>> 'TEMP'/OD.log\n"},
     {"Theora",
      "Normal",
      {"--two-pass"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec libtheora -acodec libvorbis -y -threads 8 -mbd 2 -pass 1 -passlogfile "
      "'TEMP/2pass'/ODpass -an -f rawvideo -b 870k -ab 192k -ac 2 -ar 48000 -r 30000/1001 /dev/null 2>> 'TEMP'/OD.log\n"
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec libtheora -acodec libvorbis -y -threads 8 -mbd 2 -pass 2 -passlogfile "
-     "'TEMP/2pass'/ODpass -b 870k -ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/clip.ogg' 2>> 'TEMP'/OD.log\n"},
+     "'TEMP/2pass'/ODpass -b 870k -ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/.clip.part.ogg' 2>> 'TEMP'/OD.log\n"},
     {"Theora",
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec libtheora -acodec libvorbis -y -threads 8 -mbd 2 -b 250k -ab 192k -ac 2 "
-     "-ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/clip.ogg' 2>> 'TEMP'/OD.log\n"},
+     "-ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.ogg' 2>> 'TEMP'/OD.log\n"},
     {"Theora",
      "High",
      {},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec libtheora -acodec libvorbis -y -threads 8 -mbd 2 -flags +mv4+aic -trellis "
-     "2 -cmp 2 -subcmp 2 -qmax 20 -b 957k -ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/clip.ogg' 2>> "
+     "2 -cmp 2 -subcmp 2 -qmax 20 -b 957k -ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/.clip.part.ogg' 2>> "
      "'TEMP'/OD.log\n"},
     {"Theora",
      "High",
@@ -1204,35 +1204,35 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "48000 -r 30000/1001 /dev/null 2>> 'TEMP'/OD.log\n"
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec libtheora -acodec libvorbis -y -threads 8 -mbd 2 -flags +mv4+aic -trellis "
      "2 -cmp 2 -subcmp 2 -qmax 20 -pass 2 -passlogfile 'TEMP/2pass'/ODpass -b 957k -ab 192k -ac 2 -ar 48000 -r "
-     "30000/1001 'VIDEOS/clip.ogg' 2>> 'TEMP'/OD.log\n"},
+     "30000/1001 'VIDEOS/.clip.part.ogg' 2>> 'TEMP'/OD.log\n"},
     {"Theora",
      "High",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec libtheora -acodec libvorbis -y -threads 8 -mbd 2 -flags +mv4+aic -trellis "
      "2 -cmp 2 -subcmp 2 -qmax 20 -b 250k -ab 192k -ac 2 -ar 48000 -r 30000/1001 -ss 1 -vf "
-     "crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/clip.ogg' 2>> 'TEMP'/OD.log\n"},
+     "crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.ogg' 2>> 'TEMP'/OD.log\n"},
     {"WebM",
      "Normal",
      {},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec libvpx-vp9 -acodec libvorbis -y -threads 8 -mbd 2 -b 870k -ab 192k -ac 2 "
-     "-ar 48000 -r 30000/1001 'VIDEOS/clip.webm' 2>> 'TEMP'/OD.log\n"},
+     "-ar 48000 -r 30000/1001 'VIDEOS/.clip.part.webm' 2>> 'TEMP'/OD.log\n"},
     {"WebM",
      "Normal",
      {"--two-pass"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec libvpx-vp9 -acodec libvorbis -y -threads 8 -mbd 2 -pass 1 -passlogfile "
      "'TEMP/2pass'/ODpass -an -f rawvideo -b 870k -ab 192k -ac 2 -ar 48000 -r 30000/1001 /dev/null 2>> 'TEMP'/OD.log\n"
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec libvpx-vp9 -acodec libvorbis -y -threads 8 -mbd 2 -pass 2 -passlogfile "
-     "'TEMP/2pass'/ODpass -b 870k -ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/clip.webm' 2>> 'TEMP'/OD.log\n"},
+     "'TEMP/2pass'/ODpass -b 870k -ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/.clip.part.webm' 2>> 'TEMP'/OD.log\n"},
     {"WebM",
      "Normal",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec libvpx-vp9 -acodec libvorbis -y -threads 8 -mbd 2 -b 250k -ab 192k -ac 2 "
-     "-ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/clip.webm' 2>> 'TEMP'/OD.log\n"},
+     "-ar 48000 -r 30000/1001 -ss 1 -vf crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.webm' 2>> 'TEMP'/OD.log\n"},
     {"WebM",
      "High",
      {},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec libvpx-vp9 -acodec libvorbis -y -threads 8 -mbd 2 -flags +mv4+aic "
-     "-trellis 2 -cmp 2 -subcmp 2 -qmax 20 -b 957k -ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/clip.webm' 2>> "
+     "-trellis 2 -cmp 2 -subcmp 2 -qmax 20 -b 957k -ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/.clip.part.webm' 2>> "
      "'TEMP'/OD.log\n"},
     {"WebM",
      "High",
@@ -1242,13 +1242,13 @@ const std::vector<FormatCommandsCase> kEveryFormat{
      "-ac 2 -ar 48000 -r 30000/1001 /dev/null 2>> 'TEMP'/OD.log\n"
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec libvpx-vp9 -acodec libvorbis -y -threads 8 -mbd 2 -flags +mv4+aic "
      "-trellis 2 -cmp 2 -subcmp 2 -qmax 20 -pass 2 -passlogfile 'TEMP/2pass'/ODpass -b 957k -ab 192k -ac 2 -ar 48000 "
-     "-r 30000/1001 'VIDEOS/clip.webm' 2>> 'TEMP'/OD.log\n"},
+     "-r 30000/1001 'VIDEOS/.clip.part.webm' 2>> 'TEMP'/OD.log\n"},
     {"WebM",
      "High",
      {"--size-width", "320", "--crop-top", "8", "--trim-start-sec", "1"},
      "'ENGINE' -i 'SOURCES/clip.mov' -vcodec libvpx-vp9 -acodec libvorbis -y -threads 8 -mbd 2 -flags +mv4+aic "
      "-trellis 2 -cmp 2 -subcmp 2 -qmax 20 -b 250k -ab 192k -ac 2 -ar 48000 -r 30000/1001 -ss 1 -vf "
-     "crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/clip.webm' 2>> 'TEMP'/OD.log\n"},
+     "crop=in_w-0:in_h-8:0:8,scale=320:176 'VIDEOS/.clip.part.webm' 2>> 'TEMP'/OD.log\n"},
 };
 
 class EveryFormatCommandsTest : public ::testing::TestWithParam<FormatCommandsCase> {};

@@ -60,7 +60,7 @@ TEST(MpegFamilyDryRunTest, DvdPalNormalIsTheTemplateFilled)
         test::runCli({"--format", "DVD-PAL", "--quality", "Normal", "--dry-run", "--output", home.videos(), source});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "'" + enginePath(home) + "' -i '" + source + "' -y -threads 8 -target pal-dvd '" +
-                              home.videos() + "/clip.vob' 2>> '" + test::dryRunWorkFolder(home) + "'/OD.log\n");
+                              home.videos() + "/.clip.part.vob' 2>> '" + test::dryRunWorkFolder(home) + "'/OD.log\n");
 }
 
 TEST(MpegFamilyJoinDryRunTest, IntermediatesAreNtscDvdsJoinedInListOrder)
@@ -84,7 +84,7 @@ TEST(MpegFamilyJoinDryRunTest, IntermediatesAreNtscDvdsJoinedInListOrder)
         join + "/JoinedVideo.vob' -vcodec mpeg4";
     EXPECT_EQ(result.out.substr(0, expectedStart.size()), expectedStart) << result.out;
     EXPECT_NE(result.out.find("-pass 2"), std::string::npos);
-    EXPECT_NE(result.out.find("'" + home.videos() + "/JoinedVideo.m4v'"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("'" + home.videos() + "/.JoinedVideo.part.m4v'"), std::string::npos) << result.out;
 }
 
 } // namespace

@@ -33,28 +33,28 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--format", "MPEG-2", "--quality", "High"},
                    "'ENGINE' -i 'SOURCES/clip.ts' -vcodec mpeg2video -f vob -acodec mp2 -y -threads 8 -mbd 2 -trellis "
                    "2 -cmp 2 "
-                   "-subcmp 2 -qmax 20 -bf 2 -g 15 -b 5000k -ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/clip.mpg' "
+                   "-subcmp 2 -qmax 20 -bf 2 -g 15 -b 5000k -ab 192k -ac 2 -ar 48000 -r 30000/1001 'VIDEOS/.clip.part.mpg' "
                    "2>> 'TEMP'/OD.log\n"},
         DryRunCase{"DvdPalNormal",
                    {"--format", "DVD-PAL", "--quality", "Normal"},
-                   "'ENGINE' -i 'SOURCES/clip.ts' -y -threads 8 -target pal-dvd 'VIDEOS/clip.vob' 2>> 'TEMP'/OD.log\n"},
+                   "'ENGINE' -i 'SOURCES/clip.ts' -y -threads 8 -target pal-dvd 'VIDEOS/.clip.part.vob' 2>> 'TEMP'/OD.log\n"},
         DryRunCase{
             "Mpeg1NormalCopiesSubtitlesAndCopiesVideo",
             {"--format", "MPEG-1", "--quality", "Normal", "--copy-subtitles", "--video-codec", "Passthrough"},
             "'ENGINE' -i 'SOURCES/clip.ts' -vcodec copy -acodec mp2 -scodec copy -y -threads 8 -mbd 2 -bf 2 -g 15 "
-            "-ab 192k -ac 2 -ar 48000 'VIDEOS/clip.mpg' 2>> 'TEMP'/OD.log\n"},
+            "-ab 192k -ac 2 -ar 48000 'VIDEOS/.clip.part.mpg' 2>> 'TEMP'/OD.log\n"},
         DryRunCase{"DvdNtscHighCopiesBothStreams",
                    {"--format", "DVD-NTSC", "--quality", "High", "--video-codec", "Passthrough", "--audio-codec",
                     "Passthrough"},
                    "'ENGINE' -i 'SOURCES/clip.ts' -y -threads 8 -target ntsc-dvd -qscale 0 -vcodec copy -acodec copy "
-                   "'VIDEOS/clip.vob' 2>> 'TEMP'/OD.log\n"},
+                   "'VIDEOS/.clip.part.vob' 2>> 'TEMP'/OD.log\n"},
         DryRunCase{
             "DvdPalTwoPasses",
             {"--format", "DVD-PAL", "--quality", "Normal", "--two-pass", "--all-streams"},
             "'ENGINE' -i 'SOURCES/clip.ts' -map '0:v:0?' -map '0:a?' -y -threads 8 -target pal-dvd -pass 1 -passlogfile "
             "'TEMP/2pass'/ODpass -an -f rawvideo /dev/null 2>> 'TEMP'/OD.log\n"
             "'ENGINE' -i 'SOURCES/clip.ts' -map '0:v:0?' -map '0:a?' -y -threads 8 -target pal-dvd -pass 2 -passlogfile "
-            "'TEMP/2pass'/ODpass 'VIDEOS/clip.vob' 2>> 'TEMP'/OD.log\n"}),
+            "'TEMP/2pass'/ODpass 'VIDEOS/.clip.part.vob' 2>> 'TEMP'/OD.log\n"}),
     [](const auto& info) { return info.param.name; });
 
 // The first step of a join makes NTSC DVD intermediates in the join's own

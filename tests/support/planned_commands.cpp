@@ -42,6 +42,12 @@ std::string plannedWorkFolder(int file)
     return ConversionRun::workFolderOf(kPlanJobFolder, file - 1);
 }
 
+std::string plannedPartName(const std::string& outputName)
+{
+    const auto dot = outputName.rfind('.');
+    return "." + outputName.substr(0, dot) + ".part" + outputName.substr(dot);
+}
+
 std::string withPlanFolders(std::string text)
 {
     const std::pair<std::string, std::string> folders[]{

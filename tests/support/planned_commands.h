@@ -23,6 +23,9 @@ inline const std::string kPlanSources = "/home/user/src";
 // The working folder of a planned file, counted from 1.
 std::string plannedWorkFolder(int file = 1);
 
+// The hidden name the engine writes an output of this name into.
+std::string plannedPartName(const std::string& outputName);
+
 // A command text with the folders written ENGINE (the engine's path),
 // SOURCES, VIDEOS and TEMP (the first file's work folder), as planned here.
 std::string withPlanFolders(std::string text);

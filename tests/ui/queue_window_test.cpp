@@ -70,8 +70,8 @@ void QueueWindowTest::filesAddedDuringARunJoinItsQueue()
     WindowFixture f;
     f.launch();
     startSlowConversion(f, f.clip("long.mov", kSlow));
-    const std::string first = f.home().videos() + "/long.mkv";
-    QTRY_VERIFY_WITH_TIMEOUT(sizeOf(first) > 0, 60000);
+    const std::string firstPart = f.home().videos() + "/.long.part.mkv";
+    QTRY_VERIFY_WITH_TIMEOUT(sizeOf(firstPart) > 0, 60000);
 
     // Opened from outside during the run: a new waiting row, no wait alert.
     f.window().openFiles(qpaths({f.clip("short.mov", {.seconds = 1})}));
@@ -102,7 +102,8 @@ void QueueWindowTest::filesAddedDuringARunJoinItsQueue()
     QVERIFY(queue.button("stopFile").isEnabled());
     queue.button("stopFile").click();
     QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 60000);
-    QVERIFY(!exists(first));
+    QVERIFY(!exists(firstPart));
+    QVERIFY(!exists(f.home().videos() + "/long.mkv"));
     QVERIFY(probeMedia(f.home().videos() + "/short.mkv").ok);
     QTRY_COMPARE(stateOf(queue, running), QString("stopped"));
     QCOMPARE(stateOf(queue, running, 0), QString("stopped"));
@@ -171,7 +172,7 @@ void QueueWindowTest::interruptedJobIsShownAndResumed()
     WindowFixture f;
     f.launch();
     startSlowConversion(f, f.clip("long.mov", kSlow));
-    QTRY_VERIFY_WITH_TIMEOUT(sizeOf(f.home().videos() + "/long.mkv") > 0, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(sizeOf(f.home().videos() + "/.long.part.mkv") > 0, 60000);
     // As when the session ends: the job is kept to be continued.
     f.window().controller().killConversion(true);
     QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 10000);

@@ -189,21 +189,21 @@ void WindowJobsTest::pauseHoldsTheEngineAndResumeFinishes()
     triggerMenuItem(f.window().formatMenu(), "Matroska");
     triggerMenuItem(f.window().qualityMenu(), "High");
     f.window().convertToolbar();
-    const std::string output = f.home().videos() + "/long.mkv";
-    QTRY_VERIFY_WITH_TIMEOUT(sizeOf(output) > 0, 60000);
+    const std::string written = f.home().videos() + "/.long.part.mkv";
+    QTRY_VERIFY_WITH_TIMEOUT(sizeOf(written) > 0, 60000);
     QVERIFY(f.window().action("pause")->isEnabled());
     f.window().action("pause")->trigger();
     QCOMPARE(f.window().action("pause")->text(), QString("Resume"));
     QTest::qWait(300);
-    const long long held = sizeOf(output);
+    const long long held = sizeOf(written);
     QTest::qWait(1000);
-    QCOMPARE(sizeOf(output), held);
+    QCOMPARE(sizeOf(written), held);
     QTRY_VERIFY(f.window().statusLabel().text().contains("paused"));
     f.window().action("pause")->trigger();
     QCOMPARE(f.window().action("pause")->text(), QString("Pause"));
     QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 120000);
     QVERIFY(f.alerts.shown.empty());
-    const auto media = probeMedia(output);
+    const auto media = probeMedia(f.home().videos() + "/long.mkv");
     QVERIFY(media.ok);
     QVERIFY(std::abs(media.duration - 60.0) < 1.0);
 }
@@ -310,7 +310,7 @@ void WindowJobsTest::endedFromOutsideOffersItsJobAtTheNextStart()
                          children.push_back(pid);
                          engine = engine || name == "ffmpeg";
                      }
-                     return engine && sizeOf(third) > 0;
+                     return engine && sizeOf(home.videos() + "/.c.part.mkv") > 0;
                  },
                  60),
              window.errSoFar().c_str());
