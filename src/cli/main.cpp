@@ -95,7 +95,10 @@ std::optional<std::string> absolutePath(const std::string& path)
         fmt::print(stderr, "Ondrel cannot tell where {} is: the current folder is gone.\n", path);
         return std::nullopt;
     }
-    return absolute.lexically_normal().string();
+    // "clips/" names the folder clips; without its last slash it keeps its name in messages.
+    auto normal = absolute.lexically_normal();
+    if (!normal.has_filename() && normal != normal.root_path()) normal = normal.parent_path();
+    return normal.string();
 }
 
 int installEngine(const std::string& path)

@@ -146,5 +146,15 @@ TEST(CliTest, DoubleDashLetsAFileStartWithADash)
     EXPECT_TRUE(test::exists(home.videos() + "/-x.mp4"));
 }
 
+TEST(CliTest, AFolderNamedWithATrailingSlashIsRefusedByItsName)
+{
+    TempHome home;
+    const std::string folder = home.dir("clips");
+    const auto result =
+        test::runCli({"--format", "MP3", "--quality", "Normal", "--output", home.videos(), folder + "/"});
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_NE(result.err.find("clips is a folder, not a file"), std::string::npos) << result.err;
+}
+
 } // namespace
 } // namespace ondrel
