@@ -3,6 +3,7 @@
 #include "core/conversion_run.h"
 #include "core/held_folder.h"
 #include "core/job_journal.h"
+#include "core/job_queue_internal.h"
 #include "core/part_file.h"
 #include "families/format_family.h"
 #include "media/source_check.h"
@@ -13,21 +14,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <ctime>
 #include <filesystem>
 #include <fmt/format.h>
-#include <mutex>
 #include <random>
 #include <sys/stat.h>
-#include <thread>
 
 namespace ondrel {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-constexpr const char* kNoCluster = "This Ondrel cannot hand conversions to a cluster.";
 
 // The job's working folder in Ondrel's private temporary folder.
 std::string jobFolderIn(const std::string& temp, const std::string& id, JobKind kind)
@@ -44,75 +38,6 @@ std::string localTimeNow()
                        local.tm_hour, local.tm_min, local.tm_sec);
 }
 
-// The commands of a job read back from the journal name the folder the job
-// had then; a new temporary folder takes its place. Every path in them is
-// quoted, so a path in the folder always starts as the quoted word of
-// "<folder>/" does, up to that word's closing quote.
-std::string quotedFolderStart(const std::string& folder)
-{
-    std::string word = shellWord(folder + "/");
-    word.pop_back();
-    return word;
-}
-
-void retarget(Job& job, const std::string& folder)
-{
-    const std::string from = quotedFolderStart(job.folder);
-    const std::string to = quotedFolderStart(folder);
-    for (PlannedFile& file : job.files) {
-        if (file.workFolder.starts_with(job.folder + "/"))
-            file.workFolder = folder + file.workFolder.substr(job.folder.size());
-        replaceInCommands(file, from, to);
-    }
-    job.folder = folder;
-}
-
-// A job read back works only in its own folder: each file in its numbered
-// folder there, which executing it empties and removes.
-std::optional<std::string> foreignFolders(const Job& job)
-{
-    const bool ownName = std::filesystem::path{job.folder}.filename() == "job-" + job.id;
-    const bool ownFiles = std::all_of(job.files.begin(), job.files.end(), [&](const PlannedFile& file) {
-        return file.workFolder == ConversionRun::workFolderOf(job.folder, file.listIndex);
-    });
-    if (ownName && ownFiles) return std::nullopt;
-    return "The journal of that conversion names working folders outside its own, so it is not continued.";
-}
-
-// A file to convert again, as it is planned now: its source checked again,
-// what its last run left removed, its commands aimed at a part-file and
-// checked again as planning checks them (a name someone took meanwhile
-// gives way to the next free one when the output is placed). What fails any
-// of these fails the file, and nothing of it runs.
-void planAgain(PlannedFile& file)
-{
-    const auto fail = [&](std::string why) {
-        setState(file, FileState::Failed);
-        file.exitStatus = -1;
-        file.engineErrors = {std::move(why)};
-    };
-    if (!file.partFile.empty()) {
-        removeIfOurs(file.partFile, file.reserved);
-    } else {
-        // Planned by an Ondrel that held the output's name with an empty
-        // file and had the engine write there.
-        removeIfOurs(file.output, file.reserved);
-        file.partFile = partFileFor(file.output);
-        retargetOutput(file, file.output, file.partFile);
-    }
-    file.reserved = {};
-    if (auto refusal = sourceRefusal(file.item.path)) return fail(std::move(*refusal));
-    std::vector<std::pair<std::string, std::string>> toCheck;
-    if (!file.loudnessMeasure.empty()) toCheck.emplace_back(file.loudnessMeasure, "/dev/null");
-    for (std::size_t i = 0; i < file.passes.size(); ++i)
-        toCheck.emplace_back(file.passes[i].commandLine, file.twoPass && i == 0 ? "/dev/null" : file.partFile);
-    for (const auto& [line, expected] : toCheck)
-        if (const auto fault = plannedCommandFault(line, expected))
-            return fail(fmt::format("The journal's command for this file does not fit its plan now ({}), so it "
-                                    "was not run.",
-                                    *fault));
-}
-
 // What a file's worker needs of its job's request: all of it but the list of
 // sources, which a large job would otherwise copy once a file.
 RunRequest requestForFile(RunRequest& request)
@@ -123,14 +48,14 @@ RunRequest requestForFile(RunRequest& request)
     return forFile;
 }
 
+} // namespace
+
 bool isAudioOnly(const RunRequest& request)
 {
     const auto kind = familyOf(request.routingFormat);
     const auto family = kind ? makeFamily(*kind) : nullptr;
     return family && family->isAudioOnly();
 }
-
-} // namespace
 
 std::string newJobId()
 {
@@ -141,88 +66,6 @@ std::string newJobId()
     return fmt::format("{:04}{:02}{:02}-{:02}{:02}{:02}-{:04x}", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                        local.tm_hour, local.tm_min, local.tm_sec, random() & 0xffff);
 }
-
-// What worker threads share with the queue. Work they post after the queue is
-// gone is dropped; the queue waits for them before it goes.
-class JobQueue::Mailbox {
-  public:
-    explicit Mailbox(Poster post) : m_post(std::move(post)) {}
-
-    void post(std::function<void()> fn)
-    {
-        const std::lock_guard lock{m_mutex};
-        if (m_open) m_post(std::move(fn));
-    }
-    bool isOpen()
-    {
-        const std::lock_guard lock{m_mutex};
-        return m_open;
-    }
-    void close()
-    {
-        const std::lock_guard lock{m_mutex};
-        m_open = false;
-    }
-
-    static void spawn(const std::shared_ptr<Mailbox>& box, std::function<void()> work)
-    {
-        {
-            const std::lock_guard lock{box->m_mutex};
-            ++box->m_workers;
-        }
-        std::thread([box, work = std::move(work)] {
-            work();
-            const std::lock_guard lock{box->m_mutex};
-            --box->m_workers;
-            box->m_idle.notify_all();
-        }).detach();
-    }
-
-    // Only at the queue's end, after every child was killed.
-    void waitForWorkers(std::chrono::milliseconds limit)
-    {
-        std::unique_lock lock{m_mutex};
-        m_idle.wait_for(lock, limit, [this] { return m_workers == 0; });
-    }
-
-  private:
-    Poster m_post;
-    std::mutex m_mutex;
-    std::condition_variable m_idle;
-    int m_workers = 0;
-    bool m_open = true;
-};
-
-struct JobQueue::Entry {
-    Job job;
-    // Set for a job handed to a cluster: the follower's controls, and whether
-    // it was handed over and is still followed there.
-    std::shared_ptr<BatchControl> batch;
-    bool submitted = false;
-    bool following = false;
-    std::unique_ptr<HeldFolder> folder;
-    std::shared_ptr<ChildControl> planning = std::make_shared<ChildControl>();
-    bool planningNow = false;
-    bool stopRequested = false;
-    bool interrupted = false; // stopped from outside
-    bool journaled = false;
-    std::string journalFault; // why its changes could not be written down
-};
-
-struct JobQueue::Running {
-    std::string jobId;
-    std::size_t index = 0;
-    std::shared_ptr<ChildControl> control = std::make_shared<ChildControl>();
-    std::size_t pass = 0;
-    bool inPass = false;     // between a pass's start and its end
-    bool engineDone = false; // only the checks after the commands are left
-    bool onCluster = false;  // takes none of this computer's places
-    std::size_t passesEnded = 0;
-    int valueAfter = 0;      // the row's value once the last pass that ended had ended
-    ProgressReading reading; // the newest status update of the pass under way, as its worker read it
-    Clock::time_point passStarted = Clock::now();
-    Clock::time_point pausedAt{};
-};
 
 // Carries one file's events from its worker to the main thread.
 class FileRelay final : public FileExecutionListener {
@@ -488,231 +331,6 @@ std::string JobQueue::addPlanned(JobKind kind, RunRequest request, std::vector<P
     return id;
 }
 
-std::string JobQueue::resume(Job job, std::string& failure)
-{
-    // Held here from now on, so that no other Ondrel takes it up as well.
-    if (entryOf(job.id) || (m_journal && !m_journal->claim(job.id))) {
-        failure = "That conversion is running already.";
-        return {};
-    }
-    if (job.request.cluster.slurm) {
-        if (auto refused = m_batch ? m_batch->refusal(job.request) : std::optional<std::string>{kNoCluster}) {
-            failure = std::move(*refused);
-            if (m_journal) m_journal->release(job.id);
-            return {};
-        }
-    }
-    if (auto refused = foreignFolders(job)) {
-        failure = std::move(*refused);
-        if (m_journal) m_journal->release(job.id);
-        return {};
-    }
-    // The files not converted go to the cluster again, as a new submission.
-    job.batchJob.clear();
-    const std::string folder = folderFor(job.request, job.id, job.kind);
-    if (folder != job.folder) retarget(job, folder);
-    std::error_code ignored;
-    std::filesystem::remove_all(job.folder, ignored);
-    for (PlannedFile& file : job.files) {
-        if (file.state == FileState::Converted || file.state == FileState::PassedOver ||
-            file.state == FileState::Failed)
-            continue;
-        setState(file, FileState::Pending);
-        file.engineErrors.clear();
-        file.exitStatus = 0;
-        if (file.output.empty() || job.kind == JobKind::Preview || file.joinedFile) continue;
-        planAgain(file);
-    }
-    setStatus(job, JobStatus::Waiting);
-    job.audioOnly = isAudioOnly(job.request);
-    const bool planned = job.planned;
-    const std::size_t known = job.files.size();
-    const std::string id = job.id;
-    auto folderHeld = HeldFolder::make(job.folder);
-    if (!folderHeld) {
-        failure = "Ondrel cannot create a working folder in " + job.request.tempDirectory + ".";
-        if (m_journal) m_journal->release(job.id);
-        return {};
-    }
-    auto entry = std::make_unique<Entry>();
-    if (job.request.cluster.slurm) entry->batch = std::make_shared<BatchControl>();
-    entry->job = std::move(job);
-    entry->folder = std::move(folderHeld);
-    entry->journaled = m_journal != nullptr;
-    m_entries.push_back(std::move(entry));
-    Entry& added = *entryOf(id);
-    if (added.journaled) m_journal->begin(added.job);
-    if (!planned) startPlanning(added, known);
-    schedule();
-    finishIfDone(id);
-    return id;
-}
-
-std::string JobQueue::follow(Job job, std::string& failure)
-{
-    if (!m_batch) {
-        failure = kNoCluster;
-        return {};
-    }
-    if (entryOf(job.id) || (m_journal && !m_journal->claim(job.id))) {
-        failure = "That conversion is followed already.";
-        return {};
-    }
-    auto folder = HeldFolder::hold(job.folder);
-    if (!folder) {
-        failure = "The job's folder " + job.folder + " on the cluster's shared storage is gone or in use.";
-        if (m_journal) m_journal->release(job.id);
-        return {};
-    }
-    job.audioOnly = isAudioOnly(job.request);
-    const Job handedOver = job;
-    // Its files count as running again once the cluster says they run.
-    for (PlannedFile& file : job.files)
-        if (file.state == FileState::Running) setState(file, FileState::Pending);
-    auto entry = std::make_unique<Entry>();
-    entry->batch = std::make_shared<BatchControl>();
-    entry->job = std::move(job);
-    entry->folder = std::move(folder);
-    entry->journaled = m_journal != nullptr;
-    const std::string id = entry->job.id;
-    m_entries.push_back(std::move(entry));
-    Entry& added = *entryOf(id);
-    // The record goes on from what the journal held: the files running there.
-    if (added.journaled) m_journal->begin(handedOver);
-    for (const PlannedFile& file : added.job.files)
-        m_listener.filePlanned(added.job, file);
-    startBatch(added, handedOver);
-    return id;
-}
-
-void JobQueue::startBatch(Entry& entry, Job handedOver)
-{
-    entry.submitted = true;
-    entry.following = true;
-    const std::string id = entry.job.id;
-
-    class Relay final : public BatchListener {
-      public:
-        Relay(JobQueue& queue, std::shared_ptr<Mailbox> box, std::string id)
-            : m_queue(queue), m_box(std::move(box)), m_id(std::move(id))
-        {
-        }
-        void submitted(const std::string& batchJob, const std::string& joinBatchJob) override
-        {
-            post([batchJob, joinBatchJob](JobQueue& queue, const std::string& id) {
-                if (Entry* entry = queue.entryOf(id)) {
-                    entry->job.batchJob = batchJob;
-                    entry->job.joinBatchJob = joinBatchJob;
-                    queue.recordJob(*entry);
-                }
-            });
-        }
-        void joinedFilePlanned(std::size_t index, const PlannedFile& plan) override
-        {
-            post([index, plan](JobQueue& queue, const std::string& id) { queue.joinedFilePlanned(id, index, plan); });
-        }
-        void fileStarted(std::size_t index) override
-        {
-            post([index](JobQueue& queue, const std::string& id) { queue.batchFileStarted(id, index); });
-        }
-        void passStarting(std::size_t index, std::size_t pass) override
-        {
-            post([index, pass](JobQueue& queue, const std::string& id) {
-                if (queue.entryOf(id)) queue.passStarting(id, index, pass);
-            });
-        }
-        void passEnded(std::size_t index, std::size_t pass) override
-        {
-            post([index, pass](JobQueue& queue, const std::string& id) {
-                const Entry* entry = queue.entryOf(id);
-                if (!entry || pass >= entry->job.files[index].passes.size()) return;
-                queue.passEnded(id, index, pass, entry->job.files[index].passes[pass].progressAfter);
-            });
-        }
-        void progress(std::size_t index, std::size_t pass, const ProgressReading& reading) override
-        {
-            post([index, pass, reading](JobQueue& queue, const std::string& id) {
-                queue.progressRead(id, index, pass, reading);
-            });
-        }
-        void fileEnded(std::size_t index, const PlannedFile& result) override
-        {
-            post([index, result](JobQueue& queue, const std::string& id) { queue.batchFileEnded(id, index, result); });
-        }
-
-      private:
-        void post(std::function<void(JobQueue&, const std::string&)> work)
-        {
-            m_box->post([box = m_box, &queue = m_queue, id = m_id, work = std::move(work)] {
-                if (box->isOpen()) work(queue, id);
-            });
-        }
-        JobQueue& m_queue;
-        std::shared_ptr<Mailbox> m_box;
-        std::string m_id;
-    };
-
-    Mailbox::spawn(m_mailbox,
-                   [box = m_mailbox, this, id, job = std::move(handedOver), control = entry.batch, batch = m_batch] {
-                       Relay relay{*this, box, id};
-                       batch->run(job, *control, relay);
-                       box->post([box, this, id] {
-                           if (box->isOpen()) batchEnded(id);
-                       });
-                   });
-}
-
-void JobQueue::batchFileStarted(const std::string& id, std::size_t index)
-{
-    Entry* entry = entryOf(id);
-    if (!entry || index >= entry->job.files.size() || entry->job.files[index].state != FileState::Pending) return;
-    Job& job = entry->job;
-    changeFile(*entry, index, FileState::Running);
-    changeJob(*entry, JobStatus::Running);
-    auto running = std::make_unique<Running>();
-    running->jobId = id;
-    running->index = index;
-    running->onCluster = true;
-    m_running.push_back(std::move(running));
-    m_listener.fileStarting(job, job.files[index]);
-}
-
-void JobQueue::batchFileEnded(const std::string& id, std::size_t index, PlannedFile result)
-{
-    const Entry* entry = entryOf(id);
-    // A file the Stop gave up already keeps what the Stop made of it.
-    if (!entry || index >= entry->job.files.size() || entry->job.files[index].isFinished()) return;
-    fileFinished(id, index, std::move(result));
-}
-
-void JobQueue::batchEnded(const std::string& id)
-{
-    Entry* entry = entryOf(id);
-    if (!entry) return;
-    entry->following = false;
-    finishIfDone(id);
-}
-
-void JobQueue::leaveToCluster(const std::string& id)
-{
-    const auto at = std::find_if(m_entries.begin(), m_entries.end(), [&](const auto& e) { return e->job.id == id; });
-    if (at == m_entries.end()) return;
-    Entry& entry = **at;
-    entry.batch->leave = true;
-    std::erase_if(m_running, [&](const auto& r) { return r->jobId == id; });
-    // The journal keeps the job as it runs there; this Ondrel reports it interrupted.
-    if (entry.journaled) {
-        recordWhole(entry);
-        m_journal->release(id);
-    }
-    Job ended = std::move(entry.job);
-    setStatus(ended, JobStatus::Interrupted);
-    for (PlannedFile& file : ended.files)
-        if (!file.isFinished()) setState(file, FileState::Interrupted);
-    m_entries.erase(at);
-    m_listener.jobEnded(ended);
-}
-
 void JobQueue::startPlanning(Entry& entry, std::size_t firstToHand)
 {
     entry.planningNow = true;
@@ -896,7 +514,7 @@ void JobQueue::passStarting(const std::string& id, std::size_t index, std::size_
         if (running->jobId != id || running->index != index) continue;
         running->pass = pass;
         running->inPass = true;
-        running->passStarted = Clock::now();
+        running->passStarted = QueueClock::now();
         running->reading = {};
     }
     m_listener.passStarting(entry->job, entry->job.files[index], pass);
@@ -1068,23 +686,13 @@ void JobQueue::stopAll(bool interrupted)
         stop(id, interrupted);
 }
 
-void JobQueue::leaveClusterJobs()
-{
-    std::vector<std::string> ids;
-    for (const auto& entry : m_entries)
-        if (entry->batch && entry->submitted && !entry->stopRequested && entry->job.goesOnWithoutOndrel())
-            ids.push_back(entry->job.id);
-    for (const auto& id : ids)
-        leaveToCluster(id);
-}
-
 void JobQueue::pause()
 {
     if (m_paused) return;
     m_paused = true;
     for (auto& running : m_running) {
         running->control->pause();
-        running->pausedAt = Clock::now();
+        running->pausedAt = QueueClock::now();
     }
 }
 
@@ -1092,11 +700,11 @@ void JobQueue::resume()
 {
     if (!m_paused) return;
     m_paused = false;
-    const auto now = Clock::now();
+    const auto now = QueueClock::now();
     for (auto& running : m_running) {
         running->control->resume();
         // Paused time is no working time for the rate.
-        if (running->pausedAt != Clock::time_point{}) running->passStarted += now - running->pausedAt;
+        if (running->pausedAt != QueueClock::time_point{}) running->passStarted += now - running->pausedAt;
         running->pausedAt = {};
     }
     schedule();
@@ -1106,7 +714,7 @@ QueueProgress JobQueue::readProgress() const
 {
     QueueProgress progress;
     std::vector<FileProgress> files;
-    const auto now = Clock::now();
+    const auto now = QueueClock::now();
     for (const auto& entry : m_entries) {
         const Job& job = entry->job;
         if (job.kind == JobKind::Preview) continue;
