@@ -235,9 +235,15 @@ MediaInformation parseMediaInformation(std::string_view probeOutput)
         case 17:
             pixelAspect = withoutBlanks(value);
             break;
-        case 18:
-            subtitles.push_back(value);
+        case 18: {
+            // The probe's template cannot write a parenthesis only when a language is
+            // known, so it writes "format|language" and the parentheses go on here.
+            const auto bar = value.find('|');
+            subtitles.push_back(bar == std::string::npos
+                                    ? value
+                                    : value.substr(0, bar) + " (" + value.substr(bar + 1) + ")");
             break;
+        }
         default:
             break;
         }

@@ -58,8 +58,10 @@ void SourceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const int middle = cell.y() + cell.height() / 2 + 1;
     painter->setFont(nameFont);
     painter->setPen(PaletteColours::nameText(palette, selected, row));
-    painter->drawText(QRect{textLeft, middle - nameMetrics.height(), textWidth, nameMetrics.height()},
-                      Qt::AlignLeft | Qt::AlignVCenter, nameMetrics.elidedText(name, Qt::ElideRight, textWidth));
+    // A name may hold a line break; each text keeps to its own line.
+    constexpr int kOneLine = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    painter->drawText(QRect{textLeft, middle - nameMetrics.height(), textWidth, nameMetrics.height()}, kOneLine,
+                      nameMetrics.elidedText(name, Qt::ElideRight, textWidth, Qt::TextSingleLine));
     painter->setFont(pathFont);
     // A stalled row says so where its path is.
     const bool stalled = index.data(SourceTableModel::StalledRole).toBool();
@@ -67,8 +69,8 @@ void SourceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setPen(
         stalled ? PaletteColours::readable(ProgressCircle::failedColour(), background, PaletteColours::kShapeContrast)
                 : PaletteColours::pathText(palette, selected, row));
-    painter->drawText(QRect{textLeft, middle, textWidth, pathMetrics.height()}, Qt::AlignLeft | Qt::AlignVCenter,
-                      pathMetrics.elidedText(second, Qt::ElideRight, textWidth));
+    painter->drawText(QRect{textLeft, middle, textWidth, pathMetrics.height()}, kOneLine,
+                      pathMetrics.elidedText(second, Qt::ElideRight, textWidth, Qt::TextSingleLine));
 
     const QColor selectedCircle = selected ? PaletteColours::readable(palette.color(QPalette::HighlightedText),
                                                                       background, PaletteColours::kShapeContrast)

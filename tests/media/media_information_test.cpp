@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                     &M::videoDisplayedSize, "360 x 640 pixels"},
         RewriteCase{"WidePixelsWidenThePicture", "Video09:720,Video10:480 pixels,Video17:1.185,", &M::videoDisplayedSize,
                     "853 x 480 pixels"},
-        RewriteCase{"EverySubtitleStream", "Subtl18:UTF-8 (English),Subtl18:PGS,", &M::subtitleStreams,
+        RewriteCase{"EverySubtitleStream", "Subtl18:UTF-8|English,Subtl18:PGS,", &M::subtitleStreams,
                     "UTF-8 (English), PGS"},
         RewriteCase{"EntriesAfterALineBreak", "Genrl01:MPEG-4,\nVide12:PCM,", &M::audioCodec, "PCM"},
         RewriteCase{"PieceOfEightCharactersIsSkipped", "Audio12:AAC,Audio12:,", &M::audioCodec, "AAC"},
@@ -164,7 +164,8 @@ TEST(MediaInformationCliTest, RotatedClipWithSubtitles)
 
     const auto subtitled = test::runCli({"--info", clip});
     ASSERT_EQ(subtitled.status, 0) << subtitled.err;
-    EXPECT_NE(subtitled.out.find("Subtitles\n  Streams:      UTF-8"), std::string::npos) << subtitled.out;
+    // A stream without a language is named by its format alone.
+    EXPECT_NE(subtitled.out.find("Subtitles\n  Streams:      UTF-8\n"), std::string::npos) << subtitled.out;
 }
 
 TEST(MediaInformationCliTest, UnreadableFileSaysSo)

@@ -9,6 +9,8 @@
 #include "ui/palette_colours.h"
 #include "ui/progress_circle.h"
 #include "ui/segmented_control.h"
+#include "ui/source_row_delegate.h"
+#include "ui/source_table_model.h"
 #include "ui/web_links.h"
 #include "ui/window_placement.h"
 #include "ui_test_support.h"
@@ -20,6 +22,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QTest>
 #include <QTextDocument>
@@ -125,6 +128,27 @@ class ViewsTest : public QObject {
         QTextDocument shown;
         shown.setHtml(tip);
         QCOMPARE(shown.toPlainText(), path);
+    }
+
+    // A name may hold a line break; its row keeps to its two lines, the break
+    // shown as a space, instead of the name's second line painting over the path.
+    void rowShowsANameWithALineBreakOnOneLine()
+    {
+        const auto paintRow = [](const QString& path) {
+            QStandardItemModel model{1, 1};
+            model.setData(model.index(0, 0), path, SourceTableModel::PathRole);
+            SourceRowDelegate delegate;
+            QStyleOptionViewItem option;
+            option.rect = QRect{0, 0, 400, SourceRowDelegate::kRowHeight};
+            option.palette = QApplication::palette();
+            option.font = QApplication::font();
+            QImage image{option.rect.size(), QImage::Format_ARGB32};
+            image.fill(Qt::transparent);
+            QPainter painter{&image};
+            delegate.paint(&painter, option, model.index(0, 0));
+            return image;
+        };
+        QCOMPARE(paintRow("/music/new\nline.wav"), paintRow("/music/new line.wav"));
     }
 
     // A row the list shows gets its icon before the rows waiting ahead of it,
