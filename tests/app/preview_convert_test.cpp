@@ -105,7 +105,7 @@ TEST_F(PreviewConvertTest, PreviewWithoutSelectedRowStartsNothing)
 {
     press(ConvertSender::PreviewButton, -1);
     EXPECT_FALSE(m_app.lastReport());
-    EXPECT_EQ(m_platform.titles, std::vector<std::string>{"Something is missing..."});
+    EXPECT_EQ(m_platform.titles, std::vector<std::string>{"Select a video first..."});
 }
 
 } // namespace

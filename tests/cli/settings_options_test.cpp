@@ -77,7 +77,7 @@ TEST(SettingsOptionsTest, SaveSettingsAloneWritesTheDocumentAndConvertsNothing)
     TempHome home{false};
     const std::string path = home.dir("docs") + "/dvd.ondr";
     const auto saved = test::runCli({"--format", "DVD-NTSC", "--quality", "High", "--create-dvd", "--video-bit-rate",
-                                     "99999", "--save-settings", path});
+                                     "35000", "--save-settings", path});
     ASSERT_EQ(saved.status, 0) << saved.err;
     const std::string text = test::readText(path);
     EXPECT_EQ(text.substr(0, 14), "High\nDVD-NTSC\n");

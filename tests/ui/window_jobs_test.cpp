@@ -216,7 +216,8 @@ void WindowJobsTest::stopWhilePausedLeavesTheNextRunUnpaused()
     triggerMenuItem(f.window().formatMenu(), "Matroska");
     triggerMenuItem(f.window().qualityMenu(), "Normal");
     f.window().convertToolbar();
-    QTRY_VERIFY_WITH_TIMEOUT(sizeOf(f.home().videos() + "/long.mkv") > 0, 60000);
+    // The engine writes its hidden part-file until the output is checked.
+    QTRY_VERIFY_WITH_TIMEOUT(sizeOf(f.home().videos() + "/.long.part.mkv") > 0, 60000);
     f.window().action("pause")->trigger();
     QCOMPARE(f.window().action("pause")->text(), QString("Resume"));
     f.window().convertToolbar(); // Stop
