@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fmt/format.h>
@@ -42,9 +43,15 @@ bool writeRecord(const std::string& record, const std::string& path, const FileI
     return close(fd) == 0 && written;
 }
 
-std::string cannotWrite(const std::string& path)
+// Said of the folder the person chose, not of the hidden name in it.
+std::string cannotWrite(const std::string& part, int error)
 {
-    return "Ondrel cannot write the output " + path + ".";
+    return "Ondrel cannot write into the folder " + folderOf(part) + ": " + std::strerror(error) + ".";
+}
+
+std::string cannotRecord(const std::string& record, int error)
+{
+    return "Ondrel cannot write down the output it makes, in " + folderOf(record) + ": " + std::strerror(error) + ".";
 }
 
 // The file is made without a name first, written down, and only then given
@@ -62,7 +69,7 @@ std::optional<PartFile> makeUnnamed(const std::string& wanted, const std::string
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     for (part.path = wanted;; part.path = filenameNew(part.path)) {
         if (!writeRecord(record, part.path, part.identity)) {
-            part.failure = cannotWrite(wanted);
+            part.failure = cannotRecord(record, errno);
             break;
         }
         if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, part.path.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
@@ -72,7 +79,7 @@ std::optional<PartFile> makeUnnamed(const std::string& wanted, const std::string
             writeRecord(record, wanted, {});
             return std::nullopt;
         }
-        part.failure = cannotWrite(wanted);
+        part.failure = cannotWrite(wanted, errno);
         break;
     }
     close(fd);
@@ -85,22 +92,25 @@ PartFile makeNamed(const std::string& wanted, const std::string& record)
     for (part.path = wanted;; part.path = filenameNew(part.path)) {
         // Written down before it is made: a kill between the two leaves a
         // record without identity, which removes nothing.
-        if (!writeRecord(record, part.path, {})) break;
+        if (!writeRecord(record, part.path, {})) {
+            part.failure = cannotRecord(record, errno);
+            return part;
+        }
         const int fd = open(part.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0) {
             if (errno == EEXIST) continue;
-            break;
+            part.failure = cannotWrite(wanted, errno);
+            return part;
         }
         struct stat info {};
         fstat(fd, &info);
         part.identity = identityOf(fd, info);
         close(fd);
         if (writeRecord(record, part.path, part.identity)) return part;
+        part.failure = cannotRecord(record, errno);
         unlink(part.path.c_str());
-        break;
+        return part;
     }
-    part.failure = cannotWrite(wanted);
-    return part;
 }
 
 // Gives the part-file the name, which must be free; EEXIST when it is not.

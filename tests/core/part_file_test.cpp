@@ -80,5 +80,14 @@ TEST_F(PartFileTest, PlacingTakesTheNextFreeNameAndNeverMovesAReplacedPartFile)
     EXPECT_EQ(test::readText(swapped.path), "theirs");
 }
 
+// An output folder gone meanwhile (removed while a job waited to resume) is
+// named with the cause, not through the hidden name Ondrel meant to use in it.
+TEST_F(PartFileTest, AFolderThatIsGoneIsNamedWithTheCause)
+{
+    const std::string gone = m_home.path() + "/gone";
+    const PartFile part = makePartFile(gone + "/.a.part.mp3", m_record);
+    EXPECT_EQ(part.failure, "Ondrel cannot write into the folder " + gone + ": No such file or directory.");
+}
+
 } // namespace
 } // namespace ondrel
