@@ -1,6 +1,7 @@
 #include "core/cluster_job_files.h"
 
 #include "core/job_journal.h"
+#include "external/private_files.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -34,13 +35,7 @@ std::optional<std::string> readOwnFile(const std::string& path, std::string& fau
         fault = "Ondrel does not run " + path + ": others than its owner could have changed it.";
         return std::nullopt;
     }
-    std::string text;
-    char buffer[65536];
-    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) != 0;) {
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
+    std::string text = readToEnd(fd);
     close(fd);
     return text;
 }

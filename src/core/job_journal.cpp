@@ -4,6 +4,7 @@
 #include "core/part_file.h"
 #include "external/app_paths.h"
 #include "external/media_probe.h"
+#include "external/private_files.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -366,14 +367,7 @@ std::optional<std::string> JobJournal::readTrusted(const std::string& name)
     else if ((info.st_mode & 022) != 0)
         refusal = "others may change it";
     std::string text;
-    if (refusal.empty()) {
-        char buffer[65536];
-        for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) != 0;) {
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) break;
-            text.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
+    if (refusal.empty()) text = readToEnd(fd);
     close(fd);
     if (!refusal.empty()) {
         warn("Ondrel ignored " + m_folder + "/" + name + ": " + refusal + ".");

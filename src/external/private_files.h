@@ -18,4 +18,7 @@ bool makeFreshFolder(const std::string& path);
 // The whole content of a file; empty when it cannot be read.
 std::string readWholeFile(const std::string& path);
 
+// What is left to read of an open file, up to its end or a read error.
+std::string readToEnd(int fd);
+
 } // namespace ondrel
