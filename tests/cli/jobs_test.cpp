@@ -11,7 +11,6 @@
 #include <nlohmann/json.hpp>
 #include <poll.h>
 #include <pty.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -506,12 +505,8 @@ TEST(JobsTest, AFullStateDiskIsToldAndItsConvertedFilesSurviveTheNextStart)
     TempHome home;
     const std::string state = home.path() + "/.local/state";
     fs::create_directories(state);
-    if (mount("tmpfs", state.c_str(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "a small file system of its own needs the right to mount one";
-    struct Unmount {
-        std::string path;
-        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
-    } unmount{state};
+    const test::MountedTmpfs disk{state, "64k"};
+    if (!disk.mounted()) GTEST_SKIP() << "a small file system of its own needs the right to mount one";
     std::vector<std::string> args{"--format", "MP3", "--quality", "Normal", "--output", home.videos()};
     for (const char* name : {"q1", "q2", "q3"})
         args.push_back(test::makeClip(home.dir("src") + "/" + name + ".mov", {.seconds = 2, .video = false}));

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -471,12 +470,8 @@ TEST(JobRecordTest, AFailedWriteIsToldOnceWithTheFolderAndTheCause)
 {
     TempHome home{false};
     const std::string state = home.dir("state");
-    if (mount("tmpfs", state.c_str(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "a small file system of its own needs the right to mount one";
-    struct Unmount {
-        std::string path;
-        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
-    } unmount{state};
+    const test::MountedTmpfs disk{state, "64k"};
+    if (!disk.mounted()) GTEST_SKIP() << "a small file system of its own needs the right to mount one";
     const std::string folder = state + "/jobs";
     std::mutex mutex;
     std::vector<std::string> told;

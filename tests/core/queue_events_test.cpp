@@ -15,7 +15,6 @@
 #include <map>
 #include <mutex>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -209,20 +208,6 @@ RunRequest mp3Request(const TempHome& home, const std::vector<std::string>& name
     return request;
 }
 
-// The journal's own small file system where one can be mounted, so that it can fill up.
-struct StateDisk {
-    explicit StateDisk(const std::string& folder) : path(folder)
-    {
-        mounted = mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
-    }
-    ~StateDisk()
-    {
-        if (mounted) umount2(path.c_str(), MNT_DETACH);
-    }
-    std::string path;
-    bool mounted = false;
-};
-
 struct Row {
     const char* name;
     std::map<std::string, Engine> script{}; // by source; the rest convert
@@ -286,8 +271,9 @@ TEST(QueueEventsTest, EventsLeaveTheseStatesJournalAndFiles)
         SCOPED_TRACE(row.name);
         TempHome home{false};
         const std::string stateFolder = home.dir("state");
-        const StateDisk disk{stateFolder};
-        if (row.journalFault && !disk.mounted) {
+        // The journal's own small file system where one can be mounted, so that it can fill up.
+        const test::MountedTmpfs disk{stateFolder, "64k"};
+        if (row.journalFault && !disk.mounted()) {
             std::cerr << "skipped (no file system of its own could be mounted): " << row.name << "\n";
             continue;
         }
