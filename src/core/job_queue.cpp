@@ -409,8 +409,13 @@ void JobQueue::startFile(Entry& entry, std::size_t index)
     const std::string id = entry.job.id;
     fileStarting(entry, index);
     // The listener may have ended the job as it heard of the start.
-    if (Entry* still = entryOf(id))
-        still->runner->startFile(still->job, index, {m_stall, m_probe, m_commandFinished});
+    Entry* still = entryOf(id);
+    if (!still) return;
+    // A file of no known length gives no rate, and is left out of the rate of the others.
+    const Job& job = still->job;
+    if (job.kind != JobKind::Preview && !job.request.dryRun && job.files[index].durationSeconds > 0)
+        m_meter.started({id, index}, queueSeconds());
+    still->runner->startFile(still->job, index, {m_stall, m_probe, m_commandFinished});
 }
 
 void JobQueue::fileStartedThere(const std::string& id, std::size_t index)
@@ -428,7 +433,6 @@ void JobQueue::passStarting(const std::string& id, std::size_t index, std::size_
         if (running->jobId != id || running->index != index) continue;
         running->pass = pass;
         running->inPass = true;
-        running->passStarted = QueueClock::now();
         running->reading = {};
     }
     m_listener.passStarting(entry->job, entry->job.files[index], pass);
@@ -451,8 +455,15 @@ void JobQueue::passEnded(const std::string& id, std::size_t index, std::size_t p
 void JobQueue::progressRead(const std::string& id, std::size_t index, std::size_t pass, const ProgressReading& reading)
 {
     for (auto& running : m_running)
-        if (running->jobId == id && running->index == index && running->inPass && running->pass == pass)
+        if (running->jobId == id && running->index == index && running->inPass && running->pass == pass) {
             running->reading = reading;
+            const Entry* entry = entryOf(id);
+            if (!entry) continue;
+            const PlannedFile& file = entry->job.files[index];
+            const FileProgress at = runningFileProgress(
+                reading, file.durationSeconds, entry->job.audioOnly ? 0 : file.frameCount, pass, file.passes.size());
+            if (at.workSeconds > 0) m_meter.reading({id, index}, queueSeconds(), at.doneSeconds);
+        }
 }
 
 void JobQueue::partFileMade(const std::string& id, std::size_t index, const std::string& path,
@@ -472,6 +483,7 @@ void JobQueue::engineDone(const std::string& id, std::size_t index)
     // The next file's engine starts while this one's output is checked.
     for (auto& running : m_running)
         if (running->jobId == id && running->index == index) running->engineDone = true;
+    m_meter.engineEnded({id, index}, queueSeconds());
     schedule();
 }
 
@@ -483,6 +495,9 @@ void JobQueue::stalled(const std::string& id, std::size_t index, bool stalledNow
 void JobQueue::fileFinished(const std::string& id, std::size_t index, PlannedFile result)
 {
     std::erase_if(m_running, [&](const auto& r) { return r->jobId == id && r->index == index; });
+    const double work = result.durationSeconds * static_cast<double>(std::max<std::size_t>(result.passes.size(), 1));
+    m_meter.finished({id, index}, queueSeconds(),
+                     result.state == FileState::Converted ? std::optional<double>{work} : std::nullopt);
     Entry* entry = entryOf(id);
     // A file the Stop gave up already keeps what the Stop made of it.
     if (!entry || index >= entry->job.files.size() || entry->job.files[index].isFinished()) return;
@@ -604,24 +619,18 @@ void JobQueue::pause()
 {
     if (m_paused) return;
     m_paused = true;
+    m_meter.pause(queueSeconds());
     for (auto& entry : m_entries)
         entry->runner->pause();
-    for (auto& running : m_running)
-        running->pausedAt = QueueClock::now();
 }
 
 void JobQueue::resume()
 {
     if (!m_paused) return;
     m_paused = false;
+    m_meter.resume(queueSeconds());
     for (auto& entry : m_entries)
         entry->runner->resume();
-    const auto now = QueueClock::now();
-    for (auto& running : m_running) {
-        // Paused time is no working time for the rate.
-        if (running->pausedAt != QueueClock::time_point{}) running->passStarted += now - running->pausedAt;
-        running->pausedAt = {};
-    }
     schedule();
 }
 
@@ -629,7 +638,6 @@ QueueProgress JobQueue::readProgress() const
 {
     QueueProgress progress;
     std::vector<FileProgress> files;
-    const auto now = QueueClock::now();
     for (const auto& entry : m_entries) {
         const Job& job = entry->job;
         if (job.kind == JobKind::Preview) continue;
@@ -649,18 +657,14 @@ QueueProgress JobQueue::readProgress() const
             const auto running = std::find_if(m_running.begin(), m_running.end(),
                                               [&](const auto& r) { return r->jobId == job.id && r->index == i; });
             const std::size_t pass = running != m_running.end() ? (*running)->pass : 0;
-            const auto until = m_paused && running != m_running.end() ? (*running)->pausedAt : now;
-            const double elapsed = running != m_running.end()
-                                       ? std::chrono::duration<double>(until - (*running)->passStarted).count()
-                                       : 0.0;
             // Between passes, and while the output is checked, the log is gone:
             // the file stands where its last pass left it.
             const bool inPass = running != m_running.end() && (*running)->inPass;
             const ProgressReading reading = inPass ? (*running)->reading : ProgressReading{};
             const std::size_t passesDone = inPass || running == m_running.end() ? pass : (*running)->passesEnded;
-            const FileProgress numbers =
-                runningFileProgress(reading, file.durationSeconds, job.audioOnly ? 0 : file.frameCount, passesDone,
-                                    file.passes.size(), elapsed);
+            FileProgress numbers = runningFileProgress(
+                reading, file.durationSeconds, job.audioOnly ? 0 : file.frameCount, passesDone, file.passes.size());
+            numbers.rate = m_meter.fileRate({job.id, i});
             files.push_back(numbers);
 
             ProgressInputs inputs;
@@ -686,7 +690,7 @@ QueueProgress JobQueue::readProgress() const
             for (std::size_t i = job.files.size(); i < job.request.items.size(); ++i)
                 files.push_back({});
     }
-    progress.estimate = estimateQueue(files);
+    progress.estimate = estimateQueue(files, m_simultaneous, m_meter.slotRate());
     progress.estimate.paused = m_paused;
     return progress;
 }

@@ -10,6 +10,7 @@
 #include "core/job.h"
 #include "core/job_runner.h"
 #include "core/queue_progress.h"
+#include "core/throughput_meter.h"
 
 #include <atomic>
 #include <chrono>
@@ -188,6 +189,7 @@ class JobQueue : private RunnerEvents {
     bool m_paused = false;
     std::vector<std::unique_ptr<Entry>> m_entries; // in the order they were added
     std::vector<std::unique_ptr<Running>> m_running;
+    ThroughputMeter m_meter;                                       // the running conversions' rates, for the estimate
     std::map<std::string, std::unique_ptr<HeldFolder>> m_previews; // finished previews by folder
 };
 
