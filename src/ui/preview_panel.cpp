@@ -89,6 +89,11 @@ void PreviewPanel::offerPreview(const QString& sourcePath)
     showSource(sourcePath);
     m_previewString.clear();
     m_openExternally->setEnabled(false);
+    // Make Preview takes Play/Pause's place, so the panel keeps its size.
+    m_playPause->hide();
+    m_playPause->setEnabled(false);
+    m_seekBar->setEnabled(false);
+    m_seekBar->setValue(0);
     m_makePreview->show();
     m_makePreview->setEnabled(true);
     m_message->setText(tr("No preview of %1 has been made yet.").arg(sourceName()));
@@ -106,6 +111,7 @@ void PreviewPanel::showFile(const QString& path, const QString& sourcePath)
     showSource(sourcePath);
     m_previewString = path;
     m_makePreview->hide();
+    m_playPause->show();
     const bool made = QFileInfo::exists(path);
     m_openExternally->setEnabled(made);
     // A failed preview leaves no file; the panel still comes up and says so.
