@@ -39,6 +39,7 @@ struct RunRequest {
     bool sameFolder = false;
     bool preview = false;
     bool dryRun = false;
+    int simultaneous = 0; // files converted at once when the job was started; 0 where not known
     // Joining and disks
     bool joinStepOne = false; // converting the sources into intermediates
     bool joinStepTwo = false; // converting the joined file

@@ -318,6 +318,33 @@ TEST(JobsTest, FourAtOnceConvertEightFilesAndNeverMore)
     }
 }
 
+// A job started with --jobs 2 goes on two files at a time when it is
+// continued without --jobs.
+TEST(JobsTest, ResumeKeepsTheJobsFilesAtOnce)
+{
+    TempHome home;
+    std::vector<std::string> args{"--format", "MPEG-4", "--quality", "Normal",
+                                  "--jobs",   "2",      "--output",  home.videos()};
+    for (int i = 1; i <= 4; ++i)
+        args.push_back(test::makeClip(home.dir("src") + "/clip" + std::to_string(i) + ".mov",
+                                      {.seconds = 8, .width = 640, .height = 480}));
+    test::CliProcess cli{args, home.dir("logs")};
+    ASSERT_TRUE(test::waitFor([&] { return enginesOf(cli.pid()).size() == 2; }, 60)) << cli.errSoFar();
+    cli.signal(SIGHUP);
+    cli.finish();
+
+    test::CliProcess resumed{{"--resume"}, home.dir("logs")};
+    std::size_t most = 0;
+    while (test::processRuns(resumed.pid())) {
+        most = std::max(most, enginesOf(resumed.pid()).size());
+        std::this_thread::sleep_for(std::chrono::milliseconds{20});
+    }
+    const auto result = resumed.finish();
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(most, 2u);
+    EXPECT_EQ(test::filesIn(home.videos()).size(), 4u);
+}
+
 TEST(JobsTest, StopWithFourRunningEndsThemAllAndLeavesNoHalfFile)
 {
     TempHome home;

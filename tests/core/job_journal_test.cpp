@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -93,6 +94,7 @@ TEST(JobDocumentTest, EveryNameComesBackByteForByte)
                        fileAt("/music/caf\xc3\xa9.wav", "/out/caf\xc3\xa9.mp3", FileState::Converted)});
     job.files[0].reserved = {42, 4242, 3000000000U};
     job.files[0].engineErrors = {"Invalid data found \xfe"};
+    job.request.simultaneous = 3;
     const auto back = jobFromDocument(jobDocument(job));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->id, job.id);
@@ -106,6 +108,14 @@ TEST(JobDocumentTest, EveryNameComesBackByteForByte)
     EXPECT_EQ(back->files[0].engineErrors, job.files[0].engineErrors);
     EXPECT_EQ(back->files[1].state, FileState::Converted);
     EXPECT_EQ(back->createdAt, job.createdAt);
+    EXPECT_EQ(back->request.simultaneous, 3);
+
+    // Written before a job kept how many files it converted at once.
+    auto older = nlohmann::json::parse(jobDocument(job));
+    older["request"].erase("simultaneous");
+    const auto old = jobFromDocument(older.dump());
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->request.simultaneous, 0);
 }
 
 TEST(JobDocumentTest, WhatIsNoJobIsRefused)
