@@ -35,6 +35,11 @@ struct RunRequest {
     EngineOptionSupport engineOptions; // the old options the engine still knows
     std::string resourcesFolder;
     std::string tempDirectory;
+    // Where a file writes down what it makes beside its output before that
+    // is whole: the journal's folder, which a reboot keeps, for a job this
+    // Ondrel holds there; empty: the file's work folder. Never journaled: it
+    // is where the Ondrel that runs the job keeps its records.
+    std::string recordFolder;
     std::string outputFolder; // used unless sameFolder or preview
     bool sameFolder = false;
     bool preview = false;
