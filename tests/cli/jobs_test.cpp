@@ -43,6 +43,16 @@ bool noneRuns(const std::vector<pid_t>& pids)
     return std::none_of(pids.begin(), pids.end(), test::processRuns);
 }
 
+// Kills Ondrel as a crash does, and waits until what it started has ended
+// with it, as the next start after a crash finds things.
+void killLikeACrash(test::CliProcess& cli)
+{
+    const auto children = childrenOf(cli.pid());
+    cli.signal(SIGKILL);
+    cli.finish();
+    EXPECT_TRUE(test::waitFor([&] { return noneRuns(children); }, 5));
+}
+
 long long sizeOf(const std::string& path)
 {
     struct stat info {};
@@ -286,8 +296,7 @@ TEST(JobsTest, APartFileTheJournalNeverKnewGoesAfterAReboot)
     test::CliProcess cli{{"--format", "Matroska", "--quality", "High", "--output", home.videos(), slow},
                          home.dir("logs")};
     ASSERT_TRUE(test::waitFor([&] { return sizeOf(home.videos() + "/.slow.part.mkv") > 0; }, 60)) << cli.errSoFar();
-    cli.signal(SIGKILL);
-    cli.finish();
+    killLikeACrash(cli);
     forgetJournaledIdentities(home);
     fs::remove_all(test::privateTempFolder(home));
 
@@ -324,8 +333,7 @@ TEST(JobsTest, AKillWhileAuthoringADvdLeavesNoHiddenFolderAfterTheNextStart)
         return false;
     };
     const bool killedWhileAuthoring = test::waitFor(authoring, 60);
-    cli.signal(SIGKILL);
-    cli.finish();
+    killLikeACrash(cli);
     unsetenv("ONDREL_RESOURCES");
     ASSERT_TRUE(killedWhileAuthoring) << cli.errSoFar();
     const auto left = test::filesIn(home.videos());
@@ -415,9 +423,14 @@ TEST(JobsTest, ResumeKeepsTheJobsFilesAtOnce)
         args.push_back(test::makeClip(home.dir("src") + "/clip" + std::to_string(i) + ".mov",
                                       {.seconds = 8, .width = 640, .height = 480}));
     test::CliProcess cli{args, home.dir("logs")};
-    ASSERT_TRUE(test::waitFor([&] { return enginesOf(cli.pid()).size() == 2; }, 60)) << cli.errSoFar();
-    cli.signal(SIGHUP);
-    cli.finish();
+    // Two files converting, not the questions to the engine at its start.
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            return test::exists(home.videos() + "/.clip1.part.mp4") && test::exists(home.videos() + "/.clip2.part.mp4");
+        },
+        60))
+        << cli.errSoFar();
+    killLikeACrash(cli);
 
     test::CliProcess resumed{{"--resume"}, home.dir("logs")};
     std::size_t most = 0;
@@ -427,8 +440,8 @@ TEST(JobsTest, ResumeKeepsTheJobsFilesAtOnce)
     }
     const auto result = resumed.finish();
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(most, 2u);
-    EXPECT_EQ(test::filesIn(home.videos()).size(), 4u);
+    EXPECT_EQ(most, 2u) << result.err;
+    EXPECT_EQ(test::filesIn(home.videos()).size(), 4u) << result.err;
 }
 
 TEST(JobsTest, StopWithFourRunningEndsThemAllAndLeavesNoHalfFile)
