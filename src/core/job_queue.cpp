@@ -127,10 +127,11 @@ const Job* JobQueue::find(const std::string& id) const
     return entry ? &entry->job : nullptr;
 }
 
-void JobQueue::changeFile(Entry& entry, std::size_t index, FileState state)
+void JobQueue::changeFile(Entry& entry, std::size_t index, FileState state, bool recordWholeFile)
 {
     PlannedFile& file = entry.job.files[index];
     setState(file, state);
+    if (recordWholeFile) return recordFile(entry, index);
     if (entry.journaled) m_journal->append(entry.job.id, fileStateLine(index, file));
 }
 
@@ -284,9 +285,9 @@ void JobQueue::startPlanning(Entry& entry, std::size_t firstToHand)
             else
                 run.emplace(request, *family, folder, control.get());
             complete = run->plan(
-                [&](PlannedFile file) {
-                    box->post([box, this, id, file = std::move(file)]() mutable {
-                        if (box->isOpen()) filePlanned(id, std::move(file));
+                [&](FilePlan plan) {
+                    box->post([box, this, id, plan = std::move(plan)]() mutable {
+                        if (box->isOpen()) filePlanned(id, std::move(plan));
                     });
                 },
                 firstToHand);
@@ -297,17 +298,23 @@ void JobQueue::startPlanning(Entry& entry, std::size_t firstToHand)
     });
 }
 
-void JobQueue::filePlanned(const std::string& id, PlannedFile file)
+void JobQueue::filePlanned(const std::string& id, FilePlan plan)
 {
     Entry* entry = entryOf(id);
     if (!entry) return;
-    // Planned before the Stop reached its planning: it has made nothing, and never starts.
-    if (entry->stopRequested && file.state == FileState::Pending)
-        setState(file, entry->interrupted ? FileState::Interrupted : FileState::Stopped);
-    entry->job.files.push_back(std::move(file));
+    entry->job.files.push_back(std::move(plan.file));
     const std::size_t index = entry->job.files.size() - 1;
+    // Planned before the Stop reached its planning: it has made nothing, and never starts.
+    std::optional<FileState> ended;
+    if (plan.refused)
+        ended = stateAfter(*plan.refused);
+    else if (entry->stopRequested)
+        ended = entry->interrupted ? FileState::Interrupted : FileState::Stopped;
     // Written down before anything may start it.
-    recordFile(*entry, index);
+    if (ended)
+        changeFile(*entry, index, *ended, true);
+    else
+        recordFile(*entry, index);
     m_listener.filePlanned(entry->job, entry->job.files[index]);
     if (entry->job.files[index].state == FileState::Failed) m_listener.fileEnded(entry->job, entry->job.files[index]);
     schedule();
@@ -411,8 +418,13 @@ void JobQueue::startFile(Entry& entry, std::size_t index)
     const std::string id = entry.job.id;
     fileStarting(entry, index);
     // The listener may have ended the job as it heard of the start.
-    if (Entry* still = entryOf(id))
-        still->runner->startFile(still->job, index, {m_stall, m_probe, m_commandFinished});
+    Entry* still = entryOf(id);
+    if (!still) return;
+    // A file of no known length gives no rate, and is left out of the rate of the others.
+    const Job& job = still->job;
+    if (job.kind != JobKind::Preview && !job.request.dryRun && job.files[index].durationSeconds > 0)
+        m_meter.started({id, index}, queueSeconds());
+    still->runner->startFile(still->job, index, {m_stall, m_probe, m_commandFinished});
 }
 
 void JobQueue::fileStartedThere(const std::string& id, std::size_t index)
@@ -430,7 +442,6 @@ void JobQueue::passStarting(const std::string& id, std::size_t index, std::size_
         if (running->jobId != id || running->index != index) continue;
         running->pass = pass;
         running->inPass = true;
-        running->passStarted = QueueClock::now();
         running->reading = {};
     }
     m_listener.passStarting(entry->job, entry->job.files[index], pass);
@@ -453,8 +464,15 @@ void JobQueue::passEnded(const std::string& id, std::size_t index, std::size_t p
 void JobQueue::progressRead(const std::string& id, std::size_t index, std::size_t pass, const ProgressReading& reading)
 {
     for (auto& running : m_running)
-        if (running->jobId == id && running->index == index && running->inPass && running->pass == pass)
+        if (running->jobId == id && running->index == index && running->inPass && running->pass == pass) {
             running->reading = reading;
+            const Entry* entry = entryOf(id);
+            if (!entry) continue;
+            const PlannedFile& file = entry->job.files[index];
+            const FileProgress at = runningFileProgress(
+                reading, file.durationSeconds, entry->job.audioOnly ? 0 : file.frameCount, pass, file.passes.size());
+            if (at.workSeconds > 0) m_meter.reading({id, index}, queueSeconds(), at.doneSeconds);
+        }
 }
 
 void JobQueue::partFileMade(const std::string& id, std::size_t index, const std::string& path,
@@ -474,6 +492,7 @@ void JobQueue::engineDone(const std::string& id, std::size_t index)
     // The next file's engine starts while this one's output is checked.
     for (auto& running : m_running)
         if (running->jobId == id && running->index == index) running->engineDone = true;
+    m_meter.engineEnded({id, index}, queueSeconds());
     schedule();
 }
 
@@ -482,16 +501,23 @@ void JobQueue::stalled(const std::string& id, std::size_t index, bool stalledNow
     if (Entry* entry = entryOf(id)) m_listener.fileStalled(entry->job, entry->job.files[index], stalledNow);
 }
 
-void JobQueue::fileFinished(const std::string& id, std::size_t index, PlannedFile result)
+void JobQueue::fileFinished(const std::string& id, std::size_t index, EndedFile ended)
 {
     std::erase_if(m_running, [&](const auto& r) { return r->jobId == id && r->index == index; });
+    const double work = result.durationSeconds * static_cast<double>(std::max<std::size_t>(result.passes.size(), 1));
+    m_meter.finished({id, index}, queueSeconds(),
+                     result.state == FileState::Converted ? std::optional<double>{work} : std::nullopt);
     Entry* entry = entryOf(id);
     // A file the Stop gave up already keeps what the Stop made of it.
     if (!entry || index >= entry->job.files.size() || entry->job.files[index].isFinished()) return;
     entry->runner->fileEnded(index);
-    if (entry->interrupted && result.state == FileState::Stopped) setState(result, FileState::Interrupted);
-    entry->job.files[index] = std::move(result);
-    recordFile(*entry, index);
+    const FileEnd end = entry->interrupted && ended.end == FileEnd::Stopped ? FileEnd::Interrupted : ended.end;
+    // The values the run changed; the state is the queue's to set.
+    PlannedFile& file = entry->job.files[index];
+    ended.file.state = file.state;
+    ended.file.changedAt = file.changedAt;
+    file = std::move(ended.file);
+    changeFile(*entry, index, stateAfter(end), true);
     m_listener.fileEnded(entry->job, entry->job.files[index]);
     schedule();
     finishIfDone(id);
@@ -606,24 +632,18 @@ void JobQueue::pause()
 {
     if (m_paused) return;
     m_paused = true;
+    m_meter.pause(queueSeconds());
     for (auto& entry : m_entries)
         entry->runner->pause();
-    for (auto& running : m_running)
-        running->pausedAt = QueueClock::now();
 }
 
 void JobQueue::resume()
 {
     if (!m_paused) return;
     m_paused = false;
+    m_meter.resume(queueSeconds());
     for (auto& entry : m_entries)
         entry->runner->resume();
-    const auto now = QueueClock::now();
-    for (auto& running : m_running) {
-        // Paused time is no working time for the rate.
-        if (running->pausedAt != QueueClock::time_point{}) running->passStarted += now - running->pausedAt;
-        running->pausedAt = {};
-    }
     schedule();
 }
 
@@ -631,7 +651,6 @@ QueueProgress JobQueue::readProgress() const
 {
     QueueProgress progress;
     std::vector<FileProgress> files;
-    const auto now = QueueClock::now();
     for (const auto& entry : m_entries) {
         const Job& job = entry->job;
         if (job.kind == JobKind::Preview) continue;
@@ -651,18 +670,14 @@ QueueProgress JobQueue::readProgress() const
             const auto running = std::find_if(m_running.begin(), m_running.end(),
                                               [&](const auto& r) { return r->jobId == job.id && r->index == i; });
             const std::size_t pass = running != m_running.end() ? (*running)->pass : 0;
-            const auto until = m_paused && running != m_running.end() ? (*running)->pausedAt : now;
-            const double elapsed = running != m_running.end()
-                                       ? std::chrono::duration<double>(until - (*running)->passStarted).count()
-                                       : 0.0;
             // Between passes, and while the output is checked, the log is gone:
             // the file stands where its last pass left it.
             const bool inPass = running != m_running.end() && (*running)->inPass;
             const ProgressReading reading = inPass ? (*running)->reading : ProgressReading{};
             const std::size_t passesDone = inPass || running == m_running.end() ? pass : (*running)->passesEnded;
-            const FileProgress numbers =
-                runningFileProgress(reading, file.durationSeconds, job.audioOnly ? 0 : file.frameCount, passesDone,
-                                    file.passes.size(), elapsed);
+            FileProgress numbers = runningFileProgress(
+                reading, file.durationSeconds, job.audioOnly ? 0 : file.frameCount, passesDone, file.passes.size());
+            numbers.rate = m_meter.fileRate({job.id, i});
             files.push_back(numbers);
 
             ProgressInputs inputs;
@@ -688,7 +703,7 @@ QueueProgress JobQueue::readProgress() const
             for (std::size_t i = job.files.size(); i < job.request.items.size(); ++i)
                 files.push_back({});
     }
-    progress.estimate = estimateQueue(files);
+    progress.estimate = estimateQueue(files, m_simultaneous, m_meter.slotRate());
     progress.estimate.paused = m_paused;
     return progress;
 }

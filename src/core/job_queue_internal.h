@@ -14,6 +14,12 @@ namespace ondrel {
 
 using QueueClock = std::chrono::steady_clock;
 
+// The queue's clock in seconds, as ThroughputMeter takes it.
+inline double queueSeconds()
+{
+    return std::chrono::duration<double>(QueueClock::now().time_since_epoch()).count();
+}
+
 inline constexpr const char* kNoCluster = "This Ondrel cannot hand conversions to a cluster.";
 
 bool isAudioOnly(const RunRequest& request);
@@ -39,8 +45,6 @@ struct JobQueue::Running {
     std::size_t passesEnded = 0;
     int valueAfter = 0;      // the row's value once the last pass that ended had ended
     ProgressReading reading; // the newest status update of the pass under way, as its worker read it
-    QueueClock::time_point passStarted = QueueClock::now();
-    QueueClock::time_point pausedAt{};
 };
 
 } // namespace ondrel

@@ -501,9 +501,8 @@ void MainWindowTest::stopMidRunLeavesNoOutput()
     triggerMenuItem(f.window().qualityMenu(), "High");
     QTRY_VERIFY_WITH_TIMEOUT(!f.window().statusLabel().isVisible(), 30000); // the thumbnail is in
     f.window().convertToolbar();
-    QTRY_VERIFY_WITH_TIMEOUT(f.window().statusLabel().text().contains("remaining") ||
-                                 f.window().statusLabel().text() == "Calculating...",
-                             30000);
+    // Under way: the status counts the file running, with its estimate once one is measured.
+    QTRY_VERIFY_WITH_TIMEOUT(f.window().statusLabel().text().contains("1 running"), 30000);
     QString statusWhileAlerting;
     f.alerts.onShow = [&](const Alert& alert) {
         if (alert.title == "Conversion stopped...") statusWhileAlerting = f.window().statusLabel().text();
