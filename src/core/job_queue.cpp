@@ -504,9 +504,10 @@ void JobQueue::stalled(const std::string& id, std::size_t index, bool stalledNow
 void JobQueue::fileFinished(const std::string& id, std::size_t index, EndedFile ended)
 {
     std::erase_if(m_running, [&](const auto& r) { return r->jobId == id && r->index == index; });
+    const PlannedFile& result = ended.file;
     const double work = result.durationSeconds * static_cast<double>(std::max<std::size_t>(result.passes.size(), 1));
     m_meter.finished({id, index}, queueSeconds(),
-                     result.state == FileState::Converted ? std::optional<double>{work} : std::nullopt);
+                     ended.end == FileEnd::Converted ? std::optional<double>{work} : std::nullopt);
     Entry* entry = entryOf(id);
     // A file the Stop gave up already keeps what the Stop made of it.
     if (!entry || index >= entry->job.files.size() || entry->job.files[index].isFinished()) return;
