@@ -193,7 +193,9 @@ std::string JobQueue::enter(Job job, std::string& failure)
         return {};
     }
     if (entry->journaled) {
-        m_journal->claim(entry->job.id);
+        // Its files write down what they make beside their outputs where a
+        // reboot keeps it, while this Ondrel holds the job there.
+        if (m_journal->claim(entry->job.id)) entry->job.request.recordFolder = m_journal->folder();
         m_journal->begin(entry->job);
     }
     const std::string id = entry->job.id;
@@ -383,7 +385,7 @@ void JobQueue::schedule()
         if (entry->stopRequested) continue;
         // A job that takes none of this computer's places goes whole, once it is planned.
         if (!entry->runner->takesPlaces()) {
-            if (entry->job.planned && !entry->runner->startedJob()) toHand.push_back(entry->job.id);
+            if (entry->job.planned && !entry->runner->handedOver()) toHand.push_back(entry->job.id);
             continue;
         }
         const bool preview = entry->job.kind == JobKind::Preview;
