@@ -23,6 +23,7 @@ namespace ondrel {
 
 class HeldFolder;
 class JobJournal;
+struct FileTally;
 
 // Hears of the queue's jobs, on the main thread.
 class JobListener {
@@ -117,12 +118,17 @@ class JobQueue {
     const Job* find(const std::string& id) const;
     // Every job in the queue, in the order it was added.
     std::vector<const Job*> jobs() const;
-    // No job is left, and no failure of the journal is still to be told.
-    bool isIdle() const { return m_entries.empty() && m_journalReports == 0; }
+    // No job is left, the journal has written down everything handed to it,
+    // and no failure of it is still to be told.
+    bool isIdle() const;
 
     // The rows' values and the estimate, from what the files' workers last
-    // read of their logs: nothing is read here.
+    // read of their logs: nothing is read here, and only the running files
+    // are looked at.
     QueueProgress readProgress() const;
+    // The job's files that have not ended, those not planned yet among them;
+    // 0 for a job not in the queue.
+    int unendedFiles(const std::string& id) const;
 
   private:
     struct Entry;
@@ -155,6 +161,10 @@ class JobQueue {
     // The one place a job's or a file's state changes: stamped, and recorded
     // in the journal as one short line.
     void changeFile(Entry& entry, std::size_t index, FileState state);
+    // A file's whole value in its place (index is the job's next file for a
+    // file planned now), keeping the job's counts.
+    void placeFile(Entry& entry, std::size_t index, PlannedFile value);
+    static FileTally& tallyOf(const Entry& entry);
     void changeJob(Entry& entry, JobStatus status);
     // A file's whole value changed (planned, reserved, ended), or the job's
     // values other than its files (planned, its cluster's ids).

@@ -36,7 +36,7 @@ QueueEstimate estimateQueue(const std::vector<FileProgress>& files)
     for (const auto& file : files) {
         if (file.workSeconds > 0) {
             knownWork += file.workSeconds;
-            ++knownFiles;
+            knownFiles += file.files;
         }
     }
     // A file whose length the probe could not tell is taken as long as the others.
@@ -49,11 +49,11 @@ QueueEstimate estimateQueue(const std::vector<FileProgress>& files)
     for (const auto& file : files) {
         switch (file.phase) {
         case FileProgress::Phase::Done:
-            ++estimate.done;
+            estimate.done += file.files;
             break;
         case FileProgress::Phase::Waiting:
-            ++estimate.waiting;
-            workLeft += file.workSeconds > 0 ? file.workSeconds : typicalWork;
+            estimate.waiting += file.files;
+            workLeft += file.workSeconds > 0 ? file.workSeconds : typicalWork * file.files;
             break;
         case FileProgress::Phase::Running: {
             ++estimate.running;

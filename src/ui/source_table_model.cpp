@@ -77,13 +77,6 @@ void SourceTableModel::reload()
     endResetModel();
 }
 
-void SourceTableModel::progressChanged()
-{
-    if (rowCount() > 0)
-        emit dataChanged(index(0), index(rowCount() - 1),
-                         {ProgressValueRole, ProgressMaximumRole, FailedRole, StalledRole});
-}
-
 void SourceTableModel::addIcons(const std::vector<IconResult>& icons)
 {
     for (const auto& icon : icons) {
@@ -101,7 +94,6 @@ void SourceTableModel::addIcons(const std::vector<IconResult>& icons)
         }
         m_iconDictionary.insert(icon.path, it.value());
     }
-    progressChanged();
 }
 
 QString SourceTableModel::failureTip(const SourceItem& item) const
