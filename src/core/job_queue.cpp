@@ -38,16 +38,6 @@ std::string localTimeNow()
                        local.tm_hour, local.tm_min, local.tm_sec);
 }
 
-// What a file's worker needs of its job's request: all of it but the list of
-// sources, which a large job would otherwise copy once a file.
-RunRequest requestForFile(RunRequest& request)
-{
-    std::vector<RunItem> items = std::move(request.items);
-    RunRequest forFile = request;
-    request.items = std::move(items);
-    return forFile;
-}
-
 } // namespace
 
 bool isAudioOnly(const RunRequest& request)
@@ -67,59 +57,6 @@ std::string newJobId()
                        local.tm_hour, local.tm_min, local.tm_sec, random() & 0xffff);
 }
 
-// Carries one file's events from its worker to the main thread.
-class FileRelay final : public FileExecutionListener {
-  public:
-    using Post = std::function<void(std::function<void()>)>;
-    FileRelay(Post post, std::function<void(std::size_t)> starting, std::function<void(std::size_t, int)> ended,
-              std::function<void(bool)> stalled, std::function<void(const std::string&)> finished,
-              std::function<void()> engineDone, std::function<void(std::size_t, const ProgressReading&)> progress,
-              std::function<void(const std::string&, const FileIdentity&)> partFileMade)
-        : m_post(std::move(post)), m_starting(std::move(starting)), m_ended(std::move(ended)),
-          m_stalled(std::move(stalled)), m_finished(std::move(finished)), m_engineDone(std::move(engineDone)),
-          m_progress(std::move(progress)), m_partFileMade(std::move(partFileMade))
-    {
-    }
-    void commandsEnded() override
-    {
-        m_post([engineDone = m_engineDone] { engineDone(); });
-    }
-    void partFileMade(const std::string& path, const FileIdentity& identity) override
-    {
-        m_post([made = m_partFileMade, path, identity] { made(path, identity); });
-    }
-    void passStarting(std::size_t pass) override
-    {
-        m_post([starting = m_starting, pass] { starting(pass); });
-    }
-    void passEnded(std::size_t pass, int progressAfter) override
-    {
-        m_post([ended = m_ended, pass, progressAfter] { ended(pass, progressAfter); });
-    }
-    void stalled(bool stalledNow) override
-    {
-        m_post([stalled = m_stalled, stalledNow] { stalled(stalledNow); });
-    }
-    void commandFinished(const std::string& workFolder) override
-    {
-        if (m_finished) m_finished(workFolder);
-    }
-    void progress(std::size_t pass, const ProgressReading& reading) override
-    {
-        m_post([progress = m_progress, pass, reading] { progress(pass, reading); });
-    }
-
-  private:
-    Post m_post;
-    std::function<void(std::size_t)> m_starting;
-    std::function<void(std::size_t, int)> m_ended;
-    std::function<void(bool)> m_stalled;
-    std::function<void(const std::string&)> m_finished;
-    std::function<void()> m_engineDone;
-    std::function<void(std::size_t, const ProgressReading&)> m_progress;
-    std::function<void(const std::string&, const FileIdentity&)> m_partFileMade;
-};
-
 JobQueue::JobQueue(Poster post, JobListener& listener, std::shared_ptr<Executor> executor,
                    std::shared_ptr<BatchExecutor> batch)
     : m_mailbox(std::make_shared<Mailbox>(std::move(post))), m_listener(listener),
@@ -130,24 +67,15 @@ JobQueue::JobQueue(Poster post, JobListener& listener, std::shared_ptr<Executor>
 JobQueue::~JobQueue()
 {
     m_mailbox->close();
-    // What runs on a cluster goes on there, its followers letting go at once;
-    // what the next Ondrel could not take further is cancelled.
     for (auto& entry : m_entries) {
-        if (!entry->batch) continue;
-        if (entry->job.goesOnWithoutOndrel())
-            entry->batch->leave = true;
-        else
-            entry->batch->cancel = true;
-    }
-    for (auto& entry : m_entries)
+        entry->runner->abandon(entry->job);
         entry->planning->kill();
-    for (auto& running : m_running)
-        running->control->kill();
+    }
     m_mailbox->waitForWorkers(std::chrono::seconds{3});
     for (auto& entry : m_entries) {
         if (!entry->journaled) continue;
         Job& job = entry->job;
-        if (!(entry->submitted && !job.batchJob.empty() && job.goesOnWithoutOndrel())) {
+        if (!entry->runner->goesOnAfterQueue(job)) {
             for (auto& file : job.files)
                 if (!file.isFinished()) setState(file, FileState::Stopped);
             setStatus(job, JobStatus::Stopped);
@@ -230,13 +158,14 @@ void JobQueue::placeFile(Entry& entry, std::size_t index, PlannedFile value)
     tally.count(files[index], 1);
 }
 
-void JobQueue::changeFile(Entry& entry, std::size_t index, FileState state)
+void JobQueue::changeFile(Entry& entry, std::size_t index, FileState state, bool recordWholeFile)
 {
     PlannedFile& file = entry.job.files[index];
     FileTally& tally = tallyOf(entry);
     tally.count(file, -1);
     setState(file, state);
     tally.count(file, 1);
+    if (recordWholeFile) return recordFile(entry, index);
     if (entry.journaled) m_journal->append(entry.job.id, fileStateOf(index, file));
 }
 
@@ -287,7 +216,7 @@ std::string JobQueue::enter(Job job, std::string& failure)
         }
     }
     auto entry = std::make_unique<Entry>();
-    if (job.request.cluster.slurm && !job.request.dryRun) entry->batch = std::make_shared<BatchControl>();
+    entry->runner = runnerFor(job);
     entry->job = std::move(job);
     entry->folder = std::move(folder);
     entry->journaled = m_journal && entry->job.kind != JobKind::Preview && !entry->job.request.dryRun;
@@ -311,6 +240,13 @@ std::string JobQueue::folderFor(const RunRequest& request, const std::string& id
     if (request.cluster.slurm && !request.dryRun && kind != JobKind::Preview && m_batch)
         return m_batch->jobFolder(request, id);
     return jobFolderIn(request.tempDirectory, id, kind);
+}
+
+std::unique_ptr<JobRunner> JobQueue::runnerFor(const Job& job)
+{
+    if (job.request.cluster.slurm && !job.request.dryRun)
+        return std::make_unique<BatchRunner>(m_mailbox, events(), m_batch);
+    return std::make_unique<LocalRunner>(m_mailbox, events(), m_executor);
 }
 
 std::string JobQueue::add(JobKind kind, RunRequest request, std::string& failure)
@@ -381,9 +317,9 @@ void JobQueue::startPlanning(Entry& entry, std::size_t firstToHand)
             else
                 run.emplace(request, *family, folder, control.get());
             complete = run->plan(
-                [&](PlannedFile file) {
-                    box->post([box, this, id, file = std::move(file)]() mutable {
-                        if (box->isOpen()) filePlanned(id, std::move(file));
+                [&](FilePlan plan) {
+                    box->post([box, this, id, plan = std::move(plan)]() mutable {
+                        if (box->isOpen()) filePlanned(id, std::move(plan));
                     });
                 },
                 firstToHand);
@@ -394,17 +330,23 @@ void JobQueue::startPlanning(Entry& entry, std::size_t firstToHand)
     });
 }
 
-void JobQueue::filePlanned(const std::string& id, PlannedFile file)
+void JobQueue::filePlanned(const std::string& id, FilePlan plan)
 {
     Entry* entry = entryOf(id);
     if (!entry) return;
-    // Planned before the Stop reached its planning: it has made nothing, and never starts.
-    if (entry->stopRequested && file.state == FileState::Pending)
-        setState(file, entry->interrupted ? FileState::Interrupted : FileState::Stopped);
     const std::size_t index = entry->job.files.size();
-    placeFile(*entry, index, std::move(file));
+    placeFile(*entry, index, std::move(plan.file));
+    // Planned before the Stop reached its planning: it has made nothing, and never starts.
+    std::optional<FileState> ended;
+    if (plan.refused)
+        ended = stateAfter(*plan.refused);
+    else if (entry->stopRequested)
+        ended = entry->interrupted ? FileState::Interrupted : FileState::Stopped;
     // Written down before anything may start it.
-    recordFile(*entry, index);
+    if (ended)
+        changeFile(*entry, index, *ended, true);
+    else
+        recordFile(*entry, index);
     m_listener.filePlanned(entry->job, entry->job.files[index]);
     if (entry->job.files[index].state == FileState::Failed) m_listener.fileEnded(entry->job, entry->job.files[index]);
     schedule();
@@ -458,7 +400,8 @@ int JobQueue::runningConversions() const
     int count = 0;
     for (const auto& running : m_running) {
         const Entry* entry = entryOf(running->jobId);
-        if (entry && entry->job.kind != JobKind::Preview && !running->engineDone && !running->onCluster) ++count;
+        if (entry && entry->job.kind != JobKind::Preview && !running->engineDone && entry->runner->takesPlaces())
+            ++count;
     }
     return count;
 }
@@ -468,13 +411,13 @@ void JobQueue::schedule()
     if (m_paused) return;
     // Collected first: starting a file may report to the listener, which may add jobs.
     std::vector<std::pair<std::string, std::size_t>> toStart;
-    std::vector<std::string> toSubmit;
+    std::vector<std::string> toHand;
     int slots = m_simultaneous - runningConversions();
     for (const auto& entry : m_entries) {
         if (entry->stopRequested) continue;
-        // A cluster's job goes there whole, as one array, once it is planned.
-        if (entry->batch) {
-            if (entry->job.planned && !entry->submitted) toSubmit.push_back(entry->job.id);
+        // A job that takes none of this computer's places goes whole, once it is planned.
+        if (!entry->runner->takesPlaces()) {
+            if (entry->job.planned && !entry->runner->startedJob()) toHand.push_back(entry->job.id);
             continue;
         }
         const bool preview = entry->job.kind == JobKind::Preview;
@@ -487,57 +430,40 @@ void JobQueue::schedule()
     }
     for (const auto& [id, index] : toStart)
         if (Entry* entry = entryOf(id)) startFile(*entry, index);
-    for (const auto& id : toSubmit)
-        if (Entry* entry = entryOf(id)) startBatch(*entry, entry->job);
+    for (const auto& id : toHand)
+        if (Entry* entry = entryOf(id)) entry->runner->startJob(entry->job);
+}
+
+void JobQueue::fileStarting(Entry& entry, std::size_t index)
+{
+    changeFile(entry, index, FileState::Running);
+    changeJob(entry, JobStatus::Running);
+    auto running = std::make_unique<Running>();
+    running->jobId = entry.job.id;
+    running->index = index;
+    m_running.push_back(std::move(running));
+    m_listener.fileStarting(entry.job, entry.job.files[index]);
 }
 
 void JobQueue::startFile(Entry& entry, std::size_t index)
 {
-    Job& job = entry.job;
-    PlannedFile& file = job.files[index];
-    changeFile(entry, index, FileState::Running);
-    changeJob(entry, JobStatus::Running);
-    auto running = std::make_unique<Running>();
-    running->jobId = job.id;
-    running->index = index;
-    const auto control = running->control;
-    m_running.push_back(std::move(running));
-    m_listener.fileStarting(job, file);
+    const std::string id = entry.job.id;
+    fileStarting(entry, index);
+    // The listener may have ended the job as it heard of the start.
+    Entry* still = entryOf(id);
+    if (!still) return;
+    // A file of no known length gives no rate, and is left out of the rate of the others.
+    const Job& job = still->job;
+    if (job.kind != JobKind::Preview && !job.request.dryRun && job.files[index].durationSeconds > 0)
+        m_meter.started({id, index}, queueSeconds());
+    still->runner->startFile(still->job, index, {m_stall, m_probe, m_commandFinished});
+}
 
-    const std::string id = job.id;
-    const auto box = m_mailbox;
-    auto hook = m_commandFinished;
-    const bool twoPass = file.twoPass;
-    Mailbox::spawn(m_mailbox, [box, this, id, index, kind = job.kind, request = requestForFile(job.request), file,
-                               control, executor = m_executor, stall = m_stall, hook, twoPass, probe = m_probe] {
-        FileRelay relay{[box](std::function<void()> fn) { box->post(std::move(fn)); },
-                        [box, this, id, index](std::size_t pass) {
-                            if (box->isOpen()) passStarting(id, index, pass);
-                        },
-                        [box, this, id, index](std::size_t pass, int after) {
-                            if (box->isOpen()) passEnded(id, index, pass, after);
-                        },
-                        [box, this, id, index](bool now) {
-                            if (box->isOpen()) stalled(id, index, now);
-                        },
-                        hook ? std::function<void(const std::string&)>{[hook, twoPass](const std::string& folder) {
-                            hook(folder, twoPass);
-                        }}
-                             : std::function<void(const std::string&)>{},
-                        [box, this, id, index] {
-                            if (box->isOpen()) engineDone(id, index);
-                        },
-                        [box, this, id, index](std::size_t pass, const ProgressReading& reading) {
-                            if (box->isOpen()) progressRead(id, index, pass, reading);
-                        },
-                        [box, this, id, index](const std::string& path, const FileIdentity& identity) {
-                            if (box->isOpen()) partFileMade(id, index, path, identity);
-                        }};
-        PlannedFile result = executePlannedFile(kind, request, file, *executor, *control, relay, stall, probe.get());
-        box->post([box, this, id, index, result = std::move(result)]() mutable {
-            if (box->isOpen()) fileFinished(id, index, std::move(result));
-        });
-    });
+void JobQueue::fileStartedThere(const std::string& id, std::size_t index)
+{
+    Entry* entry = entryOf(id);
+    if (!entry || index >= entry->job.files.size() || entry->job.files[index].state != FileState::Pending) return;
+    fileStarting(*entry, index);
 }
 
 void JobQueue::passStarting(const std::string& id, std::size_t index, std::size_t pass)
@@ -548,28 +474,37 @@ void JobQueue::passStarting(const std::string& id, std::size_t index, std::size_
         if (running->jobId != id || running->index != index) continue;
         running->pass = pass;
         running->inPass = true;
-        running->passStarted = QueueClock::now();
         running->reading = {};
     }
     m_listener.passStarting(entry->job, entry->job.files[index], pass);
 }
 
-void JobQueue::passEnded(const std::string& id, std::size_t index, std::size_t pass, int progressAfter)
+void JobQueue::passEnded(const std::string& id, std::size_t index, std::size_t pass)
 {
+    Entry* entry = entryOf(id);
+    if (!entry || index >= entry->job.files.size() || pass >= entry->job.files[index].passes.size()) return;
+    const int progressAfter = entry->job.files[index].passes[pass].progressAfter;
     for (auto& running : m_running) {
         if (running->jobId != id || running->index != index) continue;
         running->inPass = false;
         running->passesEnded = pass + 1;
         running->valueAfter = progressAfter;
     }
-    if (Entry* entry = entryOf(id)) m_listener.passEnded(entry->job, entry->job.files[index], pass, progressAfter);
+    m_listener.passEnded(entry->job, entry->job.files[index], pass, progressAfter);
 }
 
 void JobQueue::progressRead(const std::string& id, std::size_t index, std::size_t pass, const ProgressReading& reading)
 {
     for (auto& running : m_running)
-        if (running->jobId == id && running->index == index && running->inPass && running->pass == pass)
+        if (running->jobId == id && running->index == index && running->inPass && running->pass == pass) {
             running->reading = reading;
+            const Entry* entry = entryOf(id);
+            if (!entry) continue;
+            const PlannedFile& file = entry->job.files[index];
+            const FileProgress at = runningFileProgress(
+                reading, file.durationSeconds, entry->job.audioOnly ? 0 : file.frameCount, pass, file.passes.size());
+            if (at.workSeconds > 0) m_meter.reading({id, index}, queueSeconds(), at.doneSeconds);
+        }
 }
 
 void JobQueue::partFileMade(const std::string& id, std::size_t index, const std::string& path,
@@ -589,6 +524,7 @@ void JobQueue::engineDone(const std::string& id, std::size_t index)
     // The next file's engine starts while this one's output is checked.
     for (auto& running : m_running)
         if (running->jobId == id && running->index == index) running->engineDone = true;
+    m_meter.engineEnded({id, index}, queueSeconds());
     schedule();
 }
 
@@ -597,14 +533,24 @@ void JobQueue::stalled(const std::string& id, std::size_t index, bool stalledNow
     if (Entry* entry = entryOf(id)) m_listener.fileStalled(entry->job, entry->job.files[index], stalledNow);
 }
 
-void JobQueue::fileFinished(const std::string& id, std::size_t index, PlannedFile result)
+void JobQueue::fileFinished(const std::string& id, std::size_t index, EndedFile ended)
 {
     std::erase_if(m_running, [&](const auto& r) { return r->jobId == id && r->index == index; });
+    const PlannedFile& result = ended.file;
+    const double work = result.durationSeconds * static_cast<double>(std::max<std::size_t>(result.passes.size(), 1));
+    m_meter.finished({id, index}, queueSeconds(),
+                     ended.end == FileEnd::Converted ? std::optional<double>{work} : std::nullopt);
     Entry* entry = entryOf(id);
-    if (!entry) return;
-    if (entry->interrupted && result.state == FileState::Stopped) setState(result, FileState::Interrupted);
-    placeFile(*entry, index, std::move(result));
-    recordFile(*entry, index);
+    // A file the Stop gave up already keeps what the Stop made of it.
+    if (!entry || index >= entry->job.files.size() || entry->job.files[index].isFinished()) return;
+    entry->runner->fileEnded(index);
+    const FileEnd end = entry->interrupted && ended.end == FileEnd::Stopped ? FileEnd::Interrupted : ended.end;
+    // The values the run changed; the state is the queue's to set.
+    const PlannedFile& file = entry->job.files[index];
+    ended.file.state = file.state;
+    ended.file.changedAt = file.changedAt;
+    placeFile(*entry, index, std::move(ended.file));
+    changeFile(*entry, index, stateAfter(end), true);
     m_listener.fileEnded(entry->job, entry->job.files[index]);
     schedule();
     finishIfDone(id);
@@ -616,7 +562,7 @@ void JobQueue::finishIfDone(const std::string& id)
     if (at == m_entries.end()) return;
     Entry& entry = **at;
     Job& job = entry.job;
-    if (entry.planningNow || entry.following) return;
+    if (entry.planningNow || entry.runner->following()) return;
     if (!std::all_of(job.files.begin(), job.files.end(), [](const auto& f) { return f.isFinished(); })) return;
 
     const bool stopped =
@@ -662,15 +608,12 @@ void JobQueue::stop(const std::string& id, bool interrupted)
 {
     Entry* entry = entryOf(id);
     if (!entry) return;
-    if (entry->batch && entry->submitted) {
-        if (interrupted && !entry->stopRequested && entry->job.goesOnWithoutOndrel()) {
-            leaveToCluster(id);
+    if (entry->runner->handedOver()) {
+        if (interrupted && !entry->stopRequested && entry->runner->canBeLeft(entry->job)) {
+            leave(id);
             return;
         }
-        // A file waiting there may be starting on its node this moment, so
-        // its name is not given back here: the follower hears how each
-        // task ended, and a task that never ran gives its name back then.
-        entry->batch->cancel = true;
+        entry->runner->stop();
         entry->stopRequested = true;
         entry->interrupted = entry->interrupted || interrupted;
         return;
@@ -678,8 +621,7 @@ void JobQueue::stop(const std::string& id, bool interrupted)
     entry->stopRequested = true;
     entry->interrupted = entry->interrupted || interrupted;
     entry->planning->stop();
-    for (auto& running : m_running)
-        if (running->jobId == id) running->control->stop();
+    entry->runner->stop();
     // A file not started has made nothing yet.
     for (std::size_t i = 0; i < entry->job.files.size(); ++i)
         if (entry->job.files[i].state == FileState::Pending)
@@ -690,12 +632,11 @@ void JobQueue::stop(const std::string& id, bool interrupted)
 bool JobQueue::stopFile(const std::string& id, std::size_t index, bool remove)
 {
     Entry* entry = entryOf(id);
-    if (!entry || entry->batch || index >= entry->job.files.size()) return false;
+    if (!entry || !entry->runner->stopsFilesOneByOne() || index >= entry->job.files.size()) return false;
     PlannedFile& file = entry->job.files[index];
     if (file.state == FileState::Running) {
         if (remove) return false;
-        for (auto& running : m_running)
-            if (running->jobId == id && running->index == index) running->control->stop();
+        entry->runner->stopFile(index);
         return true;
     }
     if (file.state != FileState::Pending) return false;
@@ -726,23 +667,18 @@ void JobQueue::pause()
 {
     if (m_paused) return;
     m_paused = true;
-    for (auto& running : m_running) {
-        running->control->pause();
-        running->pausedAt = QueueClock::now();
-    }
+    m_meter.pause(queueSeconds());
+    for (auto& entry : m_entries)
+        entry->runner->pause();
 }
 
 void JobQueue::resume()
 {
     if (!m_paused) return;
     m_paused = false;
-    const auto now = QueueClock::now();
-    for (auto& running : m_running) {
-        running->control->resume();
-        // Paused time is no working time for the rate.
-        if (running->pausedAt != QueueClock::time_point{}) running->passStarted += now - running->pausedAt;
-        running->pausedAt = {};
-    }
+    m_meter.resume(queueSeconds());
+    for (auto& entry : m_entries)
+        entry->runner->resume();
     schedule();
 }
 
@@ -750,7 +686,6 @@ QueueProgress JobQueue::readProgress() const
 {
     QueueProgress progress;
     std::vector<FileProgress> files;
-    const auto now = QueueClock::now();
     for (const auto& entry : m_entries) {
         const Job& job = entry->job;
         if (job.kind == JobKind::Preview) continue;
@@ -783,15 +718,13 @@ QueueProgress JobQueue::readProgress() const
             const std::size_t i = r->index;
             const PlannedFile& file = job.files[i];
             const std::size_t pass = r->pass;
-            const auto until = m_paused ? r->pausedAt : now;
-            const double elapsed = std::chrono::duration<double>(until - r->passStarted).count();
             // Between passes, and while the output is checked, the log is gone:
             // the file stands where its last pass left it.
             const ProgressReading reading = r->inPass ? r->reading : ProgressReading{};
             const std::size_t passesDone = r->inPass ? pass : r->passesEnded;
-            const FileProgress numbers =
-                runningFileProgress(reading, file.durationSeconds, job.audioOnly ? 0 : file.frameCount, passesDone,
-                                    file.passes.size(), elapsed);
+            FileProgress numbers = runningFileProgress(
+                reading, file.durationSeconds, job.audioOnly ? 0 : file.frameCount, passesDone, file.passes.size());
+            numbers.rate = m_meter.fileRate({job.id, i});
             files.push_back(numbers);
 
             ProgressInputs inputs;
@@ -811,7 +744,7 @@ QueueProgress JobQueue::readProgress() const
             progress.rows.push_back(std::move(row));
         }
     }
-    progress.estimate = estimateQueue(files);
+    progress.estimate = estimateQueue(files, m_simultaneous, m_meter.slotRate());
     progress.estimate.paused = m_paused;
     return progress;
 }

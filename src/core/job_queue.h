@@ -8,7 +8,9 @@
 #include "core/executor.h"
 #include "core/file_execution.h"
 #include "core/job.h"
+#include "core/job_runner.h"
 #include "core/queue_progress.h"
+#include "core/throughput_meter.h"
 
 #include <atomic>
 #include <chrono>
@@ -23,6 +25,7 @@ namespace ondrel {
 
 class HeldFolder;
 class JobJournal;
+struct FilePlan;
 struct FileTally;
 
 // Hears of the queue's jobs, on the main thread.
@@ -56,7 +59,9 @@ struct QueueProgress {
     QueueEstimate estimate; // over every conversion in the queue
 };
 
-class JobQueue {
+// Each job has a runner (core/job_runner.h) that runs its files here or on
+// a cluster; the queue hears of them through RunnerEvents.
+class JobQueue : private RunnerEvents {
   public:
     using Poster = std::function<void(std::function<void()>)>;
 
@@ -133,34 +138,42 @@ class JobQueue {
   private:
     struct Entry;
     struct Running;
-    class Mailbox;
+    using Mailbox = WorkerMailbox;
 
     Entry* entryOf(const std::string& id) const;
     std::string enter(Job job, std::string& failure);
     void startPlanning(Entry& entry, std::size_t firstToHand);
-    void filePlanned(const std::string& id, PlannedFile file);
+    void filePlanned(const std::string& id, FilePlan plan);
     void planningEnded(const std::string& id, bool complete);
     void schedule();
     void startFile(Entry& entry, std::size_t index);
+    // The queue's side of a file starting, here or on a cluster's node.
+    void fileStarting(Entry& entry, std::size_t index);
     std::string folderFor(const RunRequest& request, const std::string& id, JobKind kind) const;
-    void startBatch(Entry& entry, Job handedOver);
-    void batchFileStarted(const std::string& id, std::size_t index);
+    std::unique_ptr<JobRunner> runnerFor(const Job& job);
+    RunnerEvents& events() { return *this; }
     void addJoinedFile(Entry& entry);
-    void joinedFilePlanned(const std::string& id, std::size_t index, PlannedFile plan);
-    void batchFileEnded(const std::string& id, std::size_t index, PlannedFile result);
-    void batchEnded(const std::string& id);
-    void leaveToCluster(const std::string& id);
-    void passStarting(const std::string& id, std::size_t index, std::size_t pass);
-    void passEnded(const std::string& id, std::size_t index, std::size_t pass, int progressAfter);
-    void stalled(const std::string& id, std::size_t index, bool stalledNow);
-    void partFileMade(const std::string& id, std::size_t index, const std::string& path, const FileIdentity& identity);
-    void progressRead(const std::string& id, std::size_t index, std::size_t pass, const ProgressReading& reading);
-    void engineDone(const std::string& id, std::size_t index);
-    void fileFinished(const std::string& id, std::size_t index, PlannedFile result);
+    // The job goes on on its cluster without this Ondrel.
+    void leave(const std::string& id);
+    // RunnerEvents
+    void fileStartedThere(const std::string& id, std::size_t index) override;
+    void passStarting(const std::string& id, std::size_t index, std::size_t pass) override;
+    void passEnded(const std::string& id, std::size_t index, std::size_t pass) override;
+    void progressRead(const std::string& id, std::size_t index, std::size_t pass,
+                      const ProgressReading& reading) override;
+    void stalled(const std::string& id, std::size_t index, bool stalledNow) override;
+    void partFileMade(const std::string& id, std::size_t index, const std::string& path,
+                      const FileIdentity& identity) override;
+    void engineDone(const std::string& id, std::size_t index) override;
+    void fileFinished(const std::string& id, std::size_t index, EndedFile ended) override;
+    void submitted(const std::string& id, const std::string& batchJob, const std::string& joinBatchJob) override;
+    void joinedFilePlanned(const std::string& id, std::size_t index, PlannedFile plan) override;
+    void runnerEnded(const std::string& id) override;
     void finishIfDone(const std::string& id);
     // The one place a job's or a file's state changes: stamped, and recorded
-    // in the journal as one short line.
-    void changeFile(Entry& entry, std::size_t index, FileState state);
+    // in the journal as one short line, or with the file's whole value when
+    // the change brought more than its state (planned, ended).
+    void changeFile(Entry& entry, std::size_t index, FileState state, bool recordWholeFile = false);
     // A file's whole value in its place (index is the job's next file for a
     // file planned now), keeping the job's counts.
     void placeFile(Entry& entry, std::size_t index, PlannedFile value);
@@ -188,6 +201,7 @@ class JobQueue {
     bool m_paused = false;
     std::vector<std::unique_ptr<Entry>> m_entries; // in the order they were added
     std::vector<std::unique_ptr<Running>> m_running;
+    ThroughputMeter m_meter;                                       // the running conversions' rates, for the estimate
     std::map<std::string, std::unique_ptr<HeldFolder>> m_previews; // finished previews by folder
 };
 

@@ -135,7 +135,7 @@ std::string JobQueue::resume(Job job, std::string& failure)
         return {};
     }
     auto entry = std::make_unique<Entry>();
-    if (job.request.cluster.slurm) entry->batch = std::make_shared<BatchControl>();
+    entry->runner = runnerFor(job);
     entry->job = std::move(job);
     entry->folder = std::move(folderHeld);
     entry->journaled = m_journal != nullptr;
@@ -170,7 +170,7 @@ std::string JobQueue::follow(Job job, std::string& failure)
     for (PlannedFile& file : job.files)
         if (file.state == FileState::Running) setState(file, FileState::Pending);
     auto entry = std::make_unique<Entry>();
-    entry->batch = std::make_shared<BatchControl>();
+    entry->runner = std::make_unique<BatchRunner>(m_mailbox, events(), m_batch);
     entry->job = std::move(job);
     entry->folder = std::move(folder);
     entry->journaled = m_journal != nullptr;
@@ -181,7 +181,7 @@ std::string JobQueue::follow(Job job, std::string& failure)
     if (added.journaled) m_journal->begin(handedOver);
     for (const PlannedFile& file : added.job.files)
         m_listener.filePlanned(added.job, file);
-    startBatch(added, handedOver);
+    added.runner->startJob(handedOver);
     return id;
 }
 

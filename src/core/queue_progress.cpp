@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
+#include <functional>
 
 namespace ondrel {
 
 FileProgress runningFileProgress(const ProgressReading& reading, double durationSeconds, double frameCount,
-                                 std::size_t pass, std::size_t passes, double elapsedSeconds)
+                                 std::size_t pass, std::size_t passes)
 {
     FileProgress file;
     file.phase = FileProgress::Phase::Running;
@@ -17,18 +18,10 @@ FileProgress runningFileProgress(const ProgressReading& reading, double duration
     if (!position && frameCount > 0) position = reading.frames / frameCount * durationSeconds;
     const double reached = std::clamp(position.value_or(0.0), 0.0, durationSeconds);
     file.doneSeconds = static_cast<double>(pass) * durationSeconds + reached;
-
-    if (reading.speed && *reading.speed > 0) {
-        file.rate = *reading.speed;
-    } else if (reading.fps && *reading.fps > 0 && frameCount > 0) {
-        file.rate = *reading.fps * durationSeconds / frameCount;
-    } else if (reached > 0 && elapsedSeconds > 0) {
-        file.rate = reached / elapsedSeconds;
-    }
     return file;
 }
 
-QueueEstimate estimateQueue(const std::vector<FileProgress>& files)
+QueueEstimate estimateQueue(const std::vector<FileProgress>& files, int slots, std::optional<double> slotRate)
 {
     QueueEstimate estimate;
     double knownWork = 0;
@@ -42,9 +35,9 @@ QueueEstimate estimateQueue(const std::vector<FileProgress>& files)
     // A file whose length the probe could not tell is taken as long as the others.
     const double typicalWork = knownFiles > 0 ? knownWork / knownFiles : 0;
 
-    double workLeft = 0;
-    double totalRate = 0;
-    double slowest = 0;
+    // When each slot comes free, as a heap of the soonest.
+    std::vector<double> freeAt;
+    std::vector<double> waitingWork;
     bool known = true;
     for (const auto& file : files) {
         switch (file.phase) {
@@ -53,29 +46,35 @@ QueueEstimate estimateQueue(const std::vector<FileProgress>& files)
             break;
         case FileProgress::Phase::Waiting:
             estimate.waiting += file.files;
-            workLeft += file.workSeconds > 0 ? file.workSeconds : typicalWork * file.files;
+            waitingWork.insert(waitingWork.end(), static_cast<std::size_t>(std::max(file.files, 0)),
+                               file.workSeconds > 0 ? file.workSeconds / file.files : typicalWork);
             break;
         case FileProgress::Phase::Running: {
             ++estimate.running;
             const double left = std::max(0.0, file.workSeconds - file.doneSeconds);
-            // A file whose passes are done is only being checked.
+            // A file whose passes are done is only being checked, and takes no slot.
             if (file.workSeconds > 0 && left <= 0) break;
             if (!file.rate || *file.rate <= 0 || file.workSeconds <= 0) {
                 known = false;
                 break;
             }
-            workLeft += left;
-            totalRate += *file.rate;
-            slowest = std::max(slowest, left / *file.rate);
+            freeAt.push_back(left / *file.rate);
             break;
         }
         }
     }
-    if (estimate.running == 0 && estimate.waiting > 0) known = false;
-    if (known && typicalWork <= 0 && estimate.waiting > 0) known = false;
+    if (!waitingWork.empty() && (!slotRate || *slotRate <= 0 || typicalWork <= 0)) known = false;
     if (!known) return estimate;
-    const double together = totalRate > 0 ? workLeft / totalRate : 0;
-    const double seconds = std::max(slowest, together);
+
+    freeAt.resize(std::max(freeAt.size(), static_cast<std::size_t>(std::max(slots, 1))), 0.0);
+    const auto sooner = std::greater<>{};
+    std::make_heap(freeAt.begin(), freeAt.end(), sooner);
+    for (const double work : waitingWork) {
+        std::pop_heap(freeAt.begin(), freeAt.end(), sooner);
+        freeAt.back() += work / *slotRate;
+        std::push_heap(freeAt.begin(), freeAt.end(), sooner);
+    }
+    const double seconds = *std::max_element(freeAt.begin(), freeAt.end());
     if (std::isfinite(seconds)) estimate.secondsRemaining = seconds;
     return estimate;
 }

@@ -15,9 +15,9 @@ struct FileProgress {
     enum class Phase { Waiting, Running, Done } phase = Phase::Waiting;
     double workSeconds = 0;     // media seconds to process over all its passes; 0 when unknown
     double doneSeconds = 0;     // of those, processed so far
-    std::optional<double> rate; // media seconds processed per second, while it runs
+    std::optional<double> rate; // media seconds processed per second of working time, while it runs
     // How many files this stands for: files waiting or done count together,
-    // workSeconds then being theirs in all.
+    // workSeconds then being theirs in all, shared evenly.
     int files = 1;
 };
 
@@ -30,16 +30,16 @@ struct QueueEstimate {
     int total() const { return done + running + waiting; }
 };
 
-// A running file's numbers from its engine's last status update. The pass
-// is counted from 0; elapsedSeconds is the pass's running time, for engines
-// that report neither speed nor frame rate.
+// A running file's numbers from its engine's last status update; the pass
+// is counted from 0. Its rate is measured apart (ThroughputMeter).
 FileProgress runningFileProgress(const ProgressReading& reading, double durationSeconds, double frameCount,
-                                 std::size_t pass, std::size_t passes, double elapsedSeconds);
+                                 std::size_t pass, std::size_t passes);
 
-// The time until every file has ended, if the files that run keep their
-// rates: no sooner than the slowest running file ends, and no sooner than
-// all the work left divided by the rate of all that run together.
-QueueEstimate estimateQueue(const std::vector<FileProgress>& files);
+// The time until every file has ended, if the files keep their rates: each
+// running file goes on at its own rate, and each waiting file, in list
+// order, takes the first of the slots (the files converted at once) to come
+// free and goes at slotRate there.
+QueueEstimate estimateQueue(const std::vector<FileProgress>& files, int slots, std::optional<double> slotRate);
 
 // "4:10", "1:02:03".
 std::string clockText(double seconds);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace ondrel {
@@ -20,14 +21,6 @@ std::string replaced(std::string text, std::string_view what, std::string_view w
     for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
         text.replace(at, what.size(), with);
     return text;
-}
-
-// The probe spells bit-rate units "kb/s" and "Mb/s" since its 2017 releases;
-// the panel keeps the "Kbps" and "Mbps" it has always shown.
-std::string inPanelUnits(std::string value)
-{
-    value = replaced(std::move(value), "kb/s", "Kbps");
-    return replaced(std::move(value), "Mb/s", "Mbps");
 }
 
 int entryNumber(std::string_view piece)
@@ -84,9 +77,28 @@ std::string containerLengthShown(std::string value)
 
 std::string bitRateShown(std::string value)
 {
-    value = withoutBlanks(inPanelUnits(std::move(value)));
-    value = replaced(std::move(value), "Kbps", " Kbps");
-    return replaced(std::move(value), "Mbps", " Mbps");
+    // The probe groups digits with blanks and spells its units in two ways
+    // ("1 536 kb/s", "152 b/s", "12.3 Mb/s"); Ondrel writes every rate as its
+    // own fields do, the number whole and one blank before the unit: "1536 Kbps".
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kUnits{{
+        {"b/s", "bps"},
+        {"bps", "bps"},
+        {"kb/s", "Kbps"},
+        {"Kb/s", "Kbps"},
+        {"kbps", "Kbps"},
+        {"Kbps", "Kbps"},
+        {"Mb/s", "Mbps"},
+        {"Mbps", "Mbps"},
+        {"Gb/s", "Gbps"},
+        {"Gbps", "Gbps"},
+    }};
+    const std::string compact = withoutBlanks(value);
+    const auto unitAt = compact.find_first_not_of("0123456789.");
+    if (unitAt == 0 || unitAt == std::string::npos) return compact;
+    const std::string_view unit = std::string_view{compact}.substr(unitAt);
+    for (const auto& [probes, ours] : kUnits)
+        if (unit == probes) return compact.substr(0, unitAt) + " " + std::string{ours};
+    return value; // a form the probe never wrote before: as it is
 }
 
 std::string sizeShown(std::string value)
@@ -227,7 +239,7 @@ MediaInformation parseMediaInformation(std::string_view probeOutput)
             info.audioChannels = value;
             break;
         case 15:
-            info.audioBitRate = inPanelUnits(value);
+            info.audioBitRate = bitRateShown(value);
             break;
         case 16:
             rotation = withoutBlanks(value);

@@ -51,6 +51,7 @@ MediaInformation parseMediaInformation(std::string_view probeOutput);
 
 // Each rewrite of one entry's value, by its entry number.
 std::string containerLengthShown(std::string value);
+// Every bit rate, the container's, the picture's and the sound's: "1536 Kbps".
 std::string bitRateShown(std::string value);
 std::string sizeShown(std::string value);
 std::string videoCodecShown(const std::string& value);

@@ -3,6 +3,7 @@
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
+#include <regex>
 
 namespace ondrel {
 namespace {
@@ -50,6 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"BitsPerPixel", "Video11:0.206,", &M::bitsPerPixel, "0.206"},
         RewriteCase{"AudioValuesUnchanged", "Audio12:AAC LC,Audio13:44.1 kHz,", &M::audioSampleRate, "44.1 kHz"},
         RewriteCase{"AudioBitRateInThePanelsUnits", "Audio15:70.3 kb/s,", &M::audioBitRate, "70.3 Kbps"},
+        RewriteCase{"AudioBitRateBlanksGo", "Audio15:1 536 kb/s,", &M::audioBitRate, "1536 Kbps"},
+        RewriteCase{"BitsPerSecondKeepTheirBlank", "Genrl03:152 b/s,", &M::containerBitRate, "152 bps"},
+        RewriteCase{"UnknownBitRateFormStays", "Video06:Variable,", &M::videoBitRate, "Variable"},
         RewriteCase{"FirstSoundStreamIsShown", "Audio12:AAC,Audio13:48.0 kHz,Audio12:AC-3,Audio13:32.0 kHz,",
                     &M::audioSampleRate, "48.0 kHz"},
         RewriteCase{"FirstVideoStreamIsShown",
@@ -145,6 +149,23 @@ TEST(MediaInformationCliTest, SoundFileUnderANameThatIsNotUtf8)
     EXPECT_NE(result.out.find("Audio\n  Codec:        \u03bc-law\n"), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find("Video"), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find("Subtitles"), std::string::npos) << result.out;
+}
+
+TEST(MediaInformationCliTest, EveryBitRateIsWrittenAlike)
+{
+    TempHome home;
+    // 24-bit stereo at 48 kHz: 2304 kb/s, which the probe writes "2 304 kb/s".
+    const std::string source = home.dir("src") + "/studio.wav";
+    ASSERT_TRUE(
+        ShellRunner::run("ffmpeg -v error -y -f lavfi -i sine=duration=1 -ac 2 -ar 48000 -c:a pcm_s24le '" + source + "'")
+            .succeeded());
+    const auto result = test::runCli({"--info", source});
+    ASSERT_EQ(result.status, 0) << result.err;
+    // The container's rate is the sound's and a little for the header.
+    EXPECT_TRUE(std::regex_search(result.out, std::regex{"Container\n(  .*\n)*  Bit Rate:     230[0-9] Kbps\n"}))
+        << result.out;
+    EXPECT_NE(result.out.find("  Bit Rate:     2304 Kbps\n", result.out.find("Audio\n")), std::string::npos)
+        << result.out;
 }
 
 TEST(MediaInformationCliTest, RotatedClipWithSubtitles)

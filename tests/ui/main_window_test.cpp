@@ -407,7 +407,9 @@ void MainWindowTest::convertFillsEveryCircleAndNotifies()
     f.window().convertToolbar();
     QVERIFY(f.window().controller().pleaseWait());
     QCOMPARE(f.window().action("convert")->text(), QString("Stop"));
-    QVERIFY(!f.window().action("addFiles")->isEnabled());
+    // Files added now join the run; the list itself stays as it is.
+    QVERIFY(f.window().action("addFiles")->isEnabled());
+    QVERIFY(!f.window().action("removeAll")->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 120000);
     for (std::size_t i = 0; i < sources.size(); ++i) {
         const auto& progress = f.window().controller().sources().at(i).progress;
@@ -501,9 +503,8 @@ void MainWindowTest::stopMidRunLeavesNoOutput()
     triggerMenuItem(f.window().qualityMenu(), "High");
     QTRY_VERIFY_WITH_TIMEOUT(!f.window().statusLabel().isVisible(), 30000); // the thumbnail is in
     f.window().convertToolbar();
-    QTRY_VERIFY_WITH_TIMEOUT(f.window().statusLabel().text().contains("remaining") ||
-                                 f.window().statusLabel().text() == "Calculating...",
-                             30000);
+    // Under way: the status counts the file running, with its estimate once one is measured.
+    QTRY_VERIFY_WITH_TIMEOUT(f.window().statusLabel().text().contains("1 running"), 30000);
     QString statusWhileAlerting;
     f.alerts.onShow = [&](const Alert& alert) {
         if (alert.title == "Conversion stopped...") statusWhileAlerting = f.window().statusLabel().text();
