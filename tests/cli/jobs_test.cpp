@@ -300,6 +300,7 @@ TEST(JobsTest, ClosedTerminalLeavesTheJobToBeContinued)
     EXPECT_TRUE(test::waitFor([&] { return noneRuns(children); }, kPatience));
 
     const auto queue = test::runCli({"--queue"});
+    ASSERT_EQ(queue.status, 0) << queue.err;
     EXPECT_NE(queue.out.find("interrupted"), std::string::npos) << queue.out;
     EXPECT_EQ(test::filesIn(home.videos()), std::vector<std::string>{"a.mkv"});
 }
