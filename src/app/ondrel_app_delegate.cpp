@@ -69,6 +69,11 @@ class OndrelAppDelegate::Listener final : public JobListener {
 
     void filePlanned(const Job& job, const PlannedFile& file) override
     {
+        // Not inside the queue's own call: moving a file changes its job.
+        if (m_owner.m_rechosenRows.contains(file.item.row))
+            m_owner.m_platform.postToMain([alive = m_owner.m_alive, owner = &m_owner] {
+                if (*alive) owner->moveRechosenRows();
+            });
         if (m_owner.m_listener) m_owner.m_listener->filePlanned(job, file);
     }
 
@@ -426,8 +431,12 @@ void OndrelAppDelegate::convertToolbar(ConvertSender sender, int selectedRow)
         m_runFormat = request.settings.format;
         m_panel.pleaseWaitDisable();
     }
+    if (!preview) markQueuedRows(request);
     m_platform.windowChanged();
-    if (!startJob(preview ? JobKind::Preview : JobKind::Conversion, std::move(request))) abandonStart(preview);
+    if (!startJob(preview ? JobKind::Preview : JobKind::Conversion, std::move(request)))
+        abandonStart(preview);
+    else if (!preview)
+        allowChoicesDuringRun();
 }
 
 void OndrelAppDelegate::abandonStart(bool preview)
@@ -438,7 +447,8 @@ void OndrelAppDelegate::abandonStart(bool preview)
         if (m_join.step() != JoinFlow::Step::None && m_join.finish(failed)) m_panel.applyFlag(Field::JoinVideos, false);
         m_pleaseWait = false;
         m_window.converting = false;
-        if (m_panel.isFrozen()) m_panel.pleaseWaitEnable(m_runFormat);
+        if (m_panel.isHeldForRun()) m_panel.pleaseWaitEnable(m_runFormat);
+        forgetQueuedRows();
     }
     m_lastReport = failed;
     m_platform.windowChanged();
@@ -569,6 +579,13 @@ void OndrelAppDelegate::finishRun(RunReport report, bool preview)
     }
     // Another conversion still runs (resumed jobs queue one after the other).
     const bool more = !m_conversionJobs.empty();
+    // A job whose files all left it (taken out of the queue, or given another
+    // Format) has nothing to tell while the run goes on.
+    if (more && std::all_of(report.files.begin(), report.files.end(),
+                            [](const FileResult& file) { return file.outcome == FileOutcome::PassedOver; })) {
+        m_platform.windowChanged();
+        return;
+    }
     m_window.converting = more;
     // In view before the alerts, which say the same in more words.
     const std::string status = endOfRunStatus(report);
@@ -586,7 +603,8 @@ void OndrelAppDelegate::finishRun(RunReport report, bool preview)
         m_platform.windowChanged();
     });
     if (!more) {
-        if (m_panel.isFrozen()) m_panel.pleaseWaitEnable(m_runFormat);
+        if (m_panel.isHeldForRun()) m_panel.pleaseWaitEnable(m_runFormat);
+        forgetQueuedRows();
         m_pleaseWait = false;
         m_queue->resume();
     }

@@ -17,9 +17,11 @@
 #include "settings/settings_model.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 namespace ondrel {
 
@@ -95,10 +97,16 @@ class OndrelAppDelegate {
     int followClusterJobs(const std::string& onlyId = {});
 
     // While a conversion runs, files listed since join the queue as a job of
-    // their own, with the run's Format, Quality and destination. Not during a
-    // join, whose steps are one output, nor when no conversion runs.
+    // their own, with the run's destination and the Format, Quality and
+    // options chosen now: the panel stays free for them, and what is chosen
+    // changes no job already in the queue. Not during a join, whose steps are
+    // one output, nor when no conversion runs.
     bool canAddDuringRun() const;
     bool convertAddedFiles(const std::vector<std::string>& paths);
+    // The rows given whose files still wait in the queue leave their jobs and
+    // convert with the Format, Quality and options chosen now, as a job of
+    // their own; a running or finished row keeps what it has. How many went.
+    int convertWaitingRowsWithChoice(const std::vector<int>& rows);
 
     // The queue window. The jobs in the queue now, in the order added.
     std::vector<const Job*> liveJobs() const { return m_queue->jobs(); }
@@ -152,6 +160,27 @@ class OndrelAppDelegate {
     bool startJob(JobKind kind, RunRequest request);
     // Rows of the list converted with a request like base: a job of their own.
     bool convertRows(RunRequest base, const std::vector<std::string>& paths);
+    // The conversion added last of those under way; null when none is.
+    const Job* latestConversion() const;
+    // The request files added now convert with; none, after an alert, when
+    // the engine cannot make what is chosen.
+    std::optional<RunRequest> requestForAdditions();
+    // Once a run that takes added files has started, the choices are free for them.
+    void allowChoicesDuringRun();
+    // Each row of the request shows the Format and Quality it converts to
+    // until the run ends.
+    void markQueuedRows(const RunRequest& request);
+    void forgetQueuedRows();
+    // The files of rows that have not started, by row: the job of each, and
+    // its index there once planned.
+    struct WaitingFile {
+        std::string jobId;
+        std::optional<std::size_t> index;
+    };
+    std::unordered_map<int, WaitingFile> waitingFiles() const;
+    // The rows given another choice whose files are planned by now leave
+    // their jobs for new ones.
+    void moveRechosenRows();
     // A job from the journal taken up again: its sources listed, the window converting.
     void listJobSources(Job& job);
     // A job that could not start: the window is free again and the run failed.
@@ -204,6 +233,9 @@ class OndrelAppDelegate {
     std::string m_tempDirectory;
     std::string m_runFormat; // the Format of the run that froze the panel
     std::optional<RunReport> m_lastReport;
+    // Rows given another Format or Quality during the run, with the request
+    // each converts with, until their files are planned and can move.
+    std::map<int, RunRequest> m_rechosenRows;
     std::vector<Job> m_journalJobs;
     bool m_journalJobsStale = true;
     std::function<void(const RunReport&)> m_runEnded;

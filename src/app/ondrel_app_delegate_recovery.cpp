@@ -90,6 +90,7 @@ void OndrelAppDelegate::listJobSources(Job& job)
     m_window.converting = true;
     m_runFormat = job.request.settings.format;
     m_panel.pleaseWaitDisable();
+    markQueuedRows(job.request);
     journal();
 }
 
@@ -106,6 +107,7 @@ bool OndrelAppDelegate::resumeJob(Job job)
         return false;
     }
     if (m_queue->find(id)) m_conversionJobs.insert(id);
+    allowChoicesDuringRun();
     m_window.badge = std::to_string(filesLeft());
     m_platform.windowChanged();
     return true;
@@ -128,6 +130,7 @@ int OndrelAppDelegate::followClusterJobs(const std::string& onlyId)
         ++followed;
         if (m_queue->find(id)) m_conversionJobs.insert(id);
     }
+    allowChoicesDuringRun();
     if (!jobs.empty() && followed == 0 && m_conversionJobs.empty()) finishRun({}, false);
     m_platform.windowChanged();
     return followed;

@@ -1,31 +1,158 @@
 // The controller's part in the queue window and in files added while a
-// conversion runs: each becomes a job of the queue like any other.
+// conversion runs: each becomes a job of the queue like any other, with the
+// Format and Quality chosen for it.
+#include "app/engine_check.h"
 #include "app/engine_installer.h"
 #include "app/ondrel_app_delegate.h"
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace ondrel {
 
 bool OndrelAppDelegate::canAddDuringRun() const
 {
-    if (!m_window.converting || m_dryRun || m_join.step() != JoinFlow::Step::None) return false;
-    return std::any_of(m_conversionJobs.begin(), m_conversionJobs.end(), [this](const std::string& id) {
-        const Job* job = m_queue->find(id);
-        return job && job->kind == JobKind::Conversion;
-    });
+    return m_window.converting && !m_dryRun && m_join.step() == JoinFlow::Step::None && latestConversion();
+}
+
+const Job* OndrelAppDelegate::latestConversion() const
+{
+    const Job* latest = nullptr;
+    for (const auto& id : m_conversionJobs)
+        if (const Job* job = m_queue->find(id); job && job->kind == JobKind::Conversion) latest = job;
+    return latest;
+}
+
+void OndrelAppDelegate::allowChoicesDuringRun()
+{
+    // What is chosen from now on is for the files added next; the jobs in the
+    // queue keep the requests they were given.
+    if (canAddDuringRun() && m_panel.isFrozen()) m_panel.pleaseWaitEnableChoices(settings().format);
+}
+
+void OndrelAppDelegate::markQueuedRows(const RunRequest& request)
+{
+    for (const RunItem& item : request.items) {
+        if (item.passOver || item.row < 0 || static_cast<std::size_t>(item.row) >= m_sources.size()) continue;
+        SourceItem& row = m_sources.at(static_cast<std::size_t>(item.row));
+        row.queuedFormat = request.settings.format;
+        row.queuedQuality = request.settings.quality;
+    }
+}
+
+void OndrelAppDelegate::forgetQueuedRows()
+{
+    m_rechosenRows.clear();
+    for (std::size_t i = 0; i < m_sources.size(); ++i) {
+        m_sources.at(i).queuedFormat.clear();
+        m_sources.at(i).queuedQuality.clear();
+    }
+}
+
+std::optional<RunRequest> OndrelAppDelegate::requestForAdditions()
+{
+    const Job* latest = latestConversion();
+    if (!latest) return std::nullopt;
+    // The destination, engine and folders stay the run's; the Format,
+    // Quality and options are the panel's, unless it has none chosen (a
+    // resumed job's window). A join takes the whole list at Convert, so Join
+    // ticked now is for the next run, not for these files.
+    RunRequest request = latest->request;
+    if (!settings().isIncomplete()) {
+        request.settings = settings();
+        request.settings.joinVideos = false;
+        request.routingFormat = request.settings.format;
+    }
+    if (const auto engine = EngineIdentityCache::of(request.enginePath)) {
+        if (const auto refusal = missingEncoderAlert(request.settings, *engine)) {
+            m_platform.showAlert(*refusal);
+            return std::nullopt;
+        }
+    }
+    return request;
 }
 
 bool OndrelAppDelegate::convertAddedFiles(const std::vector<std::string>& paths)
 {
     if (paths.empty() || !canAddDuringRun()) return false;
-    // The panel is frozen during the run, so the run's own request is the
-    // one the added files convert with: its Format, Quality and destination.
-    const Job* running = nullptr;
-    for (const auto& id : m_conversionJobs)
-        if (const Job* job = m_queue->find(id); job && job->kind == JobKind::Conversion) running = job;
-    return running && convertRows(running->request, paths);
+    auto request = requestForAdditions();
+    return request && convertRows(std::move(*request), paths);
+}
+
+std::unordered_map<int, OndrelAppDelegate::WaitingFile> OndrelAppDelegate::waitingFiles() const
+{
+    std::unordered_map<int, WaitingFile> waiting;
+    for (const std::string& id : m_conversionJobs) {
+        const Job* job = m_queue->find(id);
+        if (!job || job->kind != JobKind::Conversion) continue;
+        std::unordered_set<int> planned;
+        for (std::size_t i = 0; i < job->files.size(); ++i) {
+            const PlannedFile& file = job->files[i];
+            if (file.joinedFile) continue;
+            planned.insert(file.item.row);
+            // A row is pending in one job at most; the jobs it left passed it over.
+            if (file.state == FileState::Pending) waiting[file.item.row] = {id, i};
+        }
+        if (job->planned) continue;
+        for (const RunItem& item : job->request.items)
+            if (!item.passOver && !planned.contains(item.row)) waiting.try_emplace(item.row, WaitingFile{id, {}});
+    }
+    return waiting;
+}
+
+int OndrelAppDelegate::convertWaitingRowsWithChoice(const std::vector<int>& rows)
+{
+    if (rows.empty() || !canAddDuringRun() || settings().isIncomplete()) return 0;
+    const auto waiting = waitingFiles();
+    std::optional<RunRequest> request;
+    int taken = 0;
+    for (const int row : rows) {
+        const auto file = waiting.find(row);
+        if (file == waiting.end()) continue;
+        // Asked once, and before anything is taken out of its job.
+        if (!request && !(request = requestForAdditions())) return 0;
+        const Job* job = m_queue->find(file->second.jobId);
+        if (!job || job->request.settings == request->settings) {
+            m_rechosenRows.erase(row);
+            continue;
+        }
+        // A file still being planned moves once its plan is there.
+        m_rechosenRows.insert_or_assign(row, *request);
+        ++taken;
+    }
+    moveRechosenRows();
+    return taken;
+}
+
+void OndrelAppDelegate::moveRechosenRows()
+{
+    const auto waiting = waitingFiles();
+    std::vector<std::pair<RunRequest, std::vector<std::string>>> moved;
+    for (auto it = m_rechosenRows.begin(); it != m_rechosenRows.end();) {
+        const auto file = waiting.find(it->first);
+        if (file != waiting.end() && !file->second.index) {
+            ++it;
+            continue;
+        }
+        const Job* job = file == waiting.end() ? nullptr : m_queue->find(file->second.jobId);
+        if (job && job->request.settings != it->second.settings) {
+            const std::size_t index = *file->second.index;
+            const std::string path = job->files[index].item.path;
+            // Passed over, not stopped: its row stays as it was, and the job
+            // it leaves reports nothing of it. The job may end here.
+            if (m_queue->stopFile(file->second.jobId, index, true)) {
+                auto group = std::find_if(moved.begin(), moved.end(),
+                                          [&](const auto& g) { return g.first.settings == it->second.settings; });
+                if (group == moved.end()) group = moved.insert(moved.end(), {std::move(it->second), {}});
+                group->second.push_back(path);
+            }
+        }
+        // Moved, started meanwhile, or no longer in the queue.
+        it = m_rechosenRows.erase(it);
+    }
+    for (auto& [request, paths] : moved)
+        convertRows(std::move(request), paths);
 }
 
 bool OndrelAppDelegate::convertRows(RunRequest base, const std::vector<std::string>& paths)
@@ -49,12 +176,16 @@ bool OndrelAppDelegate::convertRows(RunRequest base, const std::vector<std::stri
     if (!m_window.converting) {
         m_stopped = false;
         m_runFormat = base.settings.format;
-        if (!m_panel.isFrozen()) m_panel.pleaseWaitDisable();
+        if (!m_panel.isHeldForRun()) m_panel.pleaseWaitDisable();
     }
     m_pleaseWait = true;
     m_window.converting = true;
+    markQueuedRows(base);
     m_platform.windowChanged();
-    if (startJob(JobKind::Conversion, std::move(base))) return true;
+    if (startJob(JobKind::Conversion, std::move(base))) {
+        allowChoicesDuringRun();
+        return true;
+    }
     abandonStart(false);
     return false;
 }

@@ -15,7 +15,9 @@ bool SourceList::add(const std::string& path, bool isVolume)
     // one like "concat:a|b" as an address of its own.
     if (!path.starts_with('/')) return false;
     if (!isVolume && contains(path)) return false;
-    m_items.push_back({path, {}, {}});
+    SourceItem item;
+    item.path = path;
+    m_items.push_back(std::move(item));
     ++m_listed[path];
     return true;
 }

@@ -14,6 +14,9 @@ struct SourceItem {
     ODProgressIndicator progress;
     std::vector<std::string> engineErrors; // why its last conversion failed
     bool stalled = false;                  // its engine has reported nothing for a while
+    // What its conversion in the queue makes of it; empty while it is in none.
+    std::string queuedFormat;
+    std::string queuedQuality;
 };
 
 class SourceList {

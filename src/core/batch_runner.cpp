@@ -40,9 +40,9 @@ class BatchRelay final : public BatchListener {
             events.progressRead(id, index, pass, reading);
         });
     }
-    void fileEnded(std::size_t index, const PlannedFile& result) override
+    void fileEnded(std::size_t index, const EndedFile& ended) override
     {
-        post([index, result](RunnerEvents& events, const std::string& id) { events.fileFinished(id, index, result); });
+        post([index, ended](RunnerEvents& events, const std::string& id) { events.fileFinished(id, index, ended); });
     }
     void followed()
     {

@@ -190,15 +190,21 @@ std::optional<PlannedFile> readJoinedPlan(const std::string& jobFolder, std::siz
     return text ? plannedFileFromDocument(*text) : std::nullopt;
 }
 
-bool writeOutcome(const std::string& jobFolder, std::size_t index, const PlannedFile& result)
+// Written as the journal writes a file, its end as the state it leads to.
+bool writeOutcome(const std::string& jobFolder, std::size_t index, const EndedFile& ended)
 {
-    return writeAtomically(outcomePath(jobFolder, index), plannedFileDocument(result));
+    PlannedFile written = ended.file;
+    written.state = stateAfter(ended.end);
+    return writeAtomically(outcomePath(jobFolder, index), plannedFileDocument(written));
 }
 
-std::optional<PlannedFile> readOutcome(const std::string& jobFolder, std::size_t index)
+std::optional<EndedFile> readOutcome(const std::string& jobFolder, std::size_t index)
 {
     const auto text = readQuietly(outcomePath(jobFolder, index));
-    return text ? plannedFileFromDocument(*text) : std::nullopt;
+    auto file = text ? plannedFileFromDocument(*text) : std::nullopt;
+    if (!file) return std::nullopt;
+    const FileEnd end = endOf(file->state);
+    return EndedFile{end, std::move(*file)};
 }
 
 } // namespace cluster_files

@@ -53,8 +53,8 @@ std::optional<TaskStatus> readStatus(const std::string& jobFolder, std::size_t i
 bool writeJoinedPlan(const std::string& jobFolder, std::size_t index, const PlannedFile& plan);
 std::optional<PlannedFile> readJoinedPlan(const std::string& jobFolder, std::size_t index);
 
-bool writeOutcome(const std::string& jobFolder, std::size_t index, const PlannedFile& result);
-std::optional<PlannedFile> readOutcome(const std::string& jobFolder, std::size_t index);
+bool writeOutcome(const std::string& jobFolder, std::size_t index, const EndedFile& ended);
+std::optional<EndedFile> readOutcome(const std::string& jobFolder, std::size_t index);
 
 } // namespace cluster_files
 } // namespace ondrel

@@ -170,7 +170,7 @@ ConversionRun::ConversionRun(const RunRequest& request, const FormatFamily& fami
 {
 }
 
-bool ConversionRun::plan(const std::function<void(PlannedFile)>& planned, std::size_t firstToHand)
+bool ConversionRun::plan(const std::function<void(FilePlan)>& planned, std::size_t firstToHand)
 {
     CommandFragments fragments;
     m_family.presetAndOptions(m_request, fragments);
@@ -192,7 +192,7 @@ bool ConversionRun::plan(const std::function<void(PlannedFile)>& planned, std::s
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (m_probeControl && m_probeControl->stopRequested()) return false;
         const bool handOn = i >= firstToHand;
-        PlannedFile file =
+        FilePlan file =
             planOne(items[i], static_cast<int>(i), static_cast<int>(items.size()), fragments, summaries, handOn);
         if (m_probeControl && m_probeControl->stopRequested()) return false;
         if (handOn) planned(std::move(file));
@@ -200,23 +200,20 @@ bool ConversionRun::plan(const std::function<void(PlannedFile)>& planned, std::s
     return true;
 }
 
-PlannedFile ConversionRun::planOne(const RunItem& item, int listIndex, int listSize, CommandFragments& f,
-                                   Summaries& summaries, bool handOn)
+FilePlan ConversionRun::planOne(const RunItem& item, int listIndex, int listSize, CommandFragments& f,
+                                Summaries& summaries, bool handOn)
 {
     PlannedFile file;
     file.item = item;
     file.listIndex = listIndex;
     file.listSize = listSize;
     file.workFolder = workFolderOf(m_jobFolder, listIndex);
-    if (item.passOver) {
-        file.state = FileState::PassedOver;
-        return file;
-    }
-    if (auto refusal = sourceRefusal(item.path)) {
-        file.state = FileState::Failed;
-        file.engineErrors = {std::move(*refusal)};
-        return file;
-    }
+    const auto refused = [&file](std::string why) {
+        file.engineErrors = {std::move(why)};
+        return FilePlan{std::move(file), FileEnd::Failed};
+    };
+    if (item.passOver) return {std::move(file), FileEnd::PassedOver};
+    if (auto refusal = sourceRefusal(item.path)) return refused(std::move(*refusal));
 
     std::string name =
         m_request.preview ? std::string{kPreviewName} + f.fileExtension : outputNameFor(item.path, f.fileExtension);
@@ -262,26 +259,20 @@ PlannedFile ConversionRun::planOne(const RunItem& item, int listIndex, int listS
                                                         turned ? media.width : media.height)
                                           : std::nullopt) {
         file.output = output;
-        file.state = FileState::Failed;
-        file.engineErrors = {*refusal};
-        return file;
+        return refused(*refusal);
     }
 
     FileContext ctx{m_request, media, f, item.path, written};
     ctx.workFolder = file.workFolder;
     if (auto refusal = outputRefusal(ctx, m_family.isAudioOnly())) {
         file.output = output;
-        file.state = FileState::Failed;
-        file.engineErrors = {std::move(*refusal)};
-        return file;
+        return refused(std::move(*refusal));
     }
     m_family.perFile(ctx);
     if (auto refusal =
             conversionRefusal(m_request.settings.format, f, ctx.filters, m_family.isAudioOnly(), media)) {
         file.output = output;
-        file.state = FileState::Failed;
-        file.engineErrors = {std::move(*refusal)};
-        return file;
+        return refused(std::move(*refusal));
     }
     if (m_rateFromSource)
         f.aSampleRate = fmt::format("-ar {} ", media.audioSampleRate > 0 ? media.audioSampleRate : 48000);
@@ -319,14 +310,12 @@ PlannedFile ConversionRun::planOne(const RunItem& item, int listIndex, int listS
     for (const auto& [line, expectedOutput] : toCheck) {
         const auto fault = plannedCommandFault(*line, expectedOutput);
         if (!fault) continue;
-        file.state = FileState::Failed;
         file.exitStatus = -1;
-        file.engineErrors = {fmt::format("Ondrel made a faulty command for this file ({}), so it was not run. This "
-                                         "is a fault in Ondrel; please report it.",
-                                         *fault)};
-        break;
+        return refused(fmt::format("Ondrel made a faulty command for this file ({}), so it was not run. This is a "
+                                   "fault in Ondrel; please report it.",
+                                   *fault));
     }
-    return file;
+    return {std::move(file), std::nullopt};
 }
 
 } // namespace ondrel

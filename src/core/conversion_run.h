@@ -13,10 +13,18 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
 namespace ondrel {
+
+// A file as planning hands it on: its plan, or the end planning gave it
+// before anything ran (failed, with the reason in its errors, or passed over).
+struct FilePlan {
+    PlannedFile file;
+    std::optional<FileEnd> refused;
+};
 
 class ConversionRun {
   public:
@@ -32,7 +40,7 @@ class ConversionRun {
     // Hands each file on as soon as it has its plan; files before firstToHand
     // are planned again only for what they carry to the next (a resumed
     // job's plan is written down already). False when stopped before the end.
-    bool plan(const std::function<void(PlannedFile)>& planned, std::size_t firstToHand = 0);
+    bool plan(const std::function<void(FilePlan)>& planned, std::size_t firstToHand = 0);
 
     // The folder a file of the job works in.
     static std::string workFolderOf(const std::string& jobFolder, int listIndex);
@@ -40,8 +48,8 @@ class ConversionRun {
   private:
     class Summaries;
 
-    PlannedFile planOne(const RunItem& item, int listIndex, int listSize, CommandFragments& fragments,
-                        Summaries& summaries, bool handOn);
+    FilePlan planOne(const RunItem& item, int listIndex, int listSize, CommandFragments& fragments,
+                     Summaries& summaries, bool handOn);
 
     const RunRequest& m_request;
     const FormatFamily& m_family;

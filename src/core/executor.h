@@ -63,6 +63,7 @@ class LocalExecutor final : public Executor {
 
 struct Job;
 struct PlannedFile;
+struct EndedFile;
 
 // What a batch system is told while it runs a job's files, from any thread.
 struct BatchControl {
@@ -83,9 +84,10 @@ class BatchListener {
     virtual void passEnded(std::size_t /*index*/, std::size_t /*pass*/) {}
     // The newest status update of a running pass's log on the shared storage.
     virtual void progress(std::size_t /*index*/, std::size_t /*pass*/, const ProgressReading& /*reading*/) {}
-    // The file as its node left it: converted, failed, stopped or interrupted,
-    // with the engine's words or the batch system's reason.
-    virtual void fileEnded(std::size_t /*index*/, const PlannedFile& /*result*/) {}
+    // How the file ended there (converted, failed, stopped or interrupted) and
+    // its values as its node left them, with the engine's words or the batch
+    // system's reason.
+    virtual void fileEnded(std::size_t /*index*/, const EndedFile& /*ended*/) {}
 };
 
 // Hands a whole planned job to a batch system, which runs every file on a

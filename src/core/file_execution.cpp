@@ -186,32 +186,31 @@ void removeOutput(JobKind kind, const PlannedFile& file)
 
 } // namespace
 
-PlannedFile executePlannedFile(JobKind kind, const RunRequest& request, PlannedFile file, Executor& executor,
-                               ChildControl& control, FileExecutionListener& listener, const StallSettings& stall,
-                               const SummaryProbe* outputProbe)
+EndedFile executePlannedFile(JobKind kind, const RunRequest& request, PlannedFile file, Executor& executor,
+                             ChildControl& control, FileExecutionListener& listener, const StallSettings& stall,
+                             const SummaryProbe* outputProbe)
 {
+    // A file that did not convert was stopped when a Stop came, else it failed.
+    const auto notConverted = [&control] { return control.stopRequested() ? FileEnd::Stopped : FileEnd::Failed; };
     if (request.dryRun) {
         for (std::size_t i = 0; i < file.passes.size(); ++i) {
             listener.passStarting(i);
             listener.passEnded(i, file.passes[i].progressAfter);
         }
-        file.state = FileState::Converted;
-        return file;
+        return {FileEnd::Converted, std::move(file)};
     }
     file.engineErrors.clear();
     file.exitStatus = 0;
     if (!makeWorkFolder(file)) {
-        file.state = control.stopRequested() ? FileState::Stopped : FileState::Failed;
         file.exitStatus = -1;
         file.engineErrors = {"Ondrel could not make its working folder " + file.workFolder + "."};
         removeOutput(kind, file);
-        return file;
+        return {notConverted(), std::move(file)};
     }
     if (!makeFilesPartFile(file, listener)) {
-        file.state = control.stopRequested() ? FileState::Stopped : FileState::Failed;
         std::error_code ignored;
         std::filesystem::remove_all(file.workFolder, ignored);
-        return file;
+        return {notConverted(), std::move(file)};
     }
 
     // The measured values fill only this run's copy: the plan, as the journal
@@ -221,11 +220,10 @@ PlannedFile executePlannedFile(JobKind kind, const RunRequest& request, PlannedF
         listener.commandsEnded();
         file.exitStatus = measured.exitStatus;
         file.engineErrors = measured.engineErrors;
-        file.state = control.stopRequested() ? FileState::Stopped : FileState::Failed;
         removeOutput(kind, file);
         std::error_code ignored;
         std::filesystem::remove_all(file.workFolder, ignored);
-        return file;
+        return {notConverted(), std::move(file)};
     }
 
     ExecutionRequest run;
@@ -269,17 +267,15 @@ PlannedFile executePlannedFile(JobKind kind, const RunRequest& request, PlannedF
         keepOutput = true;
     }
     if (converted) {
-        file.state = FileState::Converted;
         if (kind == JobKind::Conversion && request.settings.keepOriginalDate)
             makeOriginalDate(file.output, file.item.path);
-    } else {
-        file.state = control.stopRequested() ? FileState::Stopped : FileState::Failed;
+    } else if (!keepOutput) {
         // Whatever the engine left at a name this job holds is not a result.
-        if (!keepOutput) removeOutput(kind, file);
+        removeOutput(kind, file);
     }
     std::error_code ignored;
     std::filesystem::remove_all(file.workFolder, ignored);
-    return file;
+    return {converted ? FileEnd::Converted : notConverted(), std::move(file)};
 }
 
 Job convertHere(const RunRequest& request, ChildControl& control)
@@ -294,17 +290,22 @@ Job convertHere(const RunRequest& request, ChildControl& control)
         return job;
     }
     job.folder = folder;
-    ConversionRun{request, *family, folder, &control}.plan(
-        [&](PlannedFile file) { job.files.push_back(std::move(file)); });
+    // No queue holds this job: its files take their ends here.
+    ConversionRun{request, *family, folder, &control}.plan([&](FilePlan plan) {
+        if (plan.refused) setState(plan.file, stateAfter(*plan.refused));
+        job.files.push_back(std::move(plan.file));
+    });
     LocalExecutor executor;
     FileExecutionListener quiet;
     for (PlannedFile& file : job.files) {
         if (file.state != FileState::Pending) continue;
         if (control.stopRequested()) {
-            file.state = FileState::Stopped;
+            setState(file, FileState::Stopped);
             continue;
         }
-        file = executePlannedFile(JobKind::Conversion, request, file, executor, control, quiet, {});
+        EndedFile ended = executePlannedFile(JobKind::Conversion, request, file, executor, control, quiet, {});
+        file = std::move(ended.file);
+        setState(file, stateAfter(ended.end));
     }
     const bool failed =
         std::any_of(job.files.begin(), job.files.end(), [](const auto& f) { return f.state == FileState::Failed; });

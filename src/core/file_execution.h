@@ -39,11 +39,12 @@ struct StallSettings {
     bool fail = false;             // a stalled file is ended and fails
 };
 
-// Runs on the calling thread; returns the file with its final state. The
-// output is looked at with mediainfo unless another probe is given.
-PlannedFile executePlannedFile(JobKind kind, const RunRequest& request, PlannedFile file, Executor& executor,
-                               ChildControl& control, FileExecutionListener& listener, const StallSettings& stall,
-                               const SummaryProbe* outputProbe = nullptr);
+// Runs on the calling thread; returns how the file ended, with its values
+// as the run left them. The output is looked at with mediainfo unless
+// another probe is given.
+EndedFile executePlannedFile(JobKind kind, const RunRequest& request, PlannedFile file, Executor& executor,
+                             ChildControl& control, FileExecutionListener& listener, const StallSettings& stall,
+                             const SummaryProbe* outputProbe = nullptr);
 
 // A whole conversion on the calling thread, planned and executed file after
 // file with local processes, in a working folder of its own made in the

@@ -119,6 +119,49 @@ std::optional<FileState> fileStateNamed(std::string_view name)
     return valueIn(kStates, name);
 }
 
+EndedFile failedWith(PlannedFile file, std::string reason)
+{
+    file.exitStatus = -1;
+    file.engineErrors = {std::move(reason)};
+    return {FileEnd::Failed, std::move(file)};
+}
+
+FileState stateAfter(FileEnd end)
+{
+    switch (end) {
+    case FileEnd::Converted:
+        return FileState::Converted;
+    case FileEnd::Stopped:
+        return FileState::Stopped;
+    case FileEnd::Interrupted:
+        return FileState::Interrupted;
+    case FileEnd::PassedOver:
+        return FileState::PassedOver;
+    case FileEnd::Failed:
+        break;
+    }
+    return FileState::Failed;
+}
+
+FileEnd endOf(FileState state)
+{
+    switch (state) {
+    case FileState::Converted:
+        return FileEnd::Converted;
+    case FileState::Stopped:
+        return FileEnd::Stopped;
+    case FileState::Interrupted:
+        return FileEnd::Interrupted;
+    case FileState::PassedOver:
+        return FileEnd::PassedOver;
+    case FileState::Pending:
+    case FileState::Running:
+    case FileState::Failed:
+        break;
+    }
+    return FileEnd::Failed;
+}
+
 bool isFinished(JobStatus status)
 {
     return status != JobStatus::Waiting && status != JobStatus::Running;

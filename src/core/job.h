@@ -114,6 +114,24 @@ struct Job {
     int count(FileState state) const;
 };
 
+// How a file's run ended, as the worker that ran it (or planning, which
+// refused or passed it over) saw it. The worker reports it with the file's
+// values as the run left them (output, errors, notes); the queue makes it the
+// file's state (JobQueue::changeFile).
+enum class FileEnd { Converted, Failed, Stopped, Interrupted, PassedOver };
+
+struct EndedFile {
+    FileEnd end = FileEnd::Failed;
+    PlannedFile file; // its state is not the worker's to change
+};
+
+// The file's values with the reason it failed in place of its engine's words.
+EndedFile failedWith(PlannedFile file, std::string reason);
+
+FileState stateAfter(FileEnd end);
+// A state read back from a file a node wrote; one not finished counts as failed.
+FileEnd endOf(FileState state);
+
 // A state changes only here, stamped with the time it changed. The queue
 // records every change it makes in the journal (JobQueue's change functions).
 std::int64_t millisecondsNow();

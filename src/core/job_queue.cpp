@@ -127,10 +127,11 @@ const Job* JobQueue::find(const std::string& id) const
     return entry ? &entry->job : nullptr;
 }
 
-void JobQueue::changeFile(Entry& entry, std::size_t index, FileState state)
+void JobQueue::changeFile(Entry& entry, std::size_t index, FileState state, bool recordWholeFile)
 {
     PlannedFile& file = entry.job.files[index];
     setState(file, state);
+    if (recordWholeFile) return recordFile(entry, index);
     if (entry.journaled) m_journal->append(entry.job.id, fileStateLine(index, file));
 }
 
@@ -282,9 +283,9 @@ void JobQueue::startPlanning(Entry& entry, std::size_t firstToHand)
             else
                 run.emplace(request, *family, folder, control.get());
             complete = run->plan(
-                [&](PlannedFile file) {
-                    box->post([box, this, id, file = std::move(file)]() mutable {
-                        if (box->isOpen()) filePlanned(id, std::move(file));
+                [&](FilePlan plan) {
+                    box->post([box, this, id, plan = std::move(plan)]() mutable {
+                        if (box->isOpen()) filePlanned(id, std::move(plan));
                     });
                 },
                 firstToHand);
@@ -295,17 +296,23 @@ void JobQueue::startPlanning(Entry& entry, std::size_t firstToHand)
     });
 }
 
-void JobQueue::filePlanned(const std::string& id, PlannedFile file)
+void JobQueue::filePlanned(const std::string& id, FilePlan plan)
 {
     Entry* entry = entryOf(id);
     if (!entry) return;
-    // Planned before the Stop reached its planning: it has made nothing, and never starts.
-    if (entry->stopRequested && file.state == FileState::Pending)
-        setState(file, entry->interrupted ? FileState::Interrupted : FileState::Stopped);
-    entry->job.files.push_back(std::move(file));
+    entry->job.files.push_back(std::move(plan.file));
     const std::size_t index = entry->job.files.size() - 1;
+    // Planned before the Stop reached its planning: it has made nothing, and never starts.
+    std::optional<FileState> ended;
+    if (plan.refused)
+        ended = stateAfter(*plan.refused);
+    else if (entry->stopRequested)
+        ended = entry->interrupted ? FileState::Interrupted : FileState::Stopped;
     // Written down before anything may start it.
-    recordFile(*entry, index);
+    if (ended)
+        changeFile(*entry, index, *ended, true);
+    else
+        recordFile(*entry, index);
     m_listener.filePlanned(entry->job, entry->job.files[index]);
     if (entry->job.files[index].state == FileState::Failed) m_listener.fileEnded(entry->job, entry->job.files[index]);
     schedule();
@@ -492,19 +499,24 @@ void JobQueue::stalled(const std::string& id, std::size_t index, bool stalledNow
     if (Entry* entry = entryOf(id)) m_listener.fileStalled(entry->job, entry->job.files[index], stalledNow);
 }
 
-void JobQueue::fileFinished(const std::string& id, std::size_t index, PlannedFile result)
+void JobQueue::fileFinished(const std::string& id, std::size_t index, EndedFile ended)
 {
     std::erase_if(m_running, [&](const auto& r) { return r->jobId == id && r->index == index; });
+    const PlannedFile& result = ended.file;
     const double work = result.durationSeconds * static_cast<double>(std::max<std::size_t>(result.passes.size(), 1));
     m_meter.finished({id, index}, queueSeconds(),
-                     result.state == FileState::Converted ? std::optional<double>{work} : std::nullopt);
+                     ended.end == FileEnd::Converted ? std::optional<double>{work} : std::nullopt);
     Entry* entry = entryOf(id);
     // A file the Stop gave up already keeps what the Stop made of it.
     if (!entry || index >= entry->job.files.size() || entry->job.files[index].isFinished()) return;
     entry->runner->fileEnded(index);
-    if (entry->interrupted && result.state == FileState::Stopped) setState(result, FileState::Interrupted);
-    entry->job.files[index] = std::move(result);
-    recordFile(*entry, index);
+    const FileEnd end = entry->interrupted && ended.end == FileEnd::Stopped ? FileEnd::Interrupted : ended.end;
+    // The values the run changed; the state is the queue's to set.
+    PlannedFile& file = entry->job.files[index];
+    ended.file.state = file.state;
+    ended.file.changedAt = file.changedAt;
+    file = std::move(ended.file);
+    changeFile(*entry, index, stateAfter(end), true);
     m_listener.fileEnded(entry->job, entry->job.files[index]);
     schedule();
     finishIfDone(id);

@@ -25,6 +25,7 @@ namespace ondrel {
 
 class HeldFolder;
 class JobJournal;
+struct FilePlan;
 
 // Hears of the queue's jobs, on the main thread.
 class JobListener {
@@ -136,7 +137,7 @@ class JobQueue : private RunnerEvents {
     Entry* entryOf(const std::string& id) const;
     std::string enter(Job job, std::string& failure);
     void startPlanning(Entry& entry, std::size_t firstToHand);
-    void filePlanned(const std::string& id, PlannedFile file);
+    void filePlanned(const std::string& id, FilePlan plan);
     void planningEnded(const std::string& id, bool complete);
     void schedule();
     void startFile(Entry& entry, std::size_t index);
@@ -158,14 +159,15 @@ class JobQueue : private RunnerEvents {
     void partFileMade(const std::string& id, std::size_t index, const std::string& path,
                       const FileIdentity& identity) override;
     void engineDone(const std::string& id, std::size_t index) override;
-    void fileFinished(const std::string& id, std::size_t index, PlannedFile result) override;
+    void fileFinished(const std::string& id, std::size_t index, EndedFile ended) override;
     void submitted(const std::string& id, const std::string& batchJob, const std::string& joinBatchJob) override;
     void joinedFilePlanned(const std::string& id, std::size_t index, PlannedFile plan) override;
     void runnerEnded(const std::string& id) override;
     void finishIfDone(const std::string& id);
     // The one place a job's or a file's state changes: stamped, and recorded
-    // in the journal as one short line.
-    void changeFile(Entry& entry, std::size_t index, FileState state);
+    // in the journal as one short line, or with the file's whole value when
+    // the change brought more than its state (planned, ended).
+    void changeFile(Entry& entry, std::size_t index, FileState state, bool recordWholeFile = false);
     void changeJob(Entry& entry, JobStatus status);
     // A file's whole value changed (planned, reserved, ended), or the job's
     // values other than its files (planned, its cluster's ids).

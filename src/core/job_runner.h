@@ -34,7 +34,7 @@ class RunnerEvents {
                               const FileIdentity& identity) = 0;
     // Only the checks after the file's commands are left.
     virtual void engineDone(const std::string& id, std::size_t index) = 0;
-    virtual void fileFinished(const std::string& id, std::size_t index, PlannedFile result) = 0;
+    virtual void fileFinished(const std::string& id, std::size_t index, EndedFile ended) = 0;
     // The batch system's ids of the job's array and of the job joining its parts.
     virtual void submitted(const std::string& id, const std::string& batchJob, const std::string& joinBatchJob) = 0;
     // A join's joined file as its node planned it.

@@ -62,10 +62,10 @@ class FileRelay final : public FileExecutionListener {
             events.progressRead(id, index, pass, reading);
         });
     }
-    void finished(PlannedFile result)
+    void finished(EndedFile ended)
     {
-        post([result = std::move(result)](RunnerEvents& events, const std::string& id, std::size_t index) mutable {
-            events.fileFinished(id, index, std::move(result));
+        post([ended = std::move(ended)](RunnerEvents& events, const std::string& id, std::size_t index) mutable {
+            events.fileFinished(id, index, std::move(ended));
         });
     }
 

@@ -73,19 +73,11 @@ std::string hostName()
     return name;
 }
 
-PlannedFile failedWith(PlannedFile file, std::string reason)
-{
-    file.state = FileState::Failed;
-    file.exitStatus = -1;
-    file.engineErrors = {std::move(reason)};
-    return file;
-}
-
 // Runs the file's commands here; stopNow, set by the batch system's signal, stops them.
-PlannedFile convertHere(JobKind kind, const RunRequest& request, const PlannedFile& file, const std::string& jobFolder,
-                        std::size_t index, const std::atomic<bool>& stopNow)
+EndedFile convertHere(JobKind kind, const RunRequest& request, const PlannedFile& file, const std::string& jobFolder,
+                      std::size_t index, const std::atomic<bool>& stopNow)
 {
-    PlannedFile result;
+    EndedFile result;
     ChildControl control;
     StatusWriter status{jobFolder, index};
     LocalExecutor local;
@@ -102,7 +94,7 @@ PlannedFile convertHere(JobKind kind, const RunRequest& request, const PlannedFi
     worker.join();
     // Slurm signals the engine too, which may end before the Stop was
     // heard here: a file ended by the signal was stopped, not failed.
-    if (stopNow && result.state == FileState::Failed) result.state = FileState::Stopped;
+    if (stopNow && result.end == FileEnd::Failed) result.end = FileEnd::Stopped;
     return result;
 }
 
@@ -117,7 +109,7 @@ std::uintmax_t sizeOf(const std::string& path)
 // byte for byte, and that file converted into the chosen Format as the join's
 // second step: planned here, where the joined file exists, and written down
 // for Ondrel to follow before it runs.
-PlannedFile joinHere(const Job& job, const RunRequest& request, const PlannedFile& joined, const std::string& jobFolder, std::size_t index,
+EndedFile joinHere(const Job& job, const RunRequest& request, const PlannedFile& joined, const std::string& jobFolder, std::size_t index,
                      const std::atomic<bool>& stopNow)
 {
     std::vector<std::string> parts;
@@ -128,9 +120,9 @@ PlannedFile joinHere(const Job& job, const RunRequest& request, const PlannedFil
         if (part.state == FileState::PassedOver) continue;
         lastSourceFolder = folderOf(part.item.path);
         const auto outcome = cluster_files::readOutcome(jobFolder, i);
-        if (!outcome || outcome->state != FileState::Converted) continue;
-        parts.push_back(outcome->output);
-        partsSize += sizeOf(outcome->output);
+        if (!outcome || outcome->end != FileEnd::Converted) continue;
+        parts.push_back(outcome->file.output);
+        partsSize += sizeOf(outcome->file.output);
     }
     if (parts.empty()) return failedWith(joined, "No part was converted, so there was nothing to join.");
     const std::string& joinedPath = joined.item.path;
@@ -156,18 +148,18 @@ PlannedFile joinHere(const Job& job, const RunRequest& request, const PlannedFil
     // The joined file is planned as a job of one file in the folder of its own.
     if (!makeFreshFolder(joined.workFolder))
         return failedWith(joined, "Ondrel could not make its working folder " + joined.workFolder + ".");
-    std::optional<PlannedFile> plan;
+    std::optional<FilePlan> plan;
     ConversionRun run{second, *family, joined.workFolder};
-    run.plan([&](PlannedFile file) { plan = std::move(file); });
+    run.plan([&](FilePlan file) { plan = std::move(file); });
     if (!plan) return failedWith(joined, "The joined file could not be planned.");
-    plan->item.row = -1;
-    plan->joinedFile = true;
-    if (plan->state != FileState::Pending) return *plan;
-    if (!cluster_files::writeJoinedPlan(jobFolder, index, *plan)) {
-        return failedWith(*plan, "Ondrel could not write the joined file's plan into " + jobFolder + ".");
+    plan->file.item.row = -1;
+    plan->file.joinedFile = true;
+    if (plan->refused) return {*plan->refused, std::move(plan->file)};
+    if (!cluster_files::writeJoinedPlan(jobFolder, index, plan->file)) {
+        return failedWith(plan->file, "Ondrel could not write the joined file's plan into " + jobFolder + ".");
     }
-    PlannedFile result = convertHere(JobKind::Conversion, second, *plan, jobFolder, index, stopNow);
-    result.joinedFile = true;
+    EndedFile result = convertHere(JobKind::Conversion, second, plan->file, jobFolder, index, stopNow);
+    result.file.joinedFile = true;
     return result;
 }
 
@@ -189,7 +181,7 @@ int convertPlannedFileHere(const std::string& jobFolder, std::size_t index, cons
     RunRequest& request = job->request;
     if (!isExecutable(request.resourcesFolder + "/mediainfo")) request.resourcesFolder = AppPaths::resourcesFolder();
 
-    PlannedFile result;
+    EndedFile result;
     if (file.joinedFile) {
         result = joinHere(*job, request, file, jobFolder, index, stopNow);
     } else if (!useEngineOfNode(request, file)) {
@@ -203,7 +195,7 @@ int convertPlannedFileHere(const std::string& jobFolder, std::size_t index, cons
         fmt::print(stderr, "Ondrel could not write the outcome of file {} into {}.\n", index, jobFolder);
         return 1;
     }
-    return result.state == FileState::Converted ? 0 : 1;
+    return result.end == FileEnd::Converted ? 0 : 1;
 }
 
 } // namespace ondrel

@@ -231,51 +231,52 @@ bool slurmTaskEnded(const SlurmTask& task)
     return !task.state.empty() && !going.contains(task.state);
 }
 
-PlannedFile endedBySlurm(PlannedFile file, const SlurmTask& task, bool cancelAsked, const std::string& logTail)
+EndedFile endedBySlurm(PlannedFile file, const SlurmTask& task, bool cancelAsked, bool stoppedOnNode,
+                       const std::string& logTail)
 {
     struct Ending {
         const char* state;
-        FileState becomes;
+        FileEnd becomes;
         const char* words;
     };
     static constexpr Ending kEndings[] = {
-        {"TIMEOUT", FileState::Failed, "Slurm ended the file at its time limit."},
-        {"DEADLINE", FileState::Failed, "Slurm ended the file at its deadline."},
-        {"OUT_OF_MEMORY", FileState::Failed, "Slurm ended the file: it ran out of memory."},
-        {"NODE_FAIL", FileState::Interrupted, "The node converting the file failed."},
-        {"BOOT_FAIL", FileState::Interrupted, "The node for the file could not be started."},
-        {"PREEMPTED", FileState::Interrupted, "Slurm preempted the file for other work."},
+        {"TIMEOUT", FileEnd::Failed, "Slurm ended the file at its time limit."},
+        {"DEADLINE", FileEnd::Failed, "Slurm ended the file at its deadline."},
+        {"OUT_OF_MEMORY", FileEnd::Failed, "Slurm ended the file: it ran out of memory."},
+        {"NODE_FAIL", FileEnd::Interrupted, "The node converting the file failed."},
+        {"BOOT_FAIL", FileEnd::Interrupted, "The node for the file could not be started."},
+        {"PREEMPTED", FileEnd::Interrupted, "Slurm preempted the file for other work."},
     };
+    FileEnd end = FileEnd::Failed;
     file.exitStatus = -1;
     const auto known = std::find_if(std::begin(kEndings), std::end(kEndings),
                                     [&](const Ending& ending) { return task.state == ending.state; });
     std::string words;
     if (known != std::end(kEndings)) {
-        file.state = known->becomes;
+        end = known->becomes;
         words = known->words;
     } else if (cancelAsked) {
-        file.state = FileState::Stopped;
+        end = FileEnd::Stopped;
     } else if (task.state == "CANCELLED") {
-        file.state = FileState::Interrupted;
+        end = FileEnd::Interrupted;
         words = "The file was cancelled on the cluster.";
-    } else if (file.state == FileState::Stopped) {
+    } else if (stoppedOnNode) {
         // The node stopped it, but Slurm no longer says why.
-        file.state = FileState::Interrupted;
+        end = FileEnd::Interrupted;
         words = "Slurm ended the file before it was converted.";
     } else {
-        file.state = FileState::Failed;
         words = task.state.empty() ? "Slurm no longer knows of the file's task, and the task left no outcome."
                                    : "The file's task ended on the cluster without converting it.";
     }
     file.engineErrors.clear();
     if (!words.empty()) file.engineErrors.push_back(words);
     if (!task.reason.empty() && task.reason != "None") file.engineErrors.push_back("Slurm's reason: " + task.reason);
-    if (file.state == FileState::Failed && !logTail.empty()) {
+    if (end == FileEnd::Failed && !logTail.empty()) {
         std::istringstream lines{logTail};
         for (std::string line; std::getline(lines, line);)
             file.engineErrors.push_back(line);
     }
-    return file;
+    return {end, std::move(file)};
 }
 
 std::vector<std::string> sbatchWords(const std::string& options)
@@ -338,13 +339,8 @@ void SlurmExecutor::run(const Job& job, BatchControl& control, BatchListener& li
     std::vector<std::string> batchJobs{job.batchJob, job.joinBatchJob};
     if (job.batchJob.empty()) {
         const auto failAll = [&](const std::string& failure) {
-            for (const Followed& file : files) {
-                PlannedFile failed = job.files[file.index];
-                failed.state = FileState::Failed;
-                failed.exitStatus = -1;
-                failed.engineErrors = {failure};
-                listener.fileEnded(file.index, failed);
-            }
+            for (const Followed& file : files)
+                listener.fileEnded(file.index, failedWith(job.files[file.index], failure));
         };
         if (!writeJobFiles(job, m_nodeProgram)) {
             failAll("Ondrel could not write the job's files into " + job.folder + ".");
@@ -400,12 +396,9 @@ void SlurmExecutor::run(const Job& job, BatchControl& control, BatchListener& li
             if (planned.joinedFile && !file.started && !cancelled && (neverSatisfied || joinCannotRun(files, job))) {
                 // Left pending by Slurm for ever (DependencyNeverSatisfied) unless it cancelled it itself.
                 cancel({batchJobs[1]});
-                PlannedFile failed = planned;
-                failed.state = FileState::Failed;
-                failed.exitStatus = -1;
-                failed.engineErrors = {"The parts were not all converted, so they were not joined."};
                 file.ended = true;
-                listener.fileEnded(file.index, failed);
+                listener.fileEnded(file.index,
+                                   failedWith(planned, "The parts were not all converted, so they were not joined."));
                 continue;
             }
             if (listed) lastSeen[file.index] = task->second;
@@ -426,15 +419,15 @@ void SlurmExecutor::run(const Job& job, BatchControl& control, BatchListener& li
             if (auto outcome = cluster_files::readOutcome(job.folder, file.index)) {
                 // A file its node stopped without being told to was ended by
                 // Slurm, which says why once the task is over.
-                if (outcome->state == FileState::Stopped && !cancelled) {
+                if (outcome->end == FileEnd::Stopped && !cancelled) {
                     if (!taskOver) {
                         open = true;
                         continue;
                     }
-                    *outcome = endedBySlurm(std::move(*outcome), lastSeen[file.index], false, {});
+                    *outcome = endedBySlurm(std::move(outcome->file), lastSeen[file.index], false, true, {});
                 }
                 file.ended = true;
-                file.converted = outcome->state == FileState::Converted;
+                file.converted = outcome->end == FileEnd::Converted;
                 listener.fileEnded(file.index, *outcome);
                 continue;
             }
@@ -443,7 +436,7 @@ void SlurmExecutor::run(const Job& job, BatchControl& control, BatchListener& li
                 sweepPartFile(partRecordIn(planned.workFolder));
                 file.ended = true;
                 listener.fileEnded(file.index,
-                                   endedBySlurm(planned, lastSeen[file.index], cancelled,
+                                   endedBySlurm(planned, lastSeen[file.index], cancelled, false,
                                                 lastLines(cluster_files::taskLogPath(job.folder, file.index), 3)));
                 continue;
             }

@@ -43,9 +43,10 @@ std::map<std::size_t, SlurmTask> parseSlurmTasks(const std::string& squeueOutput
 bool slurmTaskEnded(const SlurmTask& task);
 
 // A file whose task ended without Ondrel's outcome, or that Ondrel's node
-// left stopped: what Slurm did to it is the reason, and it never counts as
-// converted. logTail is what the task printed (its last lines).
-PlannedFile endedBySlurm(PlannedFile file, const SlurmTask& task, bool cancelAsked, const std::string& logTail);
+// left stopped (stoppedOnNode): what Slurm did to it is the reason, and it
+// never counts as converted. logTail is what the task printed (its last lines).
+EndedFile endedBySlurm(PlannedFile file, const SlurmTask& task, bool cancelAsked, bool stoppedOnNode,
+                       const std::string& logTail);
 
 // The extra sbatch options as separate words; quotes group words, nothing
 // else in them means anything.

@@ -25,6 +25,22 @@ const std::string kSummaryInform = "General;G|%Format%|%Duration%|%VideoCount%|%
 // probe could read the file.
 const std::string kFileMark = "F|";
 
+// The summary asks for no value in its form for people ("1 min 30 s",
+// "1 920 pixels"), which the probe otherwise writes out for every field of
+// every stream: a quarter of its work on a short file, and the same answers.
+const std::string kProbeOptions = "--ReadByHuman=0 ";
+
+// The query as one single-quoted word, each % doubled for the template.
+std::string informWord(const std::string& inform)
+{
+    std::string word = "--Inform='";
+    for (char c : inform) {
+        word += c;
+        if (c == '%') word += '%';
+    }
+    return word + "'";
+}
+
 std::vector<std::string> barFields(std::string_view line)
 {
     std::vector<std::string> fields;
@@ -63,15 +79,10 @@ int quarterTurns(const std::string& field)
 
 std::string MediaProbe::commandFor(const std::string& inform, const std::string& sourcePath) const
 {
-    std::string escaped;
-    for (char c : inform) {
-        escaped += c;
-        if (c == '%') escaped += '%';
-    }
     // The probe turns the name it is given into text and opens nothing whose
     // name is not UTF-8; given such a file as its standard input, it reads it all the same.
-    const std::string tmpl =
-        "'%@'/mediainfo --Inform='" + escaped + (isValidUtf8(sourcePath) ? "' '%@'" : "' /dev/stdin < '%@'");
+    const std::string tmpl = "'%@'/mediainfo " + kProbeOptions + informWord(inform) +
+                             (isValidUtf8(sourcePath) ? " '%@'" : " /dev/stdin < '%@'");
     return fillTemplate(tmpl, {singleQuotedBody(m_resources), singleQuotedBody(sourcePath)});
 }
 
@@ -140,13 +151,9 @@ std::vector<MediaSummary> MediaProbe::summaries(const std::vector<std::string>& 
     if (together.size() == 1) found[together.front()] = summary(paths[together.front()]);
     if (together.size() < 2) return found;
 
-    std::string inform = "File_Begin;" + kFileMark + "\\n\n" + kSummaryInform;
-    std::string escaped;
-    for (char c : inform) {
-        escaped += c;
-        if (c == '%') escaped += '%';
-    }
-    std::string command = fillTemplate("'%@'/mediainfo --Inform='" + escaped + "'", {singleQuotedBody(m_resources)});
+    const std::string inform = "File_Begin;" + kFileMark + "\\n\n" + kSummaryInform;
+    std::string command =
+        fillTemplate("'%@'/mediainfo " + kProbeOptions + informWord(inform), {singleQuotedBody(m_resources)});
     for (const std::size_t i : together)
         command += " " + shellWord(paths[i]);
     ShellOptions options;

@@ -374,9 +374,21 @@ void SettingsModel::pleaseWaitDisable()
 void SettingsModel::pleaseWaitEnable(std::string_view runFormat)
 {
     ChangeBatch batch{*this};
+    if (!m_frozen) {
+        m_listEditingEnabled = true;
+        return;
+    }
     m_frozen = false;
     setWholeWindowEnabled(true);
     if (!isDvdFormat(runFormat)) setControlEnabled(Field::CreateDVD, false);
+}
+
+void SettingsModel::pleaseWaitEnableChoices(std::string_view format)
+{
+    if (!m_frozen) return;
+    ChangeBatch batch{*this};
+    pleaseWaitEnable(format);
+    m_listEditingEnabled = false;
 }
 
 std::optional<PanelRefusal> SettingsModel::advancedPanelCheck() const

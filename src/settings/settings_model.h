@@ -70,7 +70,10 @@ class SettingsModel {
     bool isItemEnabled(Field field, std::string_view title) const;
     bool isFormatChecked(std::string_view format) const { return !format.empty() && m_checkedFormat == format; }
     bool isQualityChecked(std::string_view quality) const { return !quality.empty() && m_checkedQuality == quality; }
+    // The whole window is frozen for a run.
     bool isFrozen() const { return m_frozen; }
+    // A run holds the list: frozen, or with only the choices given back.
+    bool isHeldForRun() const { return m_frozen || !m_listEditingEnabled; }
 
     // The thirty Format actions and the two Quality actions.
     ChoiceOutcome chooseFormat(std::string_view format);
@@ -112,8 +115,13 @@ class SettingsModel {
     // A conversion starts: everything but Stop is frozen until it ends.
     void pleaseWaitDisable();
     // The conversion ended; runFormat is the Format the run converted to:
-    // only a DVD Format gets createDVD back.
+    // only a DVD Format gets createDVD back. After pleaseWaitEnableChoices
+    // only the list comes back, since the choices made meanwhile stand.
     void pleaseWaitEnable(std::string_view runFormat);
+    // While a run takes files added to it, the Format and Quality menus and
+    // the advanced panel come back for those files, as pleaseWaitEnable gives
+    // them back (createDVD for a DVD format only); the list stays frozen.
+    void pleaseWaitEnableChoices(std::string_view format);
     // The refusal Advanced shows while no Format or no Quality is chosen.
     std::optional<PanelRefusal> advancedPanelCheck() const;
 

@@ -681,7 +681,7 @@ void MainWindow::refresh()
     const bool hasRows = !m_delegate.sources().empty();
     action("remove")->setEnabled(hasRows && settingsModel().listEditingEnabled());
     action("removeAll")->setEnabled(hasRows && settingsModel().listEditingEnabled());
-    action("addFiles")->setEnabled(settingsModel().listEditingEnabled());
+    action("addFiles")->setEnabled(settingsModel().listEditingEnabled() || m_delegate.canAddDuringRun());
     setWindowTitle(window.badge.empty() ? QStringLiteral("Ondrel")
                                         : QStringLiteral("Ondrel (%1)").arg(qs(window.badge)));
     m_services.notifier.setLauncherCount(qs(window.badge));

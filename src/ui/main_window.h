@@ -166,6 +166,8 @@ class MainWindow final : public QMainWindow {
     bool ensureEngine();
     // False, with the reason, while an Advanced field holds a text it cannot take.
     bool advancedFieldsTaken();
+    // During a run: the selected rows still waiting convert with the choice just made.
+    void convertSelectedWaitingRows();
     void applySettingsDocument(const QString& path);
     void runEnded(const RunReport& report);
     int showAlert(const Alert& alert);

@@ -177,10 +177,11 @@ void MainWindow::buildMenus()
         QAction* action = groupMenus.at(entry.modern ? FamilyKind::Modern : entry.family)->addAction(name);
         action->setCheckable(true);
         connect(action, &QAction::triggered, this, [this, name] {
-            // The menus are disabled during a run, so a choice here always applies.
+            // The menu is disabled while the window is frozen, so a choice here always applies.
             const ConversionSettings before = settingsModel().values();
             settingsModel().chooseFormat(ss(name));
             tellOptionsReset(before, name);
+            convertSelectedWaitingRows();
         });
         m_formatActions.insert(name, action);
     }
@@ -200,6 +201,7 @@ void MainWindow::buildMenus()
             m_delegate.chooseQuality(ss(name));
             refreshSettingsControls();
             tellOptionsReset(before, name);
+            convertSelectedWaitingRows();
         });
         m_qualityActions.insert(name, action);
     }

@@ -43,6 +43,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -121,9 +122,25 @@ void MainWindow::takeIn(const QStringList& paths, int source)
     m_addingFiles = true;
     m_iconMaker->setEnginePath(EngineInstaller::isPresent() ? AppPaths::enginePath() : std::string{});
     m_iconMaker->getImages(result.added);
-    // Files added during a run join its queue as waiting rows.
-    if (running) m_delegate.convertAddedFiles(result.added);
+    // Files added during a run join its queue as waiting rows, with the
+    // choices made for them; options the panel cannot take leave them listed.
+    if (running) {
+        m_advancedPanel->commitEditing();
+        if (advancedFieldsTaken()) m_delegate.convertAddedFiles(result.added);
+    }
     afterListChanged();
+}
+
+void MainWindow::convertSelectedWaitingRows()
+{
+    if (!m_delegate.canAddDuringRun()) return;
+    std::vector<int> rows;
+    for (const QModelIndex& index : m_table->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    if (rows.empty()) return;
+    m_advancedPanel->commitEditing();
+    if (advancedFieldsTaken() && m_delegate.convertWaitingRowsWithChoice(rows) > 0) refresh();
 }
 
 void MainWindow::showRowsListedSince(std::size_t listed)

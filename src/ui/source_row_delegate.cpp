@@ -63,9 +63,14 @@ void SourceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->drawText(QRect{textLeft, middle - nameMetrics.height(), textWidth, nameMetrics.height()}, kOneLine,
                       nameMetrics.elidedText(name, Qt::ElideRight, textWidth, Qt::TextSingleLine));
     painter->setFont(pathFont);
-    // A stalled row says so where its path is.
+    // A stalled row says so where its path is; a row in the queue leads its
+    // path with what it converts to, which files added during a run choose
+    // for themselves.
     const bool stalled = index.data(SourceTableModel::StalledRole).toBool();
-    const QString second = stalled ? tr("Stalled: the engine reports no progress") : path;
+    const QString queuedAs = index.data(SourceTableModel::QueuedAsRole).toString();
+    const QString second = stalled              ? tr("Stalled: the engine reports no progress")
+                           : queuedAs.isEmpty() ? path
+                                                : tr("%1 \u2014 %2").arg(queuedAs, path);
     painter->setPen(
         stalled ? PaletteColours::readable(ProgressCircle::failedColour(), background, PaletteColours::kShapeContrast)
                 : PaletteColours::pathText(palette, selected, row));

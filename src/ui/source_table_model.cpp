@@ -53,6 +53,9 @@ QVariant SourceTableModel::data(const QModelIndex& index, int role) const
         return item.progress.failed();
     case StalledRole:
         return item.stalled;
+    case QueuedAsRole:
+        if (item.queuedFormat.empty()) return QString{};
+        return qs(item.queuedFormat) + QStringLiteral(" \u00b7 ") + qs(item.queuedQuality);
     case Qt::ToolTipRole: {
         if (item.stalled)
             return QStringLiteral("The engine has reported no progress for a while. Stop ends the conversion.");
@@ -81,7 +84,7 @@ void SourceTableModel::progressChanged()
 {
     if (rowCount() > 0)
         emit dataChanged(index(0), index(rowCount() - 1),
-                         {ProgressValueRole, ProgressMaximumRole, FailedRole, StalledRole});
+                         {ProgressValueRole, ProgressMaximumRole, FailedRole, StalledRole, QueuedAsRole});
 }
 
 void SourceTableModel::addIcons(const std::vector<IconResult>& icons)

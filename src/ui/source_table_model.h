@@ -23,7 +23,10 @@ class SourceTableModel final : public QAbstractListModel {
         ProgressValueRole,
         ProgressMaximumRole,
         FailedRole,
-        StalledRole
+        StalledRole,
+        // "Matroska · High": what the row's conversion in the queue makes of
+        // it; empty while it is in none.
+        QueuedAsRole
     };
 
     explicit SourceTableModel(SourceList& sources, QObject* parent = nullptr);

@@ -36,15 +36,16 @@ TEST(PlanCheckRunTest, FaultyPlanIsReportedAndNeverRun)
     for (const bool dryRun : {false, true}) {
         request.dryRun = dryRun;
         const FaultyPlanFamily family{canary};
-        std::vector<PlannedFile> planned;
+        std::vector<FilePlan> planned;
         ConversionRun{request, family, request.tempDirectory + "/job"}.plan(
-            [&](PlannedFile file) { planned.push_back(std::move(file)); });
+            [&](FilePlan plan) { planned.push_back(std::move(plan)); });
         // A file whose plan fails the check is failed by its plan, and nothing executes it.
         ASSERT_EQ(planned.size(), 1u);
-        EXPECT_EQ(planned[0].state, FileState::Failed);
-        ASSERT_EQ(planned[0].engineErrors.size(), 1u);
-        EXPECT_NE(planned[0].engineErrors[0].find("faulty command"), std::string::npos);
-        EXPECT_NE(planned[0].engineErrors[0].find("\"yadif\""), std::string::npos);
+        EXPECT_EQ(planned[0].refused, FileEnd::Failed);
+        const auto& errors = planned[0].file.engineErrors;
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("faulty command"), std::string::npos);
+        EXPECT_NE(errors[0].find("\"yadif\""), std::string::npos);
         EXPECT_FALSE(test::exists(canary));
         EXPECT_TRUE(test::filesIn(home.videos()).empty());
     }

@@ -212,6 +212,8 @@ struct Row {
     const char* name;
     std::map<std::string, Engine> script{}; // by source; the rest convert
     int stopAt = -1;                        // the file whose start the user's Stop follows
+    bool stopWhileHeard = false;            // ... from inside the listener, before its engine starts
+    const char* pipeSource = nullptr;       // a source that is a named pipe, which planning refuses
     int stopAfter = -1;                     // the file whose end it follows
     bool fromOutside = false;               // the Stop is the session ending
     bool failStalled = false;
@@ -250,6 +252,15 @@ TEST(QueueEventsTest, EventsLeaveTheseStatesJournalAndFiles)
          .status = JobStatus::Stopped,
          .states = {Converted, Stopped, Stopped},
          .left = {"a.mp3"}},
+        {.name = "a source planning refuses fails alone, its engine never run",
+         .pipeSource = "b",
+         .status = JobStatus::Failed,
+         .states = {Converted, Failed, Converted},
+         .left = {"a.mp3", "c.mp3"}},
+        {.name = "Stop as the first start is heard, before its engine runs",
+         .stopAt = 0,
+         .stopWhileHeard = true,
+         .status = JobStatus::Stopped},
         {.name = "the session ends while a stalled one waits",
          .script = {{"a", Engine::Stalls}},
          .stopAt = 0,
@@ -278,6 +289,11 @@ TEST(QueueEventsTest, EventsLeaveTheseStatesJournalAndFiles)
             continue;
         }
         const RunRequest request = mp3Request(home, {"a", "b", "c"});
+        if (row.pipeSource) {
+            const std::string pipe = home.dir("src") + "/" + row.pipeSource + ".wav";
+            fs::remove(pipe);
+            ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+        }
         TerminalPlatform loop;
         Listener listener;
         const auto executor = std::make_shared<ScriptedExecutor>(row.script, stateFolder);
@@ -291,9 +307,10 @@ TEST(QueueEventsTest, EventsLeaveTheseStatesJournalAndFiles)
             if (row.failStalled) queue.setStall({std::chrono::seconds{1}, true});
             listener.onPlanned = [&](const Job&, const PlannedFile& file) { executor->planned(file); };
             listener.onStarting = [&](const Job& job, const PlannedFile& file) {
+                if (file.listIndex != row.stopAt) return;
+                if (row.stopWhileHeard) return queue.stop(job.id, row.fromOutside);
                 // The user's Stop comes from the event loop, as a click does.
-                if (file.listIndex == row.stopAt)
-                    loop.postToMain([&queue, &row, jobId = job.id] { queue.stop(jobId, row.fromOutside); });
+                loop.postToMain([&queue, &row, jobId = job.id] { queue.stop(jobId, row.fromOutside); });
             };
             listener.onEnded = [&](const Job& job, const PlannedFile& file) {
                 if (file.listIndex == row.stopAfter) loop.postToMain([&queue, jobId = job.id] { queue.stop(jobId); });
@@ -328,6 +345,11 @@ TEST(QueueEventsTest, EventsLeaveTheseStatesJournalAndFiles)
         }
         EXPECT_EQ(test::filesIn(request.outputFolder), row.left);
         EXPECT_TRUE(test::filesIn(request.tempDirectory).empty());
+        if (row.pipeSource) {
+            for (const auto& line : executor->commands) {
+                EXPECT_EQ(line.find(std::string{"/"} + row.pipeSource + ".wav"), std::string::npos) << line;
+            }
+        }
         EXPECT_EQ(!listener.journalFaults.empty(), row.journalFault);
         if (row.journalFault) {
             EXPECT_NE(listener.journalFaults[0].find(stateFolder + "/jobs"), std::string::npos);

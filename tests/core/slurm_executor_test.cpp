@@ -29,35 +29,33 @@ TEST(SlurmExecutorTest, ATaskSlurmEndedIsFailedOrInterruptedWithSlurmsReason)
     struct Case {
         SlurmTask task;
         bool cancelAsked;
-        FileState nodeLeft; // the outcome the node wrote, or Pending for none
-        FileState becomes;
+        bool stoppedOnNode; // the outcome the node wrote said stopped; else it wrote none
+        FileEnd becomes;
         std::string words;
     };
     const std::vector<Case> cases{
-        {{"TIMEOUT", "TimeLimit"}, false, FileState::Stopped, FileState::Failed, "at its time limit"},
-        {{"NODE_FAIL", "None"}, false, FileState::Pending, FileState::Interrupted, "node converting the file failed"},
-        {{"PREEMPTED", "None"}, false, FileState::Stopped, FileState::Interrupted, "preempted"},
-        {{"OUT_OF_MEMORY", "None"}, false, FileState::Pending, FileState::Failed, "ran out of memory"},
-        {{"CANCELLED", "None"}, true, FileState::Pending, FileState::Stopped, ""},
-        {{"CANCELLED", "None"}, false, FileState::Stopped, FileState::Interrupted, "cancelled on the cluster"},
-        {{"COMPLETED", "None"}, false, FileState::Stopped, FileState::Interrupted, "before it was converted"},
-        {{"FAILED", "NonZeroExitCode"}, false, FileState::Pending, FileState::Failed, "without converting it"},
-        {{}, false, FileState::Pending, FileState::Failed, "no longer knows"},
+        {{"TIMEOUT", "TimeLimit"}, false, true, FileEnd::Failed, "at its time limit"},
+        {{"NODE_FAIL", "None"}, false, false, FileEnd::Interrupted, "node converting the file failed"},
+        {{"PREEMPTED", "None"}, false, true, FileEnd::Interrupted, "preempted"},
+        {{"OUT_OF_MEMORY", "None"}, false, false, FileEnd::Failed, "ran out of memory"},
+        {{"CANCELLED", "None"}, true, false, FileEnd::Stopped, ""},
+        {{"CANCELLED", "None"}, false, true, FileEnd::Interrupted, "cancelled on the cluster"},
+        {{"COMPLETED", "None"}, false, true, FileEnd::Interrupted, "before it was converted"},
+        {{"FAILED", "NonZeroExitCode"}, false, false, FileEnd::Failed, "without converting it"},
+        {{}, false, false, FileEnd::Failed, "no longer knows"},
     };
     for (const Case& c : cases) {
-        PlannedFile file;
-        file.state = c.nodeLeft;
-        const PlannedFile ended = endedBySlurm(file, c.task, c.cancelAsked, "ondrel-cli: not found");
-        EXPECT_EQ(ended.state, c.becomes) << c.task.state;
+        const EndedFile ended = endedBySlurm({}, c.task, c.cancelAsked, c.stoppedOnNode, "ondrel-cli: not found");
+        EXPECT_EQ(ended.end, c.becomes) << c.task.state;
         std::string all;
-        for (const auto& line : ended.engineErrors)
+        for (const auto& line : ended.file.engineErrors)
             all += line + "\n";
         EXPECT_NE(all.find(c.words), std::string::npos) << c.task.state << ": " << all;
         if (c.task.reason != "None" && !c.task.reason.empty()) {
             EXPECT_NE(all.find("Slurm's reason: " + c.task.reason), std::string::npos) << all;
         }
         // What the task printed helps only where nothing else says why.
-        EXPECT_EQ(all.find("not found") != std::string::npos, c.becomes == FileState::Failed) << c.task.state;
+        EXPECT_EQ(all.find("not found") != std::string::npos, c.becomes == FileEnd::Failed) << c.task.state;
     }
 }
 

@@ -69,5 +69,70 @@ TEST(MediaProbeTest, ReadsFilesWhateverTheirNames)
     }
 }
 
+// The probe is asked in its cheapest form; what it answers must be what a full
+// reading of each file gives, for every kind of source a run meets, and the
+// same whether a file is asked about alone or among others.
+TEST(MediaProbeTest, EveryKindOfSourceReadFully)
+{
+    test::TempHome home;
+    const std::string src = home.dir("src");
+    const auto engine = [](std::vector<std::string> args) {
+        args.insert(args.begin(), {test::TempHome::defaultEngine(), "-hide_banner", "-loglevel", "error", "-y"});
+        ASSERT_EQ(test::runProgram(args).status, 0);
+    };
+    const std::string both = test::makeClip(src + "/both.mp4", {.seconds = 2, .videoCodec = "libx264"});
+    const std::string tracks = test::makeClip(
+        src + "/tracks.mkv", {.seconds = 2, .audioStreams = 2, .videoCodec = "libx264", .subtitles = true});
+    const std::string sound = test::makeClip(src + "/sound.mp3", {.seconds = 2, .video = false, .audioCodec = "libmp3lame"});
+    const std::string turned = src + "/turned.mp4";
+    engine({"-i", both, "-c", "copy", "-metadata:s:v", "rotate=90", turned});
+    const std::string picture = src + "/cover.png";
+    engine({"-f", "lavfi", "-i", "testsrc2=size=64x64", "-frames:v", "1", picture});
+    const std::string covered = src + "/covered.mp3";
+    engine({"-i", sound, "-i", picture, "-map", "0", "-map", "1", "-c", "copy", "-disposition:v", "attached_pic",
+            covered});
+
+    struct Expected {
+        std::string path, container;
+        long long frames;
+        int rotation, audioCount;
+        bool cover;
+        std::vector<std::string> subtitles;
+        std::string audioProfile;
+    };
+    const std::vector<Expected> table{
+        {both, "MPEG-4", 50, 0, 1, false, {}, ""},
+        // Matroska gives its frame count only to a reading of the whole file.
+        {tracks, "Matroska", 50, 0, 2, false, {"UTF-8"}, ""},
+        {sound, "MPEG Audio", 0, 0, 1, false, {}, "Layer 3"},
+        // The engine's "rotate" is counted the other way round.
+        {turned, "MPEG-4", 50, 270, 1, false, {}, ""},
+        {covered, "MPEG Audio", 0, 0, 1, true, {}, "Layer 3"},
+    };
+    const MediaProbe probe{ONDREL_RESOURCES_DIR};
+    std::vector<std::string> paths;
+    for (const Expected& e : table)
+        paths.push_back(e.path);
+    const std::vector<MediaSummary> together = probe.summaries(paths);
+    ASSERT_EQ(together.size(), table.size());
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const Expected& e = table[i];
+        for (const MediaSummary& s : {together[i], probe.summary(e.path)}) {
+            EXPECT_EQ(s.container, e.container) << e.path;
+            EXPECT_NEAR(static_cast<double>(s.durationMs), 2000, 100) << e.path;
+            EXPECT_EQ(s.frameCount, e.frames) << e.path;
+            EXPECT_EQ(s.rotation, e.rotation) << e.path;
+            EXPECT_EQ(s.audioCount, e.audioCount) << e.path;
+            EXPECT_EQ(s.hasCover, e.cover) << e.path;
+            EXPECT_EQ(s.subtitleFormats, e.subtitles) << e.path;
+            EXPECT_EQ(s.audioFormatProfile, e.audioProfile) << e.path;
+            EXPECT_NEAR(static_cast<double>(s.audioDurationMs), 2000, 100) << e.path;
+            if (e.frames > 0) {
+                EXPECT_EQ(s.width, 320) << e.path;
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace ondrel

@@ -398,6 +398,30 @@ TEST(SettingsModelTest, AFrozenPanelRefusesChangesAndComesBackWhole)
     EXPECT_TRUE(model.isEnabled(Field::CreateDVD));
 }
 
+TEST(SettingsModelTest, ARunTakingAddedFilesGivesBackTheChoicesButNotTheList)
+{
+    SettingsModel model;
+    model.chooseFormat("Matroska");
+    model.chooseQuality("High");
+    model.pleaseWaitDisable();
+    model.pleaseWaitEnableChoices("Matroska");
+    EXPECT_FALSE(model.isFrozen());
+    EXPECT_TRUE(model.isHeldForRun());
+    EXPECT_FALSE(model.listEditingEnabled());
+    EXPECT_TRUE(model.resetButtonEnabled());
+    EXPECT_FALSE(model.isEnabled(Field::CreateDVD));
+    EXPECT_EQ(model.chooseQuality("Normal"), ChoiceOutcome::Applied);
+    EXPECT_EQ(model.chooseFormat("MP3"), ChoiceOutcome::Applied);
+
+    // The run's end gives the list back and keeps what the MP3 preset took away.
+    model.pleaseWaitEnable("Matroska");
+    EXPECT_FALSE(model.isHeldForRun());
+    EXPECT_TRUE(model.listEditingEnabled());
+    EXPECT_FALSE(model.isEnabled(Field::VideoCodec));
+    EXPECT_EQ(model.values().format, "MP3");
+    EXPECT_EQ(model.values().quality, "Normal");
+}
+
 TEST(SettingsModelTest, AdvancedPanelNeedsFormatAndQuality)
 {
     SettingsModel model;

@@ -134,8 +134,11 @@ InProcessPlan planInProcess(const std::vector<std::string>& options, const std::
 
     const auto family = makeFamily(*familyOf(request.routingFormat));
     const SourceTable table{std::move(rows)};
-    ConversionRun{request, *family, kPlanJobFolder, table}.plan(
-        [&](PlannedFile file) { plan.files.push_back(std::move(file)); });
+    // A refused file shows the state the queue would give it.
+    ConversionRun{request, *family, kPlanJobFolder, table}.plan([&](FilePlan planned) {
+        if (planned.refused) setState(planned.file, stateAfter(*planned.refused));
+        plan.files.push_back(std::move(planned.file));
+    });
     return plan;
 }
 

@@ -407,7 +407,9 @@ void MainWindowTest::convertFillsEveryCircleAndNotifies()
     f.window().convertToolbar();
     QVERIFY(f.window().controller().pleaseWait());
     QCOMPARE(f.window().action("convert")->text(), QString("Stop"));
-    QVERIFY(!f.window().action("addFiles")->isEnabled());
+    // Files added now join the run; the list itself stays as it is.
+    QVERIFY(f.window().action("addFiles")->isEnabled());
+    QVERIFY(!f.window().action("removeAll")->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 120000);
     for (std::size_t i = 0; i < sources.size(); ++i) {
         const auto& progress = f.window().controller().sources().at(i).progress;

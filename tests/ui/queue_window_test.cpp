@@ -1,4 +1,5 @@
-// The Queue window with the real engine: files added while a run goes on, a
+// The Queue window with the real engine: files added while a run goes on, with
+// the run's Format or one chosen for them, waiting rows given another, a
 // file stopped alone, the activity log following a running file, a failed
 // file retried, an interrupted job resumed and finished jobs forgotten; and
 // several rows of the list selected and removed at once.
@@ -53,6 +54,30 @@ void startSlowConversion(WindowFixture& f, const std::string& clip)
     f.window().convertToolbar();
 }
 
+// What the row says it converts to, "Matroska · High", empty when in no job.
+QString queuedAs(WindowFixture& f, int row)
+{
+    return f.window().sourceModel().index(row).data(ui::SourceTableModel::QueuedAsRole).toString();
+}
+
+// The Format and Quality of the live job that has this row's file still to convert or converting.
+std::string jobChoiceOf(WindowFixture& f, int row)
+{
+    for (const Job* job : f.window().controller().liveJobs())
+        for (const PlannedFile& file : job->files)
+            if (file.item.row == row && (file.state == FileState::Pending || file.state == FileState::Running))
+                return job->request.settings.format + " " + job->request.settings.quality;
+    return {};
+}
+
+void selectRows(WindowFixture& f, std::initializer_list<int> rows)
+{
+    QItemSelectionModel& selection = *f.window().tableView().selectionModel();
+    selection.clearSelection();
+    for (const int row : rows)
+        selection.select(f.window().sourceModel().index(row), QItemSelectionModel::Select);
+}
+
 } // namespace
 
 class QueueWindowTest : public QObject {
@@ -60,6 +85,8 @@ class QueueWindowTest : public QObject {
 
   private slots:
     void filesAddedDuringARunJoinItsQueue();
+    void filesAddedDuringARunTakeTheFormatChosenForThem();
+    void waitingRowsAreGivenAnotherFormat();
     void failedFileIsRetriedAndItsJobForgotten();
     void interruptedJobIsShownAndResumed();
     void severalRowsAreSelectedAndRemovedAtOnce();
@@ -116,6 +143,83 @@ void QueueWindowTest::filesAddedDuringARunJoinItsQueue()
     QVERIFY(!queue.button("retryFile").isEnabled());
     queue.button("showOutput").click();
     QCOMPARE(f.notifier.revealed, QString::fromStdString(f.home().videos() + "/short.mkv"));
+}
+
+void QueueWindowTest::filesAddedDuringARunTakeTheFormatChosenForThem()
+{
+    WindowFixture f;
+    f.launch();
+    startSlowConversion(f, f.clip("long.mov", kSlow));
+    QTRY_VERIFY_WITH_TIMEOUT(sizeOf(f.home().videos() + "/.long.part.mkv") > 0, 60000);
+    QCOMPARE(queuedAs(f, 0), QString("Matroska \u00b7 High"));
+
+    // The choices stay free while the file converts; the list does not.
+    QVERIFY(menuItem(f.window().formatMenu(), "MPEG-4")->isEnabled());
+    QVERIFY(f.window().action("addFiles")->isEnabled());
+    QVERIFY(!f.window().action("removeAll")->isEnabled());
+    triggerMenuItem(f.window().formatMenu(), "MPEG-4");
+    triggerMenuItem(f.window().qualityMenu(), "Normal");
+    QVERIFY(f.alerts.shown.empty());
+    QCOMPARE(jobChoiceOf(f, 0), std::string{"Matroska High"});
+
+    f.chooser.answers.push_back(qpaths({f.clip("short.mov", {.seconds = 1})}));
+    f.window().addToolbar();
+    QVERIFY(f.alerts.shown.empty());
+    QCOMPARE(f.rows().size(), std::size_t{2});
+    QTRY_COMPARE(jobChoiceOf(f, 1), std::string{"MPEG-4 Normal"});
+    QCOMPARE(queuedAs(f, 1), QString("MPEG-4 \u00b7 Normal"));
+    QCOMPARE(queuedAs(f, 0), QString("Matroska \u00b7 High"));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 180000);
+    QVERIFY(f.alerts.shown.empty());
+    QCOMPARE(probeMedia(f.home().videos() + "/long.mkv").formatName, std::string{"matroska,webm"});
+    const ProbedMedia added = probeMedia(f.home().videos() + "/short.mp4");
+    QVERIFY(added.ok && added.formatName.find("mp4") != std::string::npos);
+    QVERIFY(!exists(f.home().videos() + "/short.mkv"));
+    // The run is over: the rows no longer say what they convert to, and the list is free.
+    QCOMPARE(queuedAs(f, 1), QString{});
+    QVERIFY(f.window().action("removeAll")->isEnabled());
+    QCOMPARE(f.window().settingsModel().values().format, std::string{"MPEG-4"});
+}
+
+void QueueWindowTest::waitingRowsAreGivenAnotherFormat()
+{
+    WindowFixture f;
+    f.launch();
+    startSlowConversion(f, f.clip("long.mov", kSlow));
+    QTRY_VERIFY_WITH_TIMEOUT(sizeOf(f.home().videos() + "/.long.part.mkv") > 0, 60000);
+    // Held, so that the added files are still waiting while they are given another Format.
+    f.window().pauseToolbar();
+    f.window().dropFiles(qpaths({f.clip("b.mov", {.seconds = 1}), f.clip("c.mov", {.seconds = 1})}));
+    QCOMPARE(f.rows().size(), std::size_t{3});
+    QTRY_COMPARE(jobChoiceOf(f, 2), std::string{"Matroska High"});
+    QCOMPARE(jobChoiceOf(f, 1), std::string{"Matroska High"});
+
+    // The running row and a waiting one selected: only the waiting one moves.
+    selectRows(f, {0, 2});
+    triggerMenuItem(f.window().formatMenu(), "MP3");
+    triggerMenuItem(f.window().qualityMenu(), "Normal");
+    QVERIFY(f.alerts.shown.empty());
+    QCOMPARE(jobChoiceOf(f, 0), std::string{"Matroska High"});
+    QCOMPARE(jobChoiceOf(f, 1), std::string{"Matroska High"});
+    QTRY_COMPARE(jobChoiceOf(f, 2), std::string{"MP3 Normal"});
+    QCOMPARE(queuedAs(f, 2), QString("MP3 \u00b7 Normal"));
+    QCOMPARE(queuedAs(f, 0), QString("Matroska \u00b7 High"));
+    // Choosing the same again moves nothing: the row keeps its place in the queue.
+    const auto jobs = f.window().controller().liveJobs().size();
+    triggerMenuItem(f.window().formatMenu(), "MP3");
+    QCOMPARE(f.window().controller().liveJobs().size(), jobs);
+
+    // The running file stopped: the waiting ones convert, each as chosen for it.
+    const Job* running = f.window().controller().liveJobs().front();
+    QVERIFY(f.window().controller().stopFile(running->id, 0));
+    f.window().pauseToolbar();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 60000);
+    QCOMPARE(filesIn(f.home().videos()), (std::vector<std::string>{"b.mkv", "c.mp3"}));
+    QCOMPARE(probeMedia(f.home().videos() + "/c.mp3").formatName, std::string{"mp3"});
+    // The row that left its job is not reported as stopped or failed.
+    QVERIFY(!f.alerts.find("There were some errors..."));
+    QVERIFY(!f.window().sourceModel().index(2).data(ui::SourceTableModel::FailedRole).toBool());
 }
 
 void QueueWindowTest::failedFileIsRetriedAndItsJobForgotten()
