@@ -381,6 +381,7 @@ void OndrelAppDelegate::convertToolbar(ConvertSender sender, int selectedRow)
     request.tempDirectory = m_tempDirectory;
     request.dryRun = m_dryRun;
     request.preview = preview;
+    request.simultaneous = m_queue->simultaneous();
     request.cluster = m_preferences.cluster();
 
     if (preview) {

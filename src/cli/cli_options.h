@@ -24,7 +24,7 @@ struct CliOptions {
     std::optional<std::string> previewFile;
     std::optional<std::string> settingsDocument; // start from this ".ondr" document
     std::optional<std::string> saveSettings;     // write the resulting settings here
-    int jobs = 1;                                // files converted at once
+    std::optional<int> jobs;                     // files converted at once; unset: 1, or a resumed job's own
     bool listQueue = false;
     bool resume = false;  // --resume was given, with or without an id
     std::string resumeId; // empty: every interrupted job

@@ -255,7 +255,7 @@ class TerminalRun {
         const std::string debugMode{Preferences::kDebugMode};
         m_defaults.setBoolean(debugMode, stored.boolean(debugMode));
         if (const auto notice = m_delegate.outputFolder().launch()) m_platform.showAlert(*notice);
-        m_delegate.setSimultaneous(options.jobs);
+        m_delegate.setSimultaneous(options.jobs.value_or(1));
         if (options.stallTimeout) m_delegate.setStall({std::chrono::seconds{*options.stallTimeout}, true});
         m_delegate.setDryRun(options.dryRun);
         m_delegate.preferences().setCluster(clusterOf(options));
@@ -460,6 +460,10 @@ int resumeJobs(const cli::CliOptions& options)
         }
         chosen.push_back(std::move(*job));
     }
+    // A job goes on as many files at a time as it was started with, unless
+    // --jobs says otherwise now; jobs continued together share the first one's.
+    if (!options.jobs && !chosen.empty() && chosen.front().request.simultaneous > 0)
+        delegate.setSimultaneous(chosen.front().request.simultaneous);
     for (Job& job : chosen) {
         fmt::print(stderr, "Continuing {}\n", jobSummary(job));
         // Several jobs queue one after the other; only the first is started here.

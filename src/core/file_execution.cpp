@@ -64,10 +64,10 @@ OutputFinding outputFinding(JobKind kind, const RunRequest& request, const Plann
 
 // The file's part-file, made now: at its planned name, or at the next free
 // one, which its commands then write into.
-bool makeFilesPartFile(PlannedFile& file, FileExecutionListener& listener)
+bool makeFilesPartFile(PlannedFile& file, const std::string& record, FileExecutionListener& listener)
 {
     if (file.partFile.empty()) return true;
-    const PartFile part = makePartFile(file.partFile, partRecordIn(file.workFolder));
+    const PartFile part = makePartFile(file.partFile, record);
     if (!part.failure.empty()) {
         file.exitStatus = -1;
         file.engineErrors = {part.failure};
@@ -155,7 +155,7 @@ bool measureLoudness(PlannedFile& file, Executor& executor, ChildControl& contro
 }
 
 // The family's work on a converted output; false with the reason when it failed.
-bool followUp(const RunRequest& request, PlannedFile& file)
+bool followUp(const RunRequest& request, PlannedFile& file, const std::string& record)
 {
     const auto kind = familyOf(request.routingFormat);
     const auto family = kind ? makeFamily(*kind) : nullptr;
@@ -164,6 +164,7 @@ bool followUp(const RunRequest& request, PlannedFile& file)
     CommandFragments fragments;
     FileContext ctx{request, media, fragments, file.item.path, file.output};
     ctx.workFolder = file.workFolder;
+    ctx.madeRecord = record;
     if (!family->afterOutput(ctx)) {
         if (!ctx.failure.empty()) file.engineErrors = {ctx.failure};
         return false;
@@ -183,6 +184,25 @@ void removeOutput(JobKind kind, const PlannedFile& file)
         std::filesystem::remove(file.output, ignored);
     }
 }
+
+// A file's records outlive its work folder where they lie beside the
+// journal; once the file has ended, they name nothing of its any more.
+class RecordsKept {
+  public:
+    explicit RecordsKept(MadeRecords records) : m_records(std::move(records)) {}
+    ~RecordsKept()
+    {
+        std::error_code ignored;
+        for (const std::string* record : {&m_records.partFile, &m_records.dvdFolder})
+            std::filesystem::remove(*record, ignored);
+    }
+    RecordsKept(const RecordsKept&) = delete;
+    RecordsKept& operator=(const RecordsKept&) = delete;
+    const MadeRecords& records() const { return m_records; }
+
+  private:
+    MadeRecords m_records;
+};
 
 } // namespace
 
@@ -207,7 +227,8 @@ EndedFile executePlannedFile(JobKind kind, const RunRequest& request, PlannedFil
         removeOutput(kind, file);
         return {notConverted(), std::move(file)};
     }
-    if (!makeFilesPartFile(file, listener)) {
+    const RecordsKept kept{recordsOf(request, file)};
+    if (!makeFilesPartFile(file, kept.records().partFile, listener)) {
         std::error_code ignored;
         std::filesystem::remove_all(file.workFolder, ignored);
         return {notConverted(), std::move(file)};
@@ -262,7 +283,7 @@ EndedFile executePlannedFile(JobKind kind, const RunRequest& request, PlannedFil
     }
     // A finished conversion whose follow-up work failed is still a good file.
     bool keepOutput = false;
-    if (converted && kind != JobKind::Join && !followUp(request, file)) {
+    if (converted && kind != JobKind::Join && !followUp(request, file, kept.records().dvdFolder)) {
         converted = false;
         keepOutput = true;
     }

@@ -6,6 +6,7 @@
 
 #include "core/output_check.h"
 #include "families/run_types.h"
+#include "process/made_files.h"
 
 #include <cstdint>
 #include <optional>
@@ -35,18 +36,6 @@ std::optional<FileState> fileStateNamed(std::string_view name);
 
 bool isFinished(JobStatus status);
 bool isFinished(FileState state);
-
-// The file a job made at an output name, so that only that file is ever
-// removed from there. An inode number goes to the next file made once its
-// file is gone, so the inode's generation goes with it where the file
-// system keeps one.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    unsigned generation = 0; // 0 where the file system keeps none
-    bool operator==(const FileIdentity&) const = default;
-    bool known() const { return inode != 0; }
-};
 
 struct PlannedPass {
     std::string commandLine;

@@ -117,6 +117,7 @@ json requestDocument(const RunRequest& r)
             {"sameFolder", r.sameFolder},
             {"preview", r.preview},
             {"dryRun", r.dryRun},
+            {"simultaneous", r.simultaneous},
             {"joinStepOne", r.joinStepOne},
             {"joinStepTwo", r.joinStepTwo},
             {"joinPath", bytes(r.joinPath)},
@@ -151,6 +152,7 @@ RunRequest requestFrom(const json& d)
     r.sameFolder = valueAt(d, "sameFolder", false);
     r.preview = valueAt(d, "preview", false);
     r.dryRun = valueAt(d, "dryRun", false);
+    r.simultaneous = std::max(0, valueAt(d, "simultaneous", 0));
     r.joinStepOne = valueAt(d, "joinStepOne", false);
     r.joinStepTwo = valueAt(d, "joinStepTwo", false);
     r.joinPath = textAt(d, "joinPath");

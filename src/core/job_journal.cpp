@@ -26,6 +26,22 @@ constexpr const char* kRecord = ".journal";
 constexpr const char* kDocument = ".json";
 constexpr const char* kLock = ".lock";
 
+// The names in the open folder, read through a descriptor of their own.
+std::vector<std::string> namesIn(int folder)
+{
+    std::vector<std::string> names;
+    const int listing = dup(folder);
+    if (DIR* dir = listing >= 0 ? fdopendir(listing) : nullptr) {
+        rewinddir(dir);
+        while (const dirent* entry = readdir(dir))
+            names.emplace_back(entry->d_name);
+        closedir(dir);
+    } else if (listing >= 0) {
+        close(listing);
+    }
+    return names;
+}
+
 // Its files run on the cluster whether an Ondrel follows them or not, and
 // the next Ondrel takes it up there.
 bool isHandedToCluster(const Job& job)
@@ -401,19 +417,10 @@ std::vector<Job> JobJournal::load()
     std::vector<Job> jobs;
     if (m_dir < 0) return jobs;
     std::set<std::string> ids;
-    const int listing = dup(m_dir);
-    if (DIR* dir = listing >= 0 ? fdopendir(listing) : nullptr) {
-        rewinddir(dir);
-        while (const dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            for (const std::string extension : {kRecord, kDocument})
-                if (name.ends_with(extension) && isJobId(name.substr(0, name.size() - extension.size())))
-                    ids.insert(name.substr(0, name.size() - extension.size()));
-        }
-        closedir(dir);
-    } else if (listing >= 0) {
-        close(listing);
-    }
+    for (const std::string& name : namesIn(m_dir))
+        for (const std::string extension : {kRecord, kDocument})
+            if (name.ends_with(extension) && isJobId(name.substr(0, name.size() - extension.size())))
+                ids.insert(name.substr(0, name.size() - extension.size()));
     for (const std::string& id : ids)
         if (auto job = readJob(id)) jobs.push_back(std::move(*job));
     return jobs;
@@ -478,6 +485,26 @@ void JobJournal::removeJobFolder(const Job& job)
     fs::remove_all(folder, ignored);
 }
 
+void JobJournal::sweepMadeRecords()
+{
+    for (const std::string& name : namesIn(m_dir)) {
+        const auto id = recordedJobOf(name);
+        if (!id || !isJobId(*id)) continue;
+        {
+            const std::lock_guard lock{m_mutex};
+            if (m_locks.contains(*id)) continue;
+        }
+        if (isHeldElsewhere(*id)) continue;
+        // A record still being written was written before what it names was made.
+        if (!name.ends_with(kWritingSuffix)) {
+            const auto text = readTrusted(name);
+            if (!text) continue;
+            removeRecorded(*text);
+        }
+        unlinkat(m_dir, name.c_str(), 0);
+    }
+}
+
 std::vector<Job> JobJournal::recover(std::vector<std::string>* interruptedNow, const SummaryProbe* probe)
 {
     std::vector<Job> jobs = load();
@@ -507,6 +534,9 @@ std::vector<Job> JobJournal::recover(std::vector<std::string>* interruptedNow, c
         unlinkat(m_dir, (job.id + kLock).c_str(), 0);
         if (interruptedNow) interruptedNow->push_back(job.id);
     }
+    // After a reboot, or a kill before the journal heard of a part-file,
+    // only these records name what the jobs were making.
+    sweepMadeRecords();
     return jobs;
 }
 

@@ -107,6 +107,9 @@ class JobJournal {
     std::optional<Job> readJob(const std::string& id);
     void recoverFiles(Job& job, const SummaryProbe& probe);
     void removeJobFolder(const Job& job);
+    // Removes what the files of jobs nobody holds wrote down, in the
+    // journal's folder, that they were making beside their outputs.
+    void sweepMadeRecords();
 
     std::string m_folder;
     int m_dir = -1; // the folder, opened once it was found ours

@@ -193,7 +193,9 @@ std::string JobQueue::enter(Job job, std::string& failure)
         return {};
     }
     if (entry->journaled) {
-        m_journal->claim(entry->job.id);
+        // Its files write down what they make beside their outputs where a
+        // reboot keeps it, while this Ondrel holds the job there.
+        if (m_journal->claim(entry->job.id)) entry->job.request.recordFolder = m_journal->folder();
         m_journal->begin(entry->job);
     }
     const std::string id = entry->job.id;

@@ -139,6 +139,7 @@ std::string JobQueue::resume(Job job, std::string& failure)
     entry->job = std::move(job);
     entry->folder = std::move(folderHeld);
     entry->journaled = m_journal != nullptr;
+    if (entry->journaled) entry->job.request.recordFolder = m_journal->folder();
     m_entries.push_back(std::move(entry));
     Entry& added = *entryOf(id);
     if (added.journaled) m_journal->begin(added.job);

@@ -7,11 +7,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fmt/format.h>
-#include <fstream>
-#include <linux/fs.h>
-#include <sstream>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,29 +14,8 @@ namespace ondrel {
 
 namespace {
 
-constexpr const char* kRecordName = "part";
-
-FileIdentity identityOf(int fd, const struct stat& info)
-{
-    FileIdentity identity{info.st_dev, info.st_ino, 0};
-    unsigned generation = 0;
-    if (ioctl(fd, FS_IOC_GETVERSION, &generation) == 0) identity.generation = generation;
-    return identity;
-}
-
-// "<device> <inode> <generation>" on the first line, the part-file's path on
-// the second. A record without an identity names a file that was never made.
-bool writeRecord(const std::string& record, const std::string& path, const FileIdentity& identity)
-{
-    if (record.empty()) return true;
-    const std::string text = fmt::format("{} {} {}\n{}", static_cast<unsigned long long>(identity.device),
-                                         static_cast<unsigned long long>(identity.inode), identity.generation, path);
-    // The record lies in the file's private work folder; a link there is never followed.
-    const int fd = open(record.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    return close(fd) == 0 && written;
-}
+constexpr const char* kPartRecord = "part";
+constexpr const char* kDvdRecord = "dvd";
 
 // Said of the folder the person chose, not of the hidden name in it.
 std::string cannotWrite(const std::string& part, int error)
@@ -63,12 +37,10 @@ std::optional<PartFile> makeUnnamed(const std::string& wanted, const std::string
     // File systems without unnamed files take the part-file by name instead.
     if (fd < 0) return std::nullopt;
     PartFile part;
-    struct stat info {};
-    fstat(fd, &info);
-    part.identity = identityOf(fd, info);
+    part.identity = identityOfOpen(fd);
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     for (part.path = wanted;; part.path = filenameNew(part.path)) {
-        if (!writeRecord(record, part.path, part.identity)) {
+        if (!writeMadeRecord(record, part.path, part.identity)) {
             part.failure = cannotRecord(record, errno);
             break;
         }
@@ -76,7 +48,7 @@ std::optional<PartFile> makeUnnamed(const std::string& wanted, const std::string
         if (errno == EEXIST) continue;
         if (errno == ENOENT || errno == EPERM || errno == EOPNOTSUPP) {
             close(fd);
-            writeRecord(record, wanted, {});
+            writeMadeRecord(record, wanted, {});
             return std::nullopt;
         }
         part.failure = cannotWrite(wanted, errno);
@@ -92,7 +64,7 @@ PartFile makeNamed(const std::string& wanted, const std::string& record)
     for (part.path = wanted;; part.path = filenameNew(part.path)) {
         // Written down before it is made: a kill between the two leaves a
         // record without identity, which removes nothing.
-        if (!writeRecord(record, part.path, {})) {
+        if (!writeMadeRecord(record, part.path, {})) {
             part.failure = cannotRecord(record, errno);
             return part;
         }
@@ -102,11 +74,9 @@ PartFile makeNamed(const std::string& wanted, const std::string& record)
             part.failure = cannotWrite(wanted, errno);
             return part;
         }
-        struct stat info {};
-        fstat(fd, &info);
-        part.identity = identityOf(fd, info);
+        part.identity = identityOfOpen(fd);
         close(fd);
-        if (writeRecord(record, part.path, part.identity)) return part;
+        if (writeMadeRecord(record, part.path, part.identity)) return part;
         part.failure = cannotRecord(record, errno);
         unlink(part.path.c_str());
         return part;
@@ -134,9 +104,25 @@ std::string partFileFor(const std::string& output)
     return folderOf(output) + "/" + fittedName("." + stem, ".part" + name.substr(stem.size()));
 }
 
-std::string partRecordIn(const std::string& workFolder)
+MadeRecords recordsOf(const RunRequest& request, const PlannedFile& file)
 {
-    return workFolder + "/" + kRecordName;
+    const std::string jobFolder = lastComponent(folderOf(file.workFolder));
+    if (request.recordFolder.empty() || !jobFolder.starts_with("job-"))
+        return {file.workFolder + "/" + kPartRecord, file.workFolder + "/" + kDvdRecord};
+    const std::string stem = request.recordFolder + "/" + jobFolder + "." + lastComponent(file.workFolder) + ".";
+    return {stem + kPartRecord, stem + kDvdRecord};
+}
+
+std::optional<std::string> recordedJobOf(const std::string& recordName)
+{
+    if (!recordName.starts_with("job-")) return std::nullopt;
+    const auto dot = recordName.find('.');
+    if (dot == std::string::npos) return std::nullopt;
+    const std::string rest = recordName.substr(dot);
+    const bool record = rest.ends_with(std::string{"."} + kPartRecord) ||
+                        rest.ends_with(std::string{"."} + kDvdRecord) || rest.ends_with(kWritingSuffix);
+    if (!record) return std::nullopt;
+    return recordName.substr(4, dot - 4);
 }
 
 PartFile makePartFile(const std::string& wanted, const std::string& record)
@@ -161,18 +147,28 @@ Placement placeOutput(const std::string& part, const FileIdentity& identity, con
     return placed;
 }
 
-void sweepPartFile(const std::string& record)
+void sweepRecord(const std::string& record)
 {
-    std::ifstream in{record};
-    unsigned long long device = 0, inode = 0;
-    unsigned generation = 0;
-    std::string path;
-    if (in >> device >> inode >> generation) {
-        in.ignore(1);
-        std::getline(in, path, '\0');
-        removeIfOurs(path, {static_cast<dev_t>(device), static_cast<ino_t>(inode), generation});
+    // Only a plain file of ours is read: a link at a record's name is no record.
+    const int fd = open(record.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        struct stat info {};
+        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() && info.st_size < 8192) {
+            std::string text(static_cast<std::size_t>(info.st_size), '\0');
+            if (read(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size())) removeRecorded(text);
+        }
+        close(fd);
     }
     unlink(record.c_str());
+    unlink((record + kWritingSuffix).c_str());
+}
+
+void sweepWorkFolder(const std::string& workFolder)
+{
+    for (const char* name : {kPartRecord, kDvdRecord}) {
+        const std::string record = workFolder + "/" + name;
+        if (pathExists(record)) sweepRecord(record);
+    }
 }
 
 void sweepPartFiles(const std::string& jobFolder)
@@ -182,32 +178,8 @@ void sweepPartFiles(const std::string& jobFolder)
     for (fs::directory_iterator it{jobFolder, error}, end; !error && it != end; it.increment(error)) {
         std::error_code typeError;
         if (!it->is_directory(typeError) || it->is_symlink(typeError)) continue;
-        const std::string record = partRecordIn(it->path().string());
-        if (pathExists(record)) sweepPartFile(record);
+        sweepWorkFolder(it->path().string());
     }
-}
-
-std::optional<FileIdentity> identityAt(const std::string& path)
-{
-    struct stat info {};
-    if (lstat(path.c_str(), &info) != 0) return std::nullopt;
-    // Only a plain file is opened to read its generation: a pipe or a device
-    // someone put there is never opened.
-    if (!S_ISREG(info.st_mode)) return FileIdentity{info.st_dev, info.st_ino, 0};
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return FileIdentity{info.st_dev, info.st_ino, 0};
-    fstat(fd, &info);
-    const FileIdentity identity = identityOf(fd, info);
-    close(fd);
-    return identity;
-}
-
-bool removeIfOurs(const std::string& path, const FileIdentity& identity)
-{
-    if (!identity.known() || path.empty()) return false;
-    const auto now = identityAt(path);
-    if (!now || *now != identity) return false;
-    return unlink(path.c_str()) == 0;
 }
 
 } // namespace ondrel

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/job.h"
+#include "process/made_files.h"
 
 #include <optional>
 #include <string>
@@ -26,10 +27,23 @@ struct PartFile {
 // Makes an empty part-file of ours at the wanted name, or at the next free
 // "-OD01" style name after it. Its name and identity are written to record
 // before it appears under that name, so that what a killed Ondrel left is
-// found (sweepPartFile) and nothing else ever is.
+// found (sweepRecord) and nothing else ever is.
 PartFile makePartFile(const std::string& wanted, const std::string& record);
-// The record of the part-file a file's work folder made.
-std::string partRecordIn(const std::string& workFolder);
+
+// Where a file writes down what it makes beside its output: its part-file
+// and the folder a DVD is authored in.
+struct MadeRecords {
+    std::string partFile;
+    std::string dvdFolder;
+};
+// In the request's record folder when it names one, as "job-<id>.<n>.part"
+// and "job-<id>.<n>.dvd" after the file's work folder, so that a reboot,
+// which empties the temporary folder, loses none; else "part" and "dvd" in
+// the file's work folder.
+MadeRecords recordsOf(const RunRequest& request, const PlannedFile& file);
+// The job's id a record's name in a record folder gives, or nothing when the
+// name is no such record's (or a record's being written).
+std::optional<std::string> recordedJobOf(const std::string& recordName);
 
 struct Placement {
     std::string path; // where the output now is
@@ -40,16 +54,12 @@ struct Placement {
 // that name is taken, while it is still the file identity names.
 Placement placeOutput(const std::string& part, const FileIdentity& identity, const std::string& output);
 
-// Removes the part-file record names, while it is still the file made there,
-// and then the record.
-void sweepPartFile(const std::string& record);
-// Every record in the work folders of a job's folder.
+// Removes what the record at that path names, while it is still what was
+// made there, and then the record.
+void sweepRecord(const std::string& record);
+// The records in a file's work folder.
+void sweepWorkFolder(const std::string& workFolder);
+// The records in the work folders of a job's folder.
 void sweepPartFiles(const std::string& jobFolder);
-
-// The identity of what is at path now, without following a link.
-std::optional<FileIdentity> identityAt(const std::string& path);
-
-// Removes path only while it is still the file the job made. True when it was removed.
-bool removeIfOurs(const std::string& path, const FileIdentity& identity);
 
 } // namespace ondrel

@@ -432,8 +432,8 @@ void SlurmExecutor::run(const Job& job, BatchControl& control, BatchListener& li
                 continue;
             }
             if (taskOver || (cancelled && file.pollsUnseen >= 2)) {
-                // Nothing of Ondrel's ran to its end there: the part-file the task left goes.
-                sweepPartFile(partRecordIn(planned.workFolder));
+                // Nothing of Ondrel's ran to its end there: what the task left beside the output goes.
+                sweepWorkFolder(planned.workFolder);
                 file.ended = true;
                 listener.fileEnded(file.index,
                                    endedBySlurm(planned, lastSeen[file.index], cancelled, false,

@@ -25,6 +25,9 @@ struct FileContext {
     PictureMeasures measures{};
     PictureFilters filters{}; // the file's own, settled by its picture steps
     std::string workFolder{}; // the file's own folder: its log and pass statistics
+    // Where afterOutput writes down what it makes beside the output before
+    // that is whole, so that what a kill leaves is found at the next start.
+    std::string madeRecord{};
 };
 
 enum class EnginePass { One, First, Second };

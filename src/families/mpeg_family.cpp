@@ -183,7 +183,7 @@ bool MpegFamily::afterOutput(FileContext& ctx) const
 {
     const RunRequest& r = ctx.request;
     if (!r.settings.createDVD || r.joinStepOne || r.preview) return true;
-    const DvdAuthoringResult authored = createDVD(ctx.output, r.settings.format, r.resourcesFolder);
+    const DvdAuthoringResult authored = createDVD(ctx.output, r.settings.format, r.resourcesFolder, ctx.madeRecord);
     if (!authored.dvdFolder) {
         ctx.failure = authored.failure;
         return false;

@@ -35,10 +35,16 @@ struct RunRequest {
     EngineOptionSupport engineOptions; // the old options the engine still knows
     std::string resourcesFolder;
     std::string tempDirectory;
+    // Where a file writes down what it makes beside its output before that
+    // is whole: the journal's folder, which a reboot keeps, for a job this
+    // Ondrel holds there; empty: the file's work folder. Never journaled: it
+    // is where the Ondrel that runs the job keeps its records.
+    std::string recordFolder;
     std::string outputFolder; // used unless sameFolder or preview
     bool sameFolder = false;
     bool preview = false;
     bool dryRun = false;
+    int simultaneous = 0; // files converted at once when the job was started; 0 where not known
     // Joining and disks
     bool joinStepOne = false; // converting the sources into intermediates
     bool joinStepTwo = false; // converting the joined file

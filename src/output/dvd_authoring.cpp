@@ -1,6 +1,7 @@
 #include "output/dvd_authoring.h"
 
 #include "process/command_template.h"
+#include "process/made_files.h"
 #include "process/shell_runner.h"
 #include "settings/format_table.h"
 
@@ -81,7 +82,7 @@ std::string dvdAuthorCommand(const std::string& dvdauthorPath, const std::string
 }
 
 DvdAuthoringResult createDVD(const std::string& convertedFile, const std::string& formatName,
-                             const std::string& resourcesFolder)
+                             const std::string& resourcesFolder, const std::string& record)
 {
     DvdAuthoringResult result;
     result.failure =
@@ -91,20 +92,29 @@ DvdAuthoringResult createDVD(const std::string& convertedFile, const std::string
     // whatever happens, nothing anyone else made is written to or removed.
     std::string staging = folder + "/.DVD-XXXXXX";
     if (!mkdtemp(staging.data())) return result;
+    const auto identity = identityAt(staging);
+    // Written down before anything is written into it, so that the next
+    // start takes away what a kill leaves of it.
+    if (!identity || !writeMadeRecord(record, staging, *identity)) {
+        if (identity) removeFolderIfOurs(staging, *identity);
+        if (!record.empty()) unlink(record.c_str());
+        return result;
+    }
     const std::string authored = staging + "/DVD";
     const ShellResult shell = ShellRunner::run(
         dvdAuthorCommand(resourcesFolder + "/dvdauthor", authored, videoStandardFor(formatName), convertedFile));
-    std::error_code ignored;
     // The tool's messages are thrown away, so the folder it wrote is the
     // evidence besides its status.
     if (shell.succeeded() && pathExists(authored + "/VIDEO_TS/VIDEO_TS.IFO")) {
         result.dvdFolder = placeDvdFolder(authored, folder);
         if (result.dvdFolder) {
+            std::error_code ignored;
             std::filesystem::remove(convertedFile, ignored);
             result.failure.clear();
         }
     }
-    std::filesystem::remove_all(staging, ignored);
+    removeFolderIfOurs(staging, *identity);
+    if (!record.empty()) unlink(record.c_str());
     return result;
 }
 

@@ -26,10 +26,12 @@ struct DvdAuthoringResult {
 };
 
 // Authors the converted file into a new DVD folder beside it and, once the
-// folder is complete, deletes the converted file. The folder is written
-// where only this run works and then takes the first free name, made with
-// mkdir. On failure the converted file stays and no half-written folder is left.
+// folder is complete, deletes the converted file. The folder is written in a
+// hidden folder of this run's own beside the output, written down at record
+// (when one is given) before the tool starts, and then takes the first free
+// name by a rename that never replaces. On failure the converted file stays
+// and no half-written folder is left.
 DvdAuthoringResult createDVD(const std::string& convertedFile, const std::string& formatName,
-                             const std::string& resourcesFolder);
+                             const std::string& resourcesFolder, const std::string& record = {});
 
 } // namespace ondrel

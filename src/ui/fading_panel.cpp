@@ -35,7 +35,9 @@ void FadingPanel::fadeIn()
 
 void FadingPanel::fadeOut()
 {
-    if (!isVisible()) return;
+    // Asked again while fading (a quit asks every window to close, again and
+    // again until all agree), the fade goes on rather than starting over.
+    if (!isVisible() || m_fadingOut) return;
     m_fadingOut = true;
     emit fadingOut();
     m_timer.start();

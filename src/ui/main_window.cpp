@@ -39,6 +39,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -115,6 +116,7 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
     connect(m_advancedPanel, &AdvancedPanel::fadingOut, this, [this] { action("advanced")->setChecked(false); });
     connect(m_infoPanel, &InfoPanel::fadingOut, this, [this] { action("info")->setChecked(false); });
     connect(m_previewPanel, &PreviewPanel::closed, this, [this] { action("preview")->setChecked(false); });
+    connect(m_previewPanel, &PreviewPanel::previewWanted, this, &MainWindow::makePreview);
 
     m_services.platform.setWindow(this);
     m_services.platform.setChangeHandler([this] { refresh(); });
@@ -147,10 +149,27 @@ void MainWindow::restoreWindowGeometry()
     const QByteArray state =
         QByteArray::fromBase64(QByteArray::fromStdString(m_services.defaults.string(kWindowStateKey)));
     if (!state.isEmpty()) restoreState(state);
+    fitWidthToToolbar();
     // A size saved on another screen or at another scale may not fit this
     // one: brought back within it, and never below the size that shows the list.
     resize(size().expandedTo(minimumSize()));
     WindowPlacement::keepOnScreen(*this);
+}
+
+void MainWindow::fitWidthToToolbar()
+{
+    // The toolbar's labels grow with the font: the window stays wide enough
+    // for every item to show rather than fall into the toolbar's overflow
+    // menu, as far as the screen allows.
+    int wanted = std::max(kMinimumWidth, m_toolbar->sizeHint().width());
+    if (const QScreen* shownOn = screen()) wanted = std::min(wanted, shownOn->availableGeometry().width());
+    setMinimumWidth(wanted);
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (m_toolbar && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) fitWidthToToolbar();
 }
 
 void MainWindow::buildCentre()
@@ -179,11 +198,12 @@ void MainWindow::buildCentre()
     connect(m_table, &SourceTableView::filesDropped, this, &MainWindow::dropFiles);
     connect(m_table, &SourceTableView::rowMoved, this, &MainWindow::moveRow);
     connect(m_table, &SourceTableView::highlightChanged, m_dropZone, &DropZoneView::setHighlighted);
-    // While the information panel is open it follows the selection, made by
+    // While the information or preview panel is open it follows the selection, made by
     // a click (the selection changes after the current row then) or by keys.
-    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &MainWindow::infoFollowsSelection);
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &MainWindow::panelsFollowSelection);
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &MainWindow::infoFollowsSelection);
+            &MainWindow::panelsFollowSelection);
     setTabOrder(m_segments, m_table);
     m_table->setFocus();
 
@@ -281,6 +301,7 @@ void MainWindow::stopFromOutside()
     const auto started = std::chrono::steady_clock::now();
     connect(waiting, &QTimer::timeout, this, [this, started] {
         if (m_delegate.isRunning() && std::chrono::steady_clock::now() - started < std::chrono::seconds{3}) return;
+        closePanelsNow();
         QApplication::quit();
     });
     waiting->start(20);
@@ -372,10 +393,26 @@ bool MainWindow::advancedFieldsTaken()
     return false;
 }
 
+QString MainWindow::selectedSource()
+{
+    const int row = selectedRow();
+    if (row < 0 || static_cast<std::size_t>(row) >= m_delegate.sources().size()) return {};
+    return fileNameText(m_delegate.sources().at(static_cast<std::size_t>(row)).path);
+}
+
 void MainWindow::previewRequest()
 {
     action("preview")->setChecked(m_previewPanel->isVisible());
-    if (m_previewPanel->isVisible()) return;
+    // A second request while the panel shows the selected row's preview changes nothing;
+    // where the panel offers one for the row, it is made.
+    if (m_previewPanel->isVisible() && !m_previewPanel->previewString().isEmpty() &&
+        m_previewPanel->sourcePath() == selectedSource())
+        return;
+    makePreview();
+}
+
+void MainWindow::makePreview()
+{
     m_advancedPanel->commitEditing();
     if (!m_delegate.pleaseWait() && !advancedFieldsTaken()) {
         action("preview")->setChecked(false);
@@ -384,6 +421,10 @@ void MainWindow::previewRequest()
     if (!m_delegate.pleaseWait() && selectedRow() >= 0 && !ensureEngine()) return;
     if (!m_delegate.pleaseWait()) clearEndOfRun();
     m_delegate.convertToolbar(ConvertSender::PreviewButton, selectedRow());
+    const std::vector<const Job*> jobs = m_delegate.liveJobs();
+    if (m_previewPanel->isVisible() &&
+        std::any_of(jobs.begin(), jobs.end(), [](const Job* job) { return job->kind == JobKind::Preview; }))
+        m_previewPanel->previewStarted();
     refresh();
 }
 
@@ -392,10 +433,9 @@ void MainWindow::runEnded(const RunReport& report)
     // A preview may end while a conversion runs beside it, and the other way round.
     const bool preview = report.preview;
     if (preview && !report.previewPath.empty()) {
-        const QString source = report.files.empty() ? QString{} : qs(report.files.front().source);
-        if (!m_previewPanel->isVisible())
-            WindowPlacement::placeBeside(*m_previewPanel, *this, WindowPlacement::Side::Left, statusLineRect());
-        m_previewPanel->showFile(qs(report.previewPath), QFileInfo{source}.fileName());
+        m_previewSource = report.files.empty() ? std::string{} : report.files.front().source;
+        if (!m_previewPanel->isVisible()) placeBesideWindow(*m_previewPanel, WindowPlacement::Side::Left);
+        m_previewPanel->showFile(qs(report.previewPath), fileNameText(m_previewSource));
         action("preview")->setChecked(true);
     } else if (!preview && !report.files.empty()) {
         m_endOfRun = qs(OndrelAppDelegate::endOfRunStatus(report));
@@ -471,11 +511,19 @@ void MainWindow::infoToolbar()
     }
 }
 
-void MainWindow::infoFollowsSelection()
+void MainWindow::panelsFollowSelection()
 {
     const int row = selectedRow();
-    if (m_infoPanel->isShown() && row >= 0 && row != m_infoPanel->shownRow())
-        m_infoPanel->showFile(row, m_delegate.sources());
+    if (row < 0) return;
+    if (m_infoPanel->isShown() && row != m_infoPanel->shownRow()) m_infoPanel->showFile(row, m_delegate.sources());
+    const QString source = selectedSource();
+    if (!m_previewPanel->isVisible() || source == m_previewPanel->sourcePath()) return;
+    // The last preview is shown while it is there for this row; any other row is offered one.
+    const std::string made = m_delegate.previewFile();
+    if (!made.empty() && source == fileNameText(m_previewSource))
+        m_previewPanel->showFile(qs(made), source);
+    else
+        m_previewPanel->offerPreview(source);
 }
 
 void MainWindow::advancedToolbar()
@@ -508,7 +556,18 @@ void MainWindow::placePanel(FadingPanel& panel, WindowPlacement::Side side)
     if (panel.movedByUser())
         WindowPlacement::keepOnScreen(panel);
     else
-        WindowPlacement::placeBeside(panel, *this, side, statusLineRect());
+        placeBesideWindow(panel, side);
+}
+
+void MainWindow::placeBesideWindow(QWidget& window, WindowPlacement::Side side)
+{
+    // Ondrel's other windows that are open keep their places: the new one goes clear of them too.
+    QList<QRect> occupied;
+    const std::array<const QWidget*, 6> others{m_advancedPanel, m_infoPanel, m_previewPanel, m_preferences, m_help,
+                                               m_queue};
+    for (const QWidget* other : others)
+        if (other && other != &window && other->isVisible()) occupied << other->frameGeometry();
+    WindowPlacement::placeBeside(window, *this, side, statusLineRect(), occupied);
 }
 
 // --- Preferences and quitting ---
@@ -542,7 +601,7 @@ QueueWindow& MainWindow::queueWindow()
                 if (!m_services.notifier.reveal(path)) showAlert(cannotShowFolder(QFileInfo{path}.absolutePath()));
             },
             this);
-        WindowPlacement::placeBeside(*m_queue, *this, WindowPlacement::Side::Right);
+        placeBesideWindow(*m_queue, WindowPlacement::Side::Right);
     }
     return *m_queue;
 }
@@ -550,13 +609,13 @@ QueueWindow& MainWindow::queueWindow()
 void MainWindow::showPreferences()
 {
     if (!preferencesWindow().isVisible())
-        WindowPlacement::placeBeside(preferencesWindow(), *this, WindowPlacement::Side::Right);
+        placeBesideWindow(preferencesWindow(), WindowPlacement::Side::Right);
     preferencesWindow().showTheWindow();
 }
 
 void MainWindow::showHelp(const QString& section)
 {
-    if (!helpWindow().isVisible()) WindowPlacement::placeBeside(helpWindow(), *this, WindowPlacement::Side::Right);
+    if (!helpWindow().isVisible()) placeBesideWindow(helpWindow(), WindowPlacement::Side::Right);
     helpWindow().showSection(section);
 }
 

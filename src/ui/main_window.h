@@ -54,7 +54,7 @@ class MainWindow final : public QMainWindow {
     static const QStringList& toolbarItemIds();
     static constexpr int kPreviewTag = 99;
     // Small enough for half a laptop screen, large enough for the segments
-    // and a few rows.
+    // and a few rows; the toolbar's items at a larger font ask for more.
     static constexpr int kMinimumWidth = 360;
     static constexpr int kMinimumHeight = 300;
 
@@ -124,6 +124,7 @@ class MainWindow final : public QMainWindow {
     void selectRow(int row);
 
   protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -150,7 +151,11 @@ class MainWindow final : public QMainWindow {
     // The installation page, or the help's section on the engine where the
     // build names no real web site.
     void openInstallationPage();
-    void infoFollowsSelection();
+    void panelsFollowSelection();
+    // The selected row's source as the panels name it; empty with no row selected.
+    QString selectedSource();
+    // A preview of the selected row, whether or not the panel is open.
+    void makePreview();
     // A Format or Quality chosen anew reset these options: the status line says which.
     void tellOptionsReset(const ConversionSettings& before, const QString& choice);
     // The status a finished run (or a reset) leaves stays until the next
@@ -159,8 +164,11 @@ class MainWindow final : public QMainWindow {
     QString outputToShow() const;
     QRect statusLineRect() const;
     void placePanel(FadingPanel& panel, WindowPlacement::Side side);
+    // Beside the window, on screen, clear of its status line and of Ondrel's other open windows.
+    void placeBesideWindow(QWidget& window, WindowPlacement::Side side);
     void closePanelsNow();
     void restoreWindowGeometry();
+    void fitWidthToToolbar();
     void installEngine(const QString& path);
     void launchEngineCheck();
     bool ensureEngine();
@@ -201,6 +209,7 @@ class MainWindow final : public QMainWindow {
     QueueWindow* m_queue = nullptr;
     QString m_endOfRun;   // the status a finished run leaves
     QString m_lastOutput; // the last file that run converted
+    std::string m_previewSource; // the source of the last preview made
     bool m_showingStop = false;
     bool m_shownBefore = false;
     bool m_addingFiles = false;

@@ -282,6 +282,7 @@ void MainWindow::applyToolbarItems(const QStringList& ids)
         else if (QAction* item = action(id); item && toolbarItemIds().contains(id))
             m_toolbar->addAction(item);
     }
+    fitWidthToToolbar();
 }
 
 void MainWindow::showToolbarCustomisation(const QPoint& globalPos)

@@ -54,7 +54,12 @@ PreviewPanel::PreviewPanel(QWidget* parent) : QWidget(parent, Qt::Tool)
     m_playPause = new QPushButton(tr("Play/Pause"), this);
     m_playPause->setEnabled(false);
     m_openExternally = new QPushButton(tr("Open in Default Viewer"), this);
+    m_makePreview = new QPushButton(tr("Make Preview"), this);
+    m_makePreview->setObjectName("makePreview");
+    m_makePreview->hide();
+    connect(m_makePreview, &QPushButton::clicked, this, &PreviewPanel::previewWanted);
     buttons->addWidget(m_playPause);
+    buttons->addWidget(m_makePreview);
     buttons->addStretch();
     buttons->addWidget(m_openExternally);
     m_column->addLayout(buttons);
@@ -62,16 +67,53 @@ PreviewPanel::PreviewPanel(QWidget* parent) : QWidget(parent, Qt::Tool)
             [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_previewString)); });
 }
 
-void PreviewPanel::showFile(const QString& path, const QString& sourceName)
+QString PreviewPanel::sourceName() const
+{
+    const QString name = QFileInfo{m_sourcePath}.fileName();
+    return name.isEmpty() ? m_sourcePath : name; // a volume's root
+}
+
+void PreviewPanel::showSource(const QString& sourcePath)
 {
     stop();
-    m_previewString = path;
-    setWindowTitle(sourceName.isEmpty() ? tr("Preview") : tr("Preview of %1").arg(sourceName));
-    const bool made = QFileInfo::exists(path);
-    m_openExternally->setEnabled(made);
+    m_sourcePath = sourcePath;
+    // The preview's own file has a name of Ondrel's: the panel names the source.
+    setWindowTitle(m_sourcePath.isEmpty() ? tr("Preview") : tr("Preview of %1").arg(sourceName()));
     show();
     raise();
     activateWindow();
+}
+
+void PreviewPanel::offerPreview(const QString& sourcePath)
+{
+    showSource(sourcePath);
+    m_previewString.clear();
+    m_openExternally->setEnabled(false);
+    // Make Preview takes Play/Pause's place, so the panel keeps its size.
+    m_playPause->hide();
+    m_playPause->setEnabled(false);
+    m_seekBar->setEnabled(false);
+    m_seekBar->setValue(0);
+    m_makePreview->show();
+    m_makePreview->setEnabled(true);
+    m_message->setText(tr("No preview of %1 has been made yet.").arg(sourceName()));
+}
+
+void PreviewPanel::previewStarted()
+{
+    if (!m_previewString.isEmpty()) return;
+    m_makePreview->setEnabled(false);
+    m_message->setText(tr("Making a preview of %1\u2026").arg(sourceName()));
+}
+
+void PreviewPanel::showFile(const QString& path, const QString& sourcePath)
+{
+    showSource(sourcePath);
+    m_previewString = path;
+    m_makePreview->hide();
+    m_playPause->show();
+    const bool made = QFileInfo::exists(path);
+    m_openExternally->setEnabled(made);
     // A failed preview leaves no file; the panel still comes up and says so.
     if (!made) {
         m_message->setText(tr("The preview could not be made."));
@@ -150,7 +192,7 @@ void PreviewPanel::playHere()
 {
     if (!m_player) makePlayer();
     m_playingHere = true;
-    m_message->setText(QFileInfo{m_previewString}.fileName());
+    m_message->setText(m_sourcePath.isEmpty() ? tr("Preview") : sourceName());
     m_playPause->setEnabled(true);
     m_seekBar->setEnabled(true);
     m_player->setSource(QUrl::fromLocalFile(m_previewString));

@@ -19,9 +19,17 @@ class PreviewPanel final : public QWidget {
   public:
     explicit PreviewPanel(QWidget* parent);
 
-    // sourceName names the file the preview was made from, for the caption.
-    void showFile(const QString& path, const QString& sourceName = {});
+    // sourcePath is the file the preview was made from: its name heads the panel.
+    void showFile(const QString& path, const QString& sourcePath = {});
+    // A row without a preview of its own: the panel names it and offers to make one.
+    void offerPreview(const QString& sourcePath);
+    // The preview it offered is being made.
+    void previewStarted();
     const QString& previewString() const { return m_previewString; }
+    // The source the panel shows, or offers to preview.
+    const QString& sourcePath() const { return m_sourcePath; }
+    QString sourceName() const;
+    QPushButton& makePreviewButton() { return *m_makePreview; }
     // True once the player plays inside the panel; false while the file is being
     // checked and after it went to the default viewer.
     bool isPlayingHere() const { return m_playingHere; }
@@ -34,6 +42,8 @@ class PreviewPanel final : public QWidget {
     void closed();
     // The preview went to the desktop's default viewer (or could not), with the reason.
     void fellBack(const QString& reason);
+    // Make Preview, for the source the panel offers it for.
+    void previewWanted();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -43,8 +53,10 @@ class PreviewPanel final : public QWidget {
     void playHere();
     void fallBack(const QString& reason);
     void makePlayer();
+    void showSource(const QString& sourcePath);
 
     QString m_previewString;
+    QString m_sourcePath;
     QProcess* m_check = nullptr;
     QMediaPlayer* m_player = nullptr;
     QVBoxLayout* m_column = nullptr;
@@ -52,6 +64,7 @@ class PreviewPanel final : public QWidget {
     QPushButton* m_playPause = nullptr;
     QSlider* m_seekBar = nullptr;
     QPushButton* m_openExternally = nullptr;
+    QPushButton* m_makePreview = nullptr;
     bool m_playingHere = false;
 };
 

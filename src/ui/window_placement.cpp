@@ -4,7 +4,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
-#include <array>
+#include <cstdlib>
 
 namespace ondrel::ui {
 namespace {
@@ -42,31 +42,85 @@ QRect WindowPlacement::within(const QRect& frame, const QRect& available)
 }
 
 QRect WindowPlacement::beside(const QSize& size, const QRect& anchor, const QRect& avoid, const QRect& available,
-                              Side preferred)
+                              Side preferred, const QList<QRect>& occupied)
 {
-    const int top = slid(anchor.top(), size.height(), available.top(), available.bottom() + 1);
-    const int left = slid(anchor.left(), size.width(), available.left(), available.right() + 1);
-    const QRect right{anchor.right() + 1 + kGap, top, size.width(), size.height()};
-    const QRect leftSide{anchor.left() - kGap - size.width(), top, size.width(), size.height()};
-    const QRect below{left, anchor.bottom() + 1 + kGap, size.width(), size.height()};
-    const QRect above{left, anchor.top() - kGap - size.height(), size.width(), size.height()};
-    const std::array<QRect, 4> candidates = preferred == Side::Right ? std::array{right, leftSide, below, above}
-                                                                     : std::array{leftSide, right, below, above};
-    for (const QRect& candidate : candidates)
-        if (available.contains(candidate)) return candidate;
+    const int width = size.width(), height = size.height();
+    const int level = slid(anchor.top(), height, available.top(), available.bottom() + 1);
+    // The tops tried in a column: level with the anchor, then under or over
+    // each frame already open, nearest first.
+    QList<int> stacked;
+    for (const QRect& frame : occupied)
+        stacked << frame.bottom() + 1 + kGap << frame.top() - kGap - height;
+    std::stable_sort(stacked.begin(), stacked.end(),
+                     [level](int a, int b) { return std::abs(a - level) < std::abs(b - level); });
+    const QList<int> tops = QList<int>{level} + stacked;
+    // The columns of a side: next to the anchor, then past each frame open on that side, nearest first.
+    const auto columns = [&](Side side) {
+        QList<int> farther;
+        for (const QRect& frame : occupied) {
+            if (side == Side::Right && frame.left() > anchor.right()) farther << frame.right() + 1 + kGap;
+            if (side == Side::Left && frame.right() < anchor.left()) farther << frame.left() - kGap - width;
+        }
+        std::sort(farther.begin(), farther.end());
+        if (side == Side::Left) std::reverse(farther.begin(), farther.end());
+        return QList<int>{side == Side::Right ? anchor.right() + 1 + kGap : anchor.left() - kGap - width} + farther;
+    };
+    const Side other = preferred == Side::Right ? Side::Left : Side::Right;
+    const QList<int> preferredColumns = columns(preferred), otherColumns = columns(other);
+    QList<QRect> candidates;
+    const auto addColumn = [&](int left) {
+        for (int top : tops)
+            candidates << QRect{left, top, width, height};
+    };
+    addColumn(preferredColumns.front());
+    addColumn(otherColumns.front());
+    for (int left : preferredColumns.mid(1))
+        addColumn(left);
+    for (int left : otherColumns.mid(1))
+        addColumn(left);
+    const int left = slid(anchor.left(), width, available.left(), available.right() + 1);
+    candidates << QRect{left, anchor.bottom() + 1 + kGap, width, height}
+               << QRect{left, anchor.top() - kGap - height, width, height};
 
-    // Over the anchor's preferred side, ending above the line to keep clear.
-    const int x = preferred == Side::Right ? anchor.right() + 1 - size.width() : anchor.left();
-    int y = anchor.top();
-    if (avoid.isValid() && y + size.height() > avoid.top() - kGap) y = avoid.top() - kGap - size.height();
-    return within({x, y, size.width(), size.height()}, available);
+    const auto overlap = [&](const QRect& candidate) {
+        long long area = 0;
+        for (const QRect& frame : occupied) {
+            const QRect shared = candidate.intersected(frame);
+            if (!shared.isEmpty()) area += static_cast<long long>(shared.width()) * shared.height();
+        }
+        return area;
+    };
+    const QRect* best = nullptr;
+    long long bestOverlap = 0;
+    for (const QRect& candidate : candidates) {
+        if (!available.contains(candidate) || candidate.intersects(anchor)) continue;
+        const long long area = overlap(candidate);
+        if (area == 0) return candidate;
+        if (!best || area < bestOverlap) {
+            best = &candidate;
+            bestOverlap = area;
+        }
+    }
+    // Another panel is easier to move out of the way than the window itself.
+    if (best) return *best;
+
+    // Nothing fits beside the anchor: at the screen's edge on its roomier
+    // side, so that it covers as little of the anchor as it can, and above
+    // the line to keep clear.
+    const int roomRight = available.right() - anchor.right(), roomLeft = anchor.left() - available.left();
+    const bool right = preferred == Side::Right ? roomRight >= roomLeft : roomRight > roomLeft;
+    const QRect edge = within({right ? available.right() + 1 - width : available.left(), anchor.top(), width, height},
+                              available);
+    if (!avoid.isValid() || !edge.intersects(avoid.adjusted(0, -kGap, 0, 0))) return edge;
+    return within(edge.translated(0, avoid.top() - kGap - edge.bottom() - 1), available);
 }
 
-void WindowPlacement::placeBeside(QWidget& window, const QWidget& anchor, Side preferred, const QRect& avoid)
+void WindowPlacement::placeBeside(QWidget& window, const QWidget& anchor, Side preferred, const QRect& avoid,
+                                  const QList<QRect>& occupied)
 {
     const QMargins margins = decorations(anchor);
     const QSize frameSize = window.size().grownBy(margins);
-    const QRect target = beside(frameSize, anchor.frameGeometry(), avoid, availableFor(anchor), preferred);
+    const QRect target = beside(frameSize, anchor.frameGeometry(), avoid, availableFor(anchor), preferred, occupied);
     if (target.size() != frameSize) window.resize(target.size().shrunkBy(margins));
     window.move(target.topLeft());
 }

@@ -1,8 +1,10 @@
-// Where Ondrel's panels and dialogs open: beside the main window and wholly
-// on its screen, clear of the status line under the list where they must
-// overlap the window.
+// Where Ondrel's panels and dialogs open: beside the main window, wholly on
+// its screen and clear of the other panels already open; where nothing fits
+// beside it, covering as little of the window as can be and clear of the
+// status line under the list.
 #pragma once
 
+#include <QList>
 #include <QRect>
 
 class QWidget;
@@ -14,17 +16,21 @@ class WindowPlacement {
     enum class Side { Right, Left };
     static constexpr int kGap = 8;
 
-    // The frame of a window of size: beside anchor on the preferred side,
-    // else on the other, else below or above it; where none of these fits on
-    // the screen, over the anchor's preferred side but clear of avoid where
-    // it can be. Always within available.
+    // The frame of a window of size, always within available. First choice:
+    // beside anchor, on the preferred side, then the other, then below or
+    // above it, clear of every frame in occupied (stacked beside or further
+    // out from them where they take the place). Else the first of those that
+    // at least leaves the anchor uncovered, overlapping the occupied frames
+    // least. Else at the screen's edge on the side with more room, clear of
+    // avoid where it can be.
     static QRect beside(const QSize& size, const QRect& anchor, const QRect& avoid, const QRect& available,
-                        Side preferred);
+                        Side preferred, const QList<QRect>& occupied = {});
     // frame moved, and shrunk where it must be, to lie within available.
     static QRect within(const QRect& frame, const QRect& available);
 
-    // Moves window beside anchor; avoid is in global coordinates.
-    static void placeBeside(QWidget& window, const QWidget& anchor, Side preferred, const QRect& avoid = {});
+    // Moves window beside anchor; avoid and occupied are in global coordinates.
+    static void placeBeside(QWidget& window, const QWidget& anchor, Side preferred, const QRect& avoid = {},
+                            const QList<QRect>& occupied = {});
     // Brings a window that lies partly off its screen back onto it.
     static void keepOnScreen(QWidget& window);
 };

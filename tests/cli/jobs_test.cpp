@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <poll.h>
@@ -92,6 +93,16 @@ bool allThreadsStopped(pid_t pid)
 // How long a test waits for what must come, however loaded the machine;
 // only a failure waits it out.
 constexpr double kPatience = 300;
+
+// Kills Ondrel as a crash does, and waits until what it started has ended
+// with it, as the next start after a crash finds things.
+void killLikeACrash(test::CliProcess& cli)
+{
+    const auto children = childrenOf(cli.pid());
+    cli.signal(SIGKILL);
+    cli.finish();
+    EXPECT_TRUE(test::waitFor([&] { return noneRuns(children); }, 5));
+}
 
 long long sizeOf(const std::string& path)
 {
@@ -305,6 +316,89 @@ TEST(JobsTest, ClosedTerminalLeavesTheJobToBeContinued)
     EXPECT_EQ(test::filesIn(home.videos()), std::vector<std::string>{"a.mkv"});
 }
 
+// As if the journal had not yet heard which file a part-file is: every
+// file identity in its records of changes forgotten.
+void forgetJournaledIdentities(const TempHome& home)
+{
+    const std::function<void(nlohmann::json&)> forget = [&](nlohmann::json& value) {
+        if (value.is_object() && value.contains("inode")) value["inode"] = 0;
+        if (value.is_structured())
+            for (auto& inner : value)
+                forget(inner);
+    };
+    for (const auto& entry : fs::directory_iterator(home.path() + "/.local/state/Ondrel/jobs")) {
+        if (entry.path().extension() != ".journal") continue;
+        std::string text;
+        for (const std::string& line : test::lines(test::readText(entry.path()))) {
+            auto change = nlohmann::json::parse(line);
+            forget(change);
+            text += change.dump() + "\n";
+        }
+        test::writeText(entry.path(), text);
+    }
+}
+
+// A reboot empties the temporary folder. Ondrel killed mid-file before its
+// journal knew the part-file, and the folder then gone: the next start still
+// takes the hidden part-file away, and the job converts when continued.
+TEST(JobsTest, APartFileTheJournalNeverKnewGoesAfterAReboot)
+{
+    TempHome home;
+    const std::string slow = test::makeClip(home.dir("src") + "/slow.mov", kSlow);
+    test::CliProcess cli{{"--format", "Matroska", "--quality", "High", "--output", home.videos(), slow},
+                         home.dir("logs")};
+    ASSERT_TRUE(test::waitFor([&] { return sizeOf(home.videos() + "/.slow.part.mkv") > 0; }, 60)) << cli.errSoFar();
+    killLikeACrash(cli);
+    forgetJournaledIdentities(home);
+    fs::remove_all(test::privateTempFolder(home));
+
+    const auto queue = test::runCli({"--queue"});
+    ASSERT_EQ(queue.status, 0) << queue.err;
+    EXPECT_NE(queue.out.find("interrupted"), std::string::npos) << queue.out;
+    EXPECT_TRUE(test::filesIn(home.videos()).empty());
+    const auto resumed = test::runCli({"--resume"});
+    ASSERT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_EQ(test::filesIn(home.videos()), std::vector<std::string>{"slow.mkv"});
+    EXPECT_TRUE(test::filesIn(home.path() + "/.local/state/Ondrel/jobs").size() == 1) << "only the job's document";
+}
+
+// Ondrel killed while dvdauthor writes the table of contents: the next
+// start takes away the hidden folder it was authoring in and keeps the
+// converted file, which passes its check.
+TEST(JobsTest, AKillWhileAuthoringADvdLeavesNoHiddenFolderAfterTheNextStart)
+{
+    TempHome home;
+    const std::string resources = home.dir("resources");
+    fs::copy_file(ONDREL_RESOURCES_DIR "/format.txt", resources + "/format.txt");
+    fs::copy_symlink(ONDREL_RESOURCES_DIR "/mediainfo", resources + "/mediainfo");
+    test::writeProgram(resources + "/dvdauthor", "case \" $* \" in *\" -T \"*) sleep 1000;; esac\nexec '" +
+                                                     fs::canonical(ONDREL_RESOURCES_DIR "/dvdauthor").string() +
+                                                     "' \"$@\"\n");
+    setenv("ONDREL_RESOURCES", resources.c_str(), 1);
+    const std::string clip = test::makeClip(home.dir("src") + "/clip.mov", {.seconds = 1});
+    test::CliProcess cli{
+        {"--format", "DVD-NTSC", "--quality", "Normal", "--create-dvd", "--output", home.videos(), clip},
+        home.dir("logs")};
+    const auto authoring = [&] {
+        for (const auto& [pid, name] : test::descendantsOf(cli.pid()))
+            if (name == "sleep") return true;
+        return false;
+    };
+    const bool killedWhileAuthoring = test::waitFor(authoring, 60);
+    killLikeACrash(cli);
+    unsetenv("ONDREL_RESOURCES");
+    ASSERT_TRUE(killedWhileAuthoring) << cli.errSoFar();
+    const auto left = test::filesIn(home.videos());
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_TRUE(left[0].starts_with(".DVD-")) << left[0];
+    EXPECT_FALSE(test::filesIn(home.videos() + "/" + left[0] + "/DVD/VIDEO_TS").empty());
+
+    const auto queue = test::runCli({"--queue"});
+    ASSERT_EQ(queue.status, 0) << queue.err;
+    EXPECT_EQ(test::filesIn(home.videos()), std::vector<std::string>{"clip.vob"});
+    EXPECT_NE(queue.out.find("converted"), std::string::npos) << queue.out;
+}
+
 TEST(JobsTest, InterruptedEngineCheckTakesItsFolderAway)
 {
     TempHome home;
@@ -368,6 +462,38 @@ TEST(JobsTest, FourAtOnceConvertEightFilesAndNeverMore)
         EXPECT_TRUE(media.ok) << i;
         EXPECT_NEAR(media.duration, 8.0, 0.5) << i;
     }
+}
+
+// A job started with --jobs 2 goes on two files at a time when it is
+// continued without --jobs.
+TEST(JobsTest, ResumeKeepsTheJobsFilesAtOnce)
+{
+    TempHome home;
+    std::vector<std::string> args{"--format", "MPEG-4", "--quality", "Normal",
+                                  "--jobs",   "2",      "--output",  home.videos()};
+    for (int i = 1; i <= 4; ++i)
+        args.push_back(test::makeClip(home.dir("src") + "/clip" + std::to_string(i) + ".mov",
+                                      {.seconds = 8, .width = 640, .height = 480}));
+    test::CliProcess cli{args, home.dir("logs")};
+    // Two files converting, not the questions to the engine at its start.
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            return test::exists(home.videos() + "/.clip1.part.mp4") && test::exists(home.videos() + "/.clip2.part.mp4");
+        },
+        60))
+        << cli.errSoFar();
+    killLikeACrash(cli);
+
+    test::CliProcess resumed{{"--resume"}, home.dir("logs")};
+    std::size_t most = 0;
+    while (test::processRuns(resumed.pid())) {
+        most = std::max(most, enginesOf(resumed.pid()).size());
+        std::this_thread::sleep_for(std::chrono::milliseconds{20});
+    }
+    const auto result = resumed.finish();
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(most, 2u) << result.err;
+    EXPECT_EQ(test::filesIn(home.videos()).size(), 4u) << result.err;
 }
 
 TEST(JobsTest, StopWithFourRunningEndsThemAllAndLeavesNoHalfFile)

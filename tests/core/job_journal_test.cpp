@@ -3,6 +3,7 @@
 #include "core/job_journal.h"
 #include "core/part_file.h"
 #include "external/media_probe.h"
+#include "process/made_files.h"
 #include "support/test_support.h"
 
 #include <atomic>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -93,6 +95,7 @@ TEST(JobDocumentTest, EveryNameComesBackByteForByte)
                        fileAt("/music/caf\xc3\xa9.wav", "/out/caf\xc3\xa9.mp3", FileState::Converted)});
     job.files[0].reserved = {42, 4242, 3000000000U};
     job.files[0].engineErrors = {"Invalid data found \xfe"};
+    job.request.simultaneous = 3;
     const auto back = jobFromDocument(jobDocument(job));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->id, job.id);
@@ -106,6 +109,14 @@ TEST(JobDocumentTest, EveryNameComesBackByteForByte)
     EXPECT_EQ(back->files[0].engineErrors, job.files[0].engineErrors);
     EXPECT_EQ(back->files[1].state, FileState::Converted);
     EXPECT_EQ(back->createdAt, job.createdAt);
+    EXPECT_EQ(back->request.simultaneous, 3);
+
+    // Written before a job kept how many files it converted at once.
+    auto older = nlohmann::json::parse(jobDocument(job));
+    older["request"].erase("simultaneous");
+    const auto old = jobFromDocument(older.dump());
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->request.simultaneous, 0);
 }
 
 TEST(JobDocumentTest, WhatIsNoJobIsRefused)
@@ -142,10 +153,10 @@ TEST_F(RecoveryTest, JobOfAGoneOndrelIsInterruptedAndOnlyItsOwnPartFilesGo)
         job.files[i].listIndex = static_cast<int>(i);
         job.files[i].partFile = partFileFor(job.files[i].output);
     }
-    const PartFile journaled = makePartFile(job.files[1].partFile, partRecordIn(job.files[1].workFolder));
+    const PartFile journaled = makePartFile(job.files[1].partFile, recordsOf(job.request, job.files[1]).partFile);
     test::writeText(journaled.path, "half written");
     job.files[1].reserved = journaled.identity;
-    const PartFile recordedOnly = makePartFile(job.files[2].partFile, partRecordIn(job.files[2].workFolder));
+    const PartFile recordedOnly = makePartFile(job.files[2].partFile, recordsOf(job.request, job.files[2]).partFile);
     test::writeText(recordedOnly.path, "half written");
     test::writeText(job.files[3].partFile, "someone else's");
     {
@@ -220,13 +231,19 @@ TEST_F(RecoveryTest, JobAnotherOndrelStillRunsIsLeftAlone)
     const PartFile output = makePartFile(m_out + "/c.mp3", "");
     auto running = fileAt("/c.wav", output.path, FileState::Running);
     running.reserved = output.identity;
+    // A second file whose part-file only its record beside the journal names yet.
+    auto starting = fileAt("/d.wav", m_out + "/d.mp3", FileState::Running);
+    starting.workFolder = m_home.dir("private/job-20250131-140509-3fa2/2");
+    RunRequest recorded;
+    recorded.recordFolder = JobJournal{}.folder();
+    const PartFile started = makePartFile(partFileFor(starting.output), recordsOf(recorded, starting).partFile);
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t other = fork();
     if (other == 0) {
         JobJournal journal;
         journal.claim("20250131-140509-3fa2");
-        journal.save(jobWith({running}));
+        journal.save(jobWith({running, starting}));
         journal.flush();
         [[maybe_unused]] const auto n = write(ready[1], "x", 1);
         pause();
@@ -240,11 +257,61 @@ TEST_F(RecoveryTest, JobAnotherOndrelStillRunsIsLeftAlone)
     EXPECT_EQ(jobs[0].status, JobStatus::Running);
     EXPECT_TRUE(mine.isHeldElsewhere(jobs[0].id));
     EXPECT_TRUE(test::exists(output.path));
+    EXPECT_TRUE(test::exists(started.path));
     kill(other, SIGKILL);
     waitpid(other, nullptr, 0);
     // Its Ondrel is gone now.
     EXPECT_EQ(mine.recover().front().status, JobStatus::Interrupted);
     EXPECT_FALSE(test::exists(output.path));
+    EXPECT_FALSE(test::exists(started.path));
+    EXPECT_FALSE(test::exists(recordsOf(recorded, starting).partFile));
+}
+
+// What the files of a job were making beside their outputs is written down
+// beside the journal before it appears, so the next start finds it even when
+// a reboot emptied the temporary folder and the journal never heard of it:
+// a part-file and a DVD folder being authored go, and only while they are
+// still what was made there.
+TEST_F(RecoveryTest, RecordsBesideTheJournalOutliveTheTemporaryFolder)
+{
+    const std::string journalFolder = JobJournal{}.folder();
+    RunRequest request;
+    request.recordFolder = journalFolder;
+    const std::string temp = m_home.dir("private");
+    const auto fileNumber = [&](int n) {
+        PlannedFile file;
+        file.workFolder = m_home.dir("private/job-20250131-140509-3fa2/" + std::to_string(n));
+        return recordsOf(request, file);
+    };
+    const PartFile part = makePartFile(m_out + "/.a.part.mp4", fileNumber(1).partFile);
+    test::writeText(part.path, "half written");
+
+    const std::string authoring = m_out + "/.DVD-aaaaaa";
+    fs::create_directories(authoring + "/DVD/VIDEO_TS");
+    test::writeText(authoring + "/DVD/VIDEO_TS/VTS_01_1.VOB", "half authored");
+    ASSERT_TRUE(writeMadeRecord(fileNumber(2).dvdFolder, authoring, *identityAt(authoring)));
+
+    // Moved away and a link to someone's folder put at its name.
+    const std::string precious = m_home.dir("precious");
+    test::writeText(precious + "/keep", "keep");
+    const std::string swapped = m_out + "/.DVD-bbbbbb";
+    fs::create_directories(swapped + "/DVD");
+    test::writeText(swapped + "/DVD/x", "x");
+    ASSERT_TRUE(writeMadeRecord(fileNumber(3).dvdFolder, swapped, *identityAt(swapped)));
+    fs::rename(swapped, m_home.path() + "/moved");
+    fs::create_directory_symlink(precious, swapped);
+
+    const std::string unrecorded = m_out + "/.DVD-cccccc";
+    fs::create_directories(unrecorded);
+    test::writeText(unrecorded + "/mine", "mine");
+
+    fs::remove_all(temp);
+    JobJournal{}.recover();
+    EXPECT_EQ(test::filesIn(m_out), (std::vector<std::string>{".DVD-bbbbbb", ".DVD-cccccc"}));
+    EXPECT_EQ(test::readText(precious + "/keep"), "keep");
+    EXPECT_EQ(test::readText(m_home.path() + "/moved/DVD/x"), "x");
+    EXPECT_EQ(test::readText(unrecorded + "/mine"), "mine");
+    EXPECT_TRUE(test::filesIn(journalFolder).empty());
 }
 
 TEST_F(RecoveryTest, ClearingForgetsFinishedJobsButNotInterruptedOnes)

@@ -49,14 +49,14 @@ TEST_F(PartFileTest, ATakenNameGivesWayAndOnlyOurOwnPartFileIsSwept)
     EXPECT_EQ(identityAt(part.path), part.identity);
     EXPECT_EQ(test::readText(wanted), "theirs");
 
-    sweepPartFile(m_record);
+    sweepRecord(m_record);
     EXPECT_EQ(test::filesIn(m_out), std::vector<std::string>{".a.part.mp3"});
     EXPECT_FALSE(test::exists(m_record));
 
     // Replaced after it was made: the file at its name is someone else's now.
     const PartFile replaced = makePartFile(m_out + "/.b.part.mp3", m_record);
     replaceWithTheirs(replaced.path, "theirs too");
-    sweepPartFile(m_record);
+    sweepRecord(m_record);
     EXPECT_EQ(test::readText(replaced.path), "theirs too");
 }
 

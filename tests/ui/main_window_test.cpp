@@ -165,7 +165,9 @@ class MainWindowTest : public QObject {
     void stopMidRunLeavesNoOutput();
     void quitDuringConversionAsksFirst();
     void infoPanelShowsGeneratedFile();
+    void infoPanelListsSubtitleStreams();
     void previewPlaysInThePanel();
+    void previewFollowsTheSelectionAndNamesItsSource();
     void settingsDocumentSavedAndLoadedThroughPanels();
     void settingsDocumentOpenedFromFileManager();
     void alerts_data();
@@ -580,6 +582,27 @@ void MainWindowTest::infoPanelShowsGeneratedFile()
     QTRY_VERIFY(!f.window().infoPanel().isVisible());
 }
 
+void MainWindowTest::infoPanelListsSubtitleStreams()
+{
+    WindowFixture f;
+    f.launch();
+    // A file without subtitles first: the panel is laid out without their section.
+    f.window().openFiles(qpaths({f.clip("plain.mov"), f.clip("subtitled.mkv", {.subtitles = true})}));
+    f.window().selectRow(0);
+    auto& panel = f.window().infoPanel();
+    QSignalSpy shown{&panel, &ui::InfoPanel::valuesShown};
+    f.window().infoToolbar();
+    QVERIFY(shown.wait(20000));
+    QVERIFY(panel.valueText("Subtitles", "Streams").isEmpty());
+    f.window().selectRow(1);
+    QVERIFY(shown.wait(20000));
+    QCOMPARE(panel.valueText("Subtitles", "Streams"), QString("UTF-8"));
+    auto* streams = panel.findChild<QLabel*>("Subtitles/Streams");
+    QVERIFY(streams && streams->isVisible());
+    QVERIFY(streams->width() >= streams->sizeHint().width());
+    QVERIFY(panel.rect().contains(streams->geometry()));
+}
+
 void MainWindowTest::previewPlaysInThePanel()
 {
     WindowFixture f;
@@ -598,6 +621,46 @@ void MainWindowTest::previewPlaysInThePanel()
     QVERIFY(filesIn(f.home().videos()).empty());
     f.window().willTerminate(); // quitting removes the preview file
     QVERIFY(!exists(preview.toStdString()));
+}
+
+void MainWindowTest::previewFollowsTheSelectionAndNamesItsSource()
+{
+    WindowFixture f;
+    f.launch();
+    f.window().openFiles(qpaths({f.clip("first.mov"), f.clip("second.mov")}));
+    triggerMenuItem(f.window().formatMenu(), "MP3");
+    triggerMenuItem(f.window().qualityMenu(), "Normal");
+    auto& panel = f.window().previewPanel();
+    f.window().selectRow(0);
+    f.window().action("preview")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(panel.isVisible(), 30000);
+    const QString firstPreview = panel.previewString();
+    QCOMPARE(panel.windowTitle(), QString("Preview of first.mov"));
+    QVERIFY2(!panel.message().contains("ODPreview"), qPrintable(panel.message()));
+    QVERIFY(!panel.makePreviewButton().isVisible());
+
+    // Another row: the panel names it and offers its preview.
+    f.window().selectRow(1);
+    QCOMPARE(panel.sourceName(), QString("second.mov"));
+    QCOMPARE(panel.windowTitle(), QString("Preview of second.mov"));
+    QVERIFY(panel.previewString().isEmpty());
+    QCOMPARE(panel.message(), QString("No preview of second.mov has been made yet."));
+    QVERIFY(panel.makePreviewButton().isVisible());
+    panel.makePreviewButton().click();
+    QTRY_VERIFY_WITH_TIMEOUT(!panel.previewString().isEmpty(), 30000);
+    QCOMPARE(panel.sourceName(), QString("second.mov"));
+    const QString secondPreview = panel.previewString();
+    QVERIFY(probeMedia(secondPreview.toStdString()).ok);
+    QVERIFY(!exists(firstPreview.toStdString())); // only the last preview is kept
+
+    // Back to the first row, whose preview is gone, and again to the second, whose preview shows.
+    f.window().selectRow(0);
+    QCOMPARE(panel.sourceName(), QString("first.mov"));
+    QVERIFY(panel.makePreviewButton().isVisible());
+    f.window().selectRow(1);
+    QCOMPARE(panel.previewString(), secondPreview);
+    QVERIFY(!panel.makePreviewButton().isVisible());
+    f.window().willTerminate();
 }
 
 void MainWindowTest::settingsDocumentSavedAndLoadedThroughPanels()
@@ -1002,6 +1065,7 @@ void MainWindowTest::quitEndsTheEventLoop_data()
     QTest::newRow("Quit from the menu") << "menu";
     QTest::newRow("Ctrl+Q") << "keys";
     QTest::newRow("closing the main window") << "close";
+    QTest::newRow("the session ending (SIGTERM)") << "signal";
 }
 
 void MainWindowTest::quitEndsTheEventLoop()
@@ -1020,6 +1084,8 @@ void MainWindowTest::quitEndsTheEventLoop()
             window.action("quit")->trigger();
         else if (how == "keys")
             QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+        else if (how == "signal")
+            window.stopFromOutside();
         else
             window.close();
     });
@@ -1054,15 +1120,17 @@ void MainWindowTest::narrowWindowShowsEveryCircle()
 {
     WindowFixture f;
     f.launch();
-    QVERIFY(f.window().minimumWidth() <= 400);
+    // As narrow as the toolbar lets it be, at most half of a 1024-pixel screen.
+    const int narrow = f.window().minimumWidth();
+    QVERIFY2(narrow <= 512, qPrintable(QString::number(narrow)));
     const std::string folder = f.home().dir("names");
     f.window().openFiles(qpaths({touch(folder + "/A holiday film with a very long name indeed, part one.mov"),
                                  touch(folder + "/short.mp4"), touch(folder + "/another.mkv")}));
     f.window().resize(600, 460);
     QApplication::processEvents();
-    f.window().resize(400, 460);
+    f.window().resize(narrow, 460);
     QApplication::processEvents();
-    QCOMPARE(f.window().width(), 400);
+    QCOMPARE(f.window().width(), narrow);
     auto& view = f.window().tableView();
     QVERIFY(!view.horizontalScrollBar()->isVisible());
     const QImage rows = view.viewport()->grab().toImage();

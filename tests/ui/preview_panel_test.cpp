@@ -105,7 +105,7 @@ void PreviewPanelTest::windowConvertsAndPreviews()
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(panel.isPlayingHere(), 20000);
         QVERIFY(m_viewer.opened.isEmpty());
-        QCOMPARE(panel.message(), "ODPreview." + extension);
+        QCOMPARE(panel.message(), QString("holiday.mov"));
     }
     f.window().willTerminate();
 }

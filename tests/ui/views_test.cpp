@@ -311,31 +311,46 @@ class ViewsTest : public QObject {
         const QRect screen{0, 0, 1920, 1080};
         QTest::addColumn<QRect>("anchor");
         QTest::addColumn<int>("side"); // WindowPlacement::Side
+        QTest::addColumn<QList<QRect>>("occupied");
         QTest::addColumn<QRect>("expected");
         const QSize panel{400, 500};
+        const auto right = int(WindowPlacement::Side::Right), left = int(WindowPlacement::Side::Left);
         QTest::newRow("right of a window in the middle")
-            << QRect{600, 200, 560, 460} << int(WindowPlacement::Side::Right) << QRect{QPoint{1168, 200}, panel};
-        QTest::newRow("left when asked") << QRect{600, 200, 560, 460} << int(WindowPlacement::Side::Left)
+            << QRect{600, 200, 560, 460} << right << QList<QRect>{} << QRect{QPoint{1168, 200}, panel};
+        QTest::newRow("left when asked") << QRect{600, 200, 560, 460} << left << QList<QRect>{}
                                          << QRect{QPoint{192, 200}, panel};
         QTest::newRow("left when the right has no room")
-            << QRect{1300, 200, 560, 460} << int(WindowPlacement::Side::Right) << QRect{QPoint{892, 200}, panel};
+            << QRect{1300, 200, 560, 460} << right << QList<QRect>{} << QRect{QPoint{892, 200}, panel};
         QTest::newRow("slid up to stay on screen")
-            << QRect{600, 900, 560, 160} << int(WindowPlacement::Side::Right) << QRect{QPoint{1168, 580}, panel};
+            << QRect{600, 900, 560, 160} << right << QList<QRect>{} << QRect{QPoint{1168, 580}, panel};
         QTest::newRow("over a window as large as the screen")
-            << screen << int(WindowPlacement::Side::Right) << QRect{QPoint{1520, 0}, panel};
+            << screen << right << QList<QRect>{} << QRect{QPoint{1520, 0}, panel};
         QTest::newRow("over a wide window, lifted clear of its status line")
-            << QRect{0, 450, 1920, 500} << int(WindowPlacement::Side::Right) << QRect{QPoint{1520, 412}, panel};
+            << QRect{0, 450, 1920, 500} << right << QList<QRect>{} << QRect{QPoint{1520, 412}, panel};
+        QTest::newRow("past a window already open on its side")
+            << QRect{100, 200, 560, 460} << right << QList<QRect>{{668, 200, 500, 400}}
+            << QRect{QPoint{1176, 200}, panel};
+        QTest::newRow("stacked under a panel already open on its side")
+            << QRect{600, 200, 560, 460} << left << QList<QRect>{{192, 100, 400, 400}} << QRect{QPoint{192, 508}, panel};
+        QTest::newRow("on the other side when its own is taken")
+            << QRect{600, 300, 560, 460} << left << QList<QRect>{{100, 0, 492, 1080}} << QRect{QPoint{1168, 300}, panel};
+        QTest::newRow("beside the window over another panel rather than over the window")
+            << QRect{100, 300, 560, 460} << right << QList<QRect>{{668, 0, 1252, 1080}}
+            << QRect{QPoint{668, 300}, panel};
+        QTest::newRow("no room on either side: at the roomier edge, covering the least")
+            << QRect{396, 300, 1200, 460} << right << QList<QRect>{} << QRect{QPoint{0, 222}, panel};
     }
 
     void placementBesideTheWindow()
     {
         QFETCH(QRect, anchor);
         QFETCH(int, side);
+        QFETCH(QList<QRect>, occupied);
         QFETCH(QRect, expected);
         const QRect screen{0, 0, 1920, 1080};
         const QRect statusLine{anchor.left(), anchor.bottom() - 29, anchor.width(), 30};
-        const QRect placed =
-            WindowPlacement::beside({400, 500}, anchor, statusLine, screen, static_cast<WindowPlacement::Side>(side));
+        const QRect placed = WindowPlacement::beside({400, 500}, anchor, statusLine, screen,
+                                                     static_cast<WindowPlacement::Side>(side), occupied);
         QCOMPARE(placed, expected);
         QVERIFY(screen.contains(placed));
         QVERIFY(!placed.intersects(statusLine));

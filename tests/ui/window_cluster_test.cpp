@@ -11,6 +11,7 @@
 #include "ui/queue_window.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -75,6 +76,7 @@ class WindowClusterTest : public QObject {
     void aJobLeftRunningOnTheClusterIsFollowedAtTheNextLaunch();
     void quittingLeavesTheJobRunningOnTheCluster();
     void aJoinIsOneJobThereAndQuittingLeavesItsChainRunning();
+    void checkClusterListsWhatItFound();
 };
 
 #define NEED_CLUSTER(cluster)                                                                                          \
@@ -209,6 +211,33 @@ void WindowClusterTest::aJoinIsOneJobThereAndQuittingLeavesItsChainRunning()
     // The parts' rows, and none for the joined file.
     followedToTheEnd(home, 3, {"JoinedVideo.mkv"});
     QVERIFY(std::abs(probeMedia(home.videos() + "/JoinedVideo.mkv").duration - 45.0) < 1.0);
+}
+
+void WindowClusterTest::checkClusterListsWhatItFound()
+{
+    SlurmCluster cluster;
+    NEED_CLUSTER(cluster);
+    WindowFixture f;
+    f.launch();
+    f.window().showPreferences();
+    ui::PreferencesWindow& preferences = f.window().preferencesWindow();
+    chooseCluster(f);
+    preferences.showPane(3);
+    auto* check = preferences.findChild<QPushButton*>("checkCluster");
+    QVERIFY(check && check->isVisible());
+    const auto pressedShows = [&](const QString& partition, const QString& finding) {
+        preferences.partitionField().setText(partition);
+        emit preferences.partitionField().editingFinished();
+        QTest::mouseClick(check, Qt::LeftButton);
+        // Slurm is asked off the window's thread: the button waits for the answer.
+        QVERIFY(!check->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(check->isEnabled(), 60000);
+        const QString findings = preferences.clusterFindings().text();
+        QVERIFY2(findings.contains(finding), qPrintable(findings));
+        QVERIFY2(findings.startsWith(QString::fromUtf8("\u2713 ")), qPrintable(findings)); // sbatch is there
+    };
+    pressedShows("ondrel", QString::fromUtf8("\u2713 The partition ondrel exists."));
+    pressedShows("gpu", QString::fromUtf8("\u2717 Slurm has no partition gpu; it has ondrel."));
 }
 
 QTEST_MAIN(WindowClusterTest)

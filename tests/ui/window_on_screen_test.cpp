@@ -7,6 +7,7 @@
 #include "ui/help_window.h"
 #include "ui/info_panel.h"
 #include "ui/preferences_window.h"
+#include "ui/preview_panel.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -77,6 +80,52 @@ class WindowOnScreenTest : public QObject {
         QVERIFY(!advanced.intersects(info));
     }
 
+    void advancedPanelOpensClearOfThePreferences()
+    {
+        WindowFixture f;
+        f.launch();
+        f.window().setGeometry(100, 250, 560, 460);
+        f.window().showPreferences();
+        chooseFormat(f.window());
+        f.window().advancedToolbar();
+        const QRect main = f.window().frameGeometry();
+        const QRect preferences = f.window().preferencesWindow().frameGeometry();
+        const QRect advanced = f.window().advancedPanel().frameGeometry();
+        QVERIFY(availableScreen().contains(advanced));
+        QVERIFY(!advanced.intersects(main));
+        QVERIFY2(!advanced.intersects(preferences),
+                 qPrintable(QString("Advanced at %1,%2, Preferences at %3,%4 %5x%6")
+                                .arg(advanced.x())
+                                .arg(advanced.y())
+                                .arg(preferences.x())
+                                .arg(preferences.y())
+                                .arg(preferences.width())
+                                .arg(preferences.height())));
+    }
+
+    void previewOpensClearOfTheInfoPanel()
+    {
+        WindowFixture f;
+        f.launch();
+        f.window().setGeometry(700, 250, 560, 460);
+        triggerMenuItem(f.window().formatMenu(), "MP3");
+        triggerMenuItem(f.window().qualityMenu(), "Normal");
+        f.window().openFiles({QString::fromStdString(f.clip("song.mov"))});
+        f.window().selectRow(0);
+        QSignalSpy shown{&f.window().infoPanel(), &ui::InfoPanel::valuesShown};
+        f.window().infoToolbar();
+        QVERIFY(shown.wait(20000));
+        f.window().action("preview")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(f.window().previewPanel().isVisible(), 60000);
+        const QRect main = f.window().frameGeometry();
+        const QRect info = f.window().infoPanel().frameGeometry();
+        const QRect preview = f.window().previewPanel().frameGeometry();
+        QVERIFY(availableScreen().contains(preview));
+        QVERIFY(!preview.intersects(main));
+        QVERIFY(!preview.intersects(info));
+        f.window().willTerminate();
+    }
+
     void advancedPanelKeepsClearOfTheStatusLine_data()
     {
         QTest::addColumn<QRect>("window");
@@ -114,6 +163,40 @@ class WindowOnScreenTest : public QObject {
             QVERIFY(availableScreen().contains(window->frameGeometry()));
             QVERIFY(!window->frameGeometry().intersects(main));
         }
+    }
+
+    void toolbarShowsEveryItemAtALargerFont_data()
+    {
+        QTest::addColumn<qreal>("points");
+        QTest::addColumn<bool>("grownWhileOpen");
+        QTest::newRow("14 pt from the start") << qreal{14} << false;
+        QTest::newRow("twice the size, grown while the window is open") << qreal{20} << true;
+    }
+
+    void toolbarShowsEveryItemAtALargerFont()
+    {
+        QFETCH(qreal, points);
+        QFETCH(bool, grownWhileOpen);
+        const QFont saved = QApplication::font();
+        QFont larger = saved;
+        larger.setPointSizeF(points);
+        if (!grownWhileOpen) QApplication::setFont(larger);
+        {
+            WindowFixture f;
+            f.launch();
+            if (grownWhileOpen) QApplication::setFont(larger);
+            QApplication::processEvents();
+            QToolBar& bar = f.window().toolbar();
+            for (QAction* item : bar.actions()) {
+                if (item->isSeparator()) continue;
+                const QWidget* button = bar.widgetForAction(item);
+                QVERIFY2(button && button->isVisible(), qPrintable(item->text()));
+            }
+            const auto* overflow = bar.findChild<QToolButton*>("qt_toolbar_ext_button");
+            QVERIFY(!overflow || !overflow->isVisible());
+            QVERIFY(availableScreen().contains(f.window().frameGeometry()));
+        }
+        QApplication::setFont(saved);
     }
 
     void errorDetailsAreWideEnoughToRead()
