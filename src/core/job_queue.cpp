@@ -595,6 +595,8 @@ void JobQueue::finishIfDone(const std::string& id)
         m_journal->release(ended->id);
     }
     m_entries.erase(at);
+    // The next Convert may choose another Format: its pace is measured anew.
+    if (m_entries.empty()) m_meter = ThroughputMeter{};
     m_listener.jobEnded(*ended);
 }
 
