@@ -559,6 +559,8 @@ void JobQueue::finishIfDone(const std::string& id)
     }
     const Job ended = std::move(job);
     m_entries.erase(at);
+    // The next Convert may choose another Format: its pace is measured anew.
+    if (m_entries.empty()) m_meter = ThroughputMeter{};
     m_listener.jobEnded(ended);
 }
 
