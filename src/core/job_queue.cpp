@@ -304,7 +304,8 @@ void JobQueue::filePlanned(const std::string& id, FilePlan plan)
     if (!entry) return;
     entry->job.files.push_back(std::move(plan.file));
     const std::size_t index = entry->job.files.size() - 1;
-    // Planned before the Stop reached its planning: it has made nothing, and never starts.
+    // A file planning refused ends as it says; one planned before the Stop
+    // reached its planning has made nothing, and never starts.
     std::optional<FileState> ended;
     if (plan.refused)
         ended = stateAfter(*plan.refused);
