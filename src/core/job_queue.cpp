@@ -385,7 +385,7 @@ void JobQueue::schedule()
         if (entry->stopRequested) continue;
         // A job that takes none of this computer's places goes whole, once it is planned.
         if (!entry->runner->takesPlaces()) {
-            if (entry->job.planned && !entry->runner->startedJob()) toHand.push_back(entry->job.id);
+            if (entry->job.planned && !entry->runner->handedOver()) toHand.push_back(entry->job.id);
             continue;
         }
         const bool preview = entry->job.kind == JobKind::Preview;
@@ -559,6 +559,8 @@ void JobQueue::finishIfDone(const std::string& id)
     }
     const Job ended = std::move(job);
     m_entries.erase(at);
+    // The next Convert may choose another Format: its pace is measured anew.
+    if (m_entries.empty()) m_meter = ThroughputMeter{};
     m_listener.jobEnded(ended);
 }
 

@@ -63,14 +63,13 @@ class JobRunner {
     virtual bool takesPlaces() const = 0;
     virtual void startFile(Job& job, std::size_t index, const LocalFileSettings& settings) = 0;
     virtual void startJob(const Job& job) = 0;
-    virtual bool startedJob() const = 0;
     // Its files are out of the queue's hands: their ends come from the runner,
     // which has not ended yet.
     virtual bool following() const = 0;
     // What the runner told with RunnerEvents::runnerEnded reached the queue.
     virtual void ended() = 0;
-    // The whole job was handed over, so a Stop cannot take back a file not
-    // started: the runner tells how each ends.
+    // The whole job was handed over (startJob), so a Stop cannot take back a
+    // file not started: the runner tells how each ends.
     virtual bool handedOver() const = 0;
     // One file can be stopped or passed over on its own.
     virtual bool stopsFilesOneByOne() const = 0;
@@ -101,7 +100,6 @@ class LocalRunner final : public JobRunner {
     bool takesPlaces() const override { return true; }
     void startFile(Job& job, std::size_t index, const LocalFileSettings& settings) override;
     void startJob(const Job&) override {}
-    bool startedJob() const override { return false; }
     bool following() const override { return false; }
     void ended() override {}
     bool handedOver() const override { return false; }
@@ -135,7 +133,6 @@ class BatchRunner final : public JobRunner {
     bool takesPlaces() const override { return false; }
     void startFile(Job&, std::size_t, const LocalFileSettings&) override {}
     void startJob(const Job& job) override;
-    bool startedJob() const override { return m_submitted; }
     bool following() const override { return m_following; }
     void ended() override { m_following = false; }
     bool handedOver() const override { return m_submitted; }

@@ -21,7 +21,9 @@ FadingPanel::FadingPanel(const QString& title, QWidget* parent) : QWidget(parent
 void FadingPanel::fadeIn()
 {
     if (!isVisible()) {
-        if (!m_shownBefore) adjustSize();
+        // Its own size, not adjustSize's, which caps a window at two thirds of the
+        // screen: placing it on the screen bounds it there.
+        if (!m_shownBefore) resize(sizeHint());
         if (m_place) m_place(*this);
         m_shownBefore = true;
     }

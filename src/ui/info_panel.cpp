@@ -1,10 +1,15 @@
 #include "ui/info_panel.h"
 
 #include "app/source_list.h"
+#include "ui/window_placement.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
 
 namespace ondrel::ui {
 namespace {
@@ -35,10 +40,20 @@ QLabel* insetLabel(const QString& text, bool underlined, QWidget* parent)
 InfoPanel::InfoPanel(QWidget* parent) : FadingPanel(tr("Ondrel Info"), parent)
 {
     setObjectName("infoPanel");
-    auto* grid = new QGridLayout(this);
+    // At a large font the rows may be taller than the screen: they scroll
+    // rather than run off its bottom, where the last sections would be lost.
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    column->addWidget(m_scroll);
+    m_content = new QWidget(m_scroll);
+    auto* grid = new QGridLayout(m_content);
     grid->setVerticalSpacing(3);
     int row = 0;
-    m_fileName = new QLabel(this);
+    m_fileName = new QLabel(m_content);
     m_fileName->setObjectName("fileName");
     m_fileName->setTextFormat(Qt::PlainText);
     QFont nameFont = m_fileName->font();
@@ -53,14 +68,14 @@ InfoPanel::InfoPanel(QWidget* parent) : FadingPanel(tr("Ondrel Info"), parent)
         if (entry.section != section) {
             section = entry.section;
             if (row > 0) grid->setRowMinimumHeight(row++, 6);
-            auto* title = insetLabel(qs(section), true, this);
+            auto* title = insetLabel(qs(section), true, m_content);
             m_sectionWidgets.insert(qs(section), title);
             grid->addWidget(title, row++, 0, 1, 2);
         }
-        auto* label = insetLabel(qs(entry.label), false, this);
+        auto* label = insetLabel(qs(entry.label), false, m_content);
         m_sectionWidgets.insert(qs(section), label);
         grid->addWidget(label, row, 0, Qt::AlignRight);
-        auto* value = insetLabel(QString{}, false, this);
+        auto* value = insetLabel(QString{}, false, m_content);
         m_sectionWidgets.insert(qs(section), value);
         value->setObjectName(qs(entry.section) + '/' + qs(entry.label));
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -68,6 +83,29 @@ InfoPanel::InfoPanel(QWidget* parent) : FadingPanel(tr("Ondrel Info"), parent)
         grid->addWidget(value, row++, 1);
         m_valueLabels.insert(value->objectName(), value);
     }
+    m_scroll->setWidget(m_content);
+    // The panel's own background shows through, as it does behind its other views.
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_content->setAutoFillBackground(false);
+}
+
+QSize InfoPanel::sizeHint() const
+{
+    QSize wanted = m_content->sizeHint();
+    // Where the rows will scroll, the scroll bar takes its width beside them.
+    const QScreen* shownOn = screen();
+    if (shownOn && wanted.height() > shownOn->availableGeometry().height())
+        wanted.rwidth() += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return wanted;
+}
+
+void InfoPanel::fitRows()
+{
+    // Grown for sections shown now, never shrunk under the user's hand, and kept on screen.
+    const QSize wanted = size().expandedTo(sizeHint());
+    if (wanted == size()) return;
+    resize(wanted);
+    WindowPlacement::keepOnScreen(*this);
 }
 
 InfoPanel::~InfoPanel()
@@ -138,6 +176,7 @@ void InfoPanel::show(const QString& path, const MediaInformation& values)
     // A sound file shows no Video section, a file without subtitles none of those.
     for (auto it = m_sectionWidgets.cbegin(); it != m_sectionWidgets.cend(); ++it)
         it.value()->setVisible(values.isEmpty() || sectionHasValues(values, it.key().toStdString()));
+    if (isShown()) fitRows();
     if (!isShown()) fadeIn();
     emit valuesShown();
 }

@@ -13,6 +13,7 @@
 #include <thread>
 
 class QLabel;
+class QScrollArea;
 
 namespace ondrel {
 class SourceList;
@@ -35,13 +36,19 @@ class InfoPanel final : public FadingPanel {
     // The value label of a row of the panel, by its label ("Format:", ...).
     QString valueText(const QString& section, const QString& label) const;
 
+    // The rows' size, with room for a scroll bar where the screen is shorter than they are.
+    QSize sizeHint() const override;
+
   signals:
     void valuesShown();
 
   private:
     void show(const QString& path, const MediaInformation& values);
     void work();
+    void fitRows();
 
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_content = nullptr;
     QLabel* m_fileName = nullptr;
     QMap<QString, QLabel*> m_valueLabels; // "Section/Label"
     QMultiMap<QString, QWidget*> m_sectionWidgets; // a section's title, labels and values, hidden when all are empty

@@ -381,6 +381,126 @@ TEST(QueueEventsTest, EventsLeaveTheseStatesJournalAndFiles)
     }
 }
 
+// Plays a cluster: the job is submitted whole, and each file ends there as
+// its script says; a file that blocks runs until the job is cancelled or left.
+class ScriptedBatch final : public BatchExecutor {
+  public:
+    explicit ScriptedBatch(std::map<std::string, FileEnd> script) : m_script(std::move(script)) {}
+
+    std::optional<std::string> refusal(const RunRequest&) const override { return std::nullopt; }
+    std::string jobFolder(const RunRequest& request, const std::string& jobId) const override
+    {
+        return request.tempDirectory + "/job-" + jobId;
+    }
+    void run(const Job& job, BatchControl& control, BatchListener& listener) override
+    {
+        listener.submitted("4242", "");
+        for (std::size_t i = 0; i < job.files.size(); ++i) {
+            if (job.files[i].state != FileState::Pending) continue;
+            listener.fileStarted(i);
+            const auto scripted = m_script.find(fs::path{job.files[i].item.path}.stem().string());
+            if (scripted == m_script.end()) {
+                listener.fileEnded(i, {FileEnd::Converted, job.files[i]});
+                continue;
+            }
+            if (scripted->second != FileEnd::Stopped) {
+                listener.fileEnded(i, failedWith(job.files[i], "Slurm ended the file at its time limit."));
+                continue;
+            }
+            // A queue that never cancels nor leaves sees the file fail, not a hang.
+            for (int waited = 0; !control.cancel && !control.leave && waited < 2000; ++waited)
+                std::this_thread::sleep_for(std::chrono::milliseconds{5});
+            if (control.leave) return;
+            if (control.cancel)
+                listener.fileEnded(i, {FileEnd::Stopped, job.files[i]});
+            else
+                listener.fileEnded(i, failedWith(job.files[i], "Nobody cancelled the file."));
+        }
+    }
+
+  private:
+    std::map<std::string, FileEnd> m_script; // Failed: fails there; Stopped: runs until cancelled
+};
+
+// A job on a cluster takes its files' ends from there; the user's Stop cancels
+// it, and one from outside leaves it running there, as the journal keeps it.
+TEST(QueueEventsTest, AClusterJobEndsAsItsFilesEndThereOrGoesOnWithoutOndrel)
+{
+    struct Case {
+        const char* name;
+        std::map<std::string, FileEnd> script;
+        bool stop = false;        // once the first file has ended
+        bool fromOutside = false; // the Stop is the session ending
+        JobStatus status;
+        std::vector<FileState> states;
+        bool stillThere = false; // the journal keeps it running, to be followed at the next start
+    };
+    using enum FileState;
+    const std::vector<Case> cases{
+        {.name = "one converts, one fails there",
+         .script = {{"b", FileEnd::Failed}},
+         .status = JobStatus::Failed,
+         .states = {Converted, Failed}},
+        {.name = "the user's Stop cancels what runs there",
+         .script = {{"b", FileEnd::Stopped}},
+         .stop = true,
+         .status = JobStatus::Stopped,
+         .states = {Converted, Stopped}},
+        {.name = "the session ends and the job goes on there",
+         .script = {{"b", FileEnd::Stopped}},
+         .stop = true,
+         .fromOutside = true,
+         .status = JobStatus::Interrupted,
+         .states = {Converted, Interrupted},
+         .stillThere = true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home{false};
+        RunRequest request = mp3Request(home, {"a", "b"});
+        request.cluster.slurm = true;
+        const std::string journalFolder = home.dir("state") + "/jobs";
+        TerminalPlatform loop;
+        Listener listener;
+        std::string id;
+        {
+            JobJournal journal{journalFolder};
+            JobQueue queue{[&loop](std::function<void()> fn) { loop.postToMain(std::move(fn)); }, listener, nullptr,
+                           std::make_shared<ScriptedBatch>(c.script)};
+            queue.setJournal(&journal);
+            queue.setProbe(std::make_shared<TableProbe>());
+            listener.onEnded = [&](const Job& job, const PlannedFile& file) {
+                if (file.listIndex == 0 && c.stop)
+                    loop.postToMain([&queue, &c, jobId = job.id] { queue.stop(jobId, c.fromOutside); });
+            };
+            listener.onStarting = [&](const Job& job, const PlannedFile&) {
+                // The cluster runs the job's files as one array.
+                EXPECT_FALSE(queue.stopFile(job.id, 1));
+            };
+            std::string failure;
+            id = queue.add(JobKind::Conversion, request, failure);
+            ASSERT_FALSE(id.empty()) << failure;
+            loop.runUntil([&] { return queue.isIdle(); }, [] {});
+        }
+        ASSERT_EQ(listener.ended.size(), 1u);
+        EXPECT_EQ(listener.ended[0].status, c.status);
+        std::vector<FileState> states;
+        for (const auto& file : listener.ended[0].files)
+            states.push_back(file.state);
+        EXPECT_EQ(states, c.states);
+        EXPECT_EQ(listener.ended[0].files[1].engineErrors.empty(), c.script.at("b") != FileEnd::Failed);
+
+        // The next start calls it interrupted only when nothing runs it any more.
+        JobJournal journal{journalFolder};
+        const TableProbe probe;
+        journal.recover(nullptr, &probe);
+        const auto written = journal.find(id);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(written->batchJob, "4242");
+        EXPECT_EQ(written->status, c.stillThere ? JobStatus::Running : c.status);
+    }
+}
+
 // Killed outright (SIGKILL) while the second file converts: the next start
 // finds the record of changes as far as it went; what the job made at its
 // names goes unless it is a whole conversion.

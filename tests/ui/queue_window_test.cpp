@@ -13,6 +13,7 @@
 #include "ui/source_table_view.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -205,6 +206,8 @@ void QueueWindowTest::waitingRowsAreGivenAnotherFormat()
     QTRY_COMPARE(jobChoiceOf(f, 2), std::string{"MP3 Normal"});
     QCOMPARE(queuedAs(f, 2), QString("MP3 \u00b7 Normal"));
     QCOMPARE(queuedAs(f, 0), QString("Matroska \u00b7 High"));
+    // The job the row left with nothing else in it ended without a word.
+    QVERIFY(f.window().statusLabel().text() != QString("All files finished!"));
     // Choosing the same again moves nothing: the row keeps its place in the queue.
     const auto jobs = f.window().controller().liveJobs().size();
     triggerMenuItem(f.window().formatMenu(), "MP3");

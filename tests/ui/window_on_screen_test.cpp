@@ -13,7 +13,10 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
@@ -195,6 +198,50 @@ class WindowOnScreenTest : public QObject {
             const auto* overflow = bar.findChild<QToolButton*>("qt_toolbar_ext_button");
             QVERIFY(!overflow || !overflow->isVisible());
             QVERIFY(availableScreen().contains(f.window().frameGeometry()));
+        }
+        QApplication::setFont(saved);
+    }
+
+    void infoPanelReachesItsLastSectionAtAnyFont_data()
+    {
+        QTest::addColumn<qreal>("points");
+        QTest::newRow("the desktop's font: every row in view") << qreal{0};
+        QTest::newRow("32 pt, taller than the screen: the rows scroll") << qreal{32};
+    }
+
+    void infoPanelReachesItsLastSectionAtAnyFont()
+    {
+        QFETCH(qreal, points);
+        const QFont saved = QApplication::font();
+        if (points > 0) {
+            QFont larger = saved;
+            larger.setPointSizeF(points);
+            QApplication::setFont(larger);
+        }
+        {
+            WindowFixture f;
+            f.launch();
+            f.window().openFiles({QString::fromStdString(f.clip("subtitled.mkv", {.subtitles = true}))});
+            f.window().selectRow(0);
+            auto& panel = f.window().infoPanel();
+            QSignalSpy shown{&panel, &ui::InfoPanel::valuesShown};
+            f.window().infoToolbar();
+            QVERIFY(shown.wait(20000));
+            QApplication::processEvents();
+            QVERIFY(availableScreen().contains(panel.frameGeometry()));
+            auto* scroll = panel.findChild<QScrollArea*>();
+            QVERIFY(scroll);
+            QCOMPARE(scroll->verticalScrollBar()->isVisible(), points > 0);
+            auto* streams = panel.findChild<QLabel*>("Subtitles/Streams");
+            QCOMPARE(streams->text(), QString("UTF-8"));
+            scroll->ensureWidgetVisible(streams);
+            const QRect shownAt{streams->mapTo(&panel, QPoint{0, 0}), streams->size()};
+            QVERIFY2(panel.rect().contains(shownAt),
+                     qPrintable(QString("at %1,%2 in a panel of %3x%4")
+                                    .arg(shownAt.x())
+                                    .arg(shownAt.y())
+                                    .arg(panel.width())
+                                    .arg(panel.height())));
         }
         QApplication::setFont(saved);
     }
