@@ -482,13 +482,8 @@ bool OndrelAppDelegate::startJob(JobKind kind, RunRequest request)
 int OndrelAppDelegate::filesLeft() const
 {
     int left = 0;
-    for (const auto& id : m_conversionJobs) {
-        const Job* job = m_queue->find(id);
-        if (!job) continue;
-        for (const auto& file : job->files)
-            if (!file.isFinished()) ++left;
-        if (!job->planned) left += std::max(0, static_cast<int>(job->request.items.size() - job->files.size()));
-    }
+    for (const auto& id : m_conversionJobs)
+        left += m_queue->unendedFiles(id);
     return left;
 }
 
