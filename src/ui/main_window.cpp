@@ -568,7 +568,11 @@ void MainWindow::placeBesideWindow(QWidget& window, WindowPlacement::Side side)
                                                m_queue};
     for (const QWidget* other : others)
         if (other && other != &window && other->isVisible()) occupied << other->frameGeometry();
-    WindowPlacement::placeBeside(window, *this, side, statusLineRect(), occupied);
+    // With nothing else open, the window itself may step aside for the first one.
+    if (occupied.isEmpty())
+        WindowPlacement::placeBesideMakingRoom(window, *this, side, statusLineRect());
+    else
+        WindowPlacement::placeBeside(window, *this, side, statusLineRect(), occupied);
 }
 
 // --- Preferences and quitting ---
