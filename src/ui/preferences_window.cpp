@@ -9,6 +9,7 @@
 #include "ui/close_keys.h"
 #include "ui/desktop_notifier.h"
 #include "ui/engine_check_dialog.h"
+#include "ui/window_placement.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -214,10 +215,24 @@ void PreferencesWindow::checkCluster()
             if (!window) return;
             window->m_clusterFindings->setText(lines.join('\n'));
             window->m_checkCluster->setEnabled(true);
+            window->fitFindings();
         });
     });
     connect(asking, &QThread::finished, asking, &QObject::deleteLater);
     asking->start();
+}
+
+void PreferencesWindow::fitFindings()
+{
+    // Wrapped lines ask for their height at the window's width, which the
+    // layout's minimum leaves out: the window grows to show them whole rather
+    // than squeeze the fields above them.
+    QLayout* column = layout();
+    const int wanted =
+        column->hasHeightForWidth() ? column->totalHeightForWidth(width()) : column->totalSizeHint().height();
+    if (wanted <= height()) return;
+    resize(width(), wanted);
+    WindowPlacement::keepOnScreen(*this);
 }
 
 void PreferencesWindow::saveCluster()
