@@ -224,14 +224,15 @@ void PreferencesWindow::checkCluster()
 
 void PreferencesWindow::fitFindings()
 {
-    // Wrapped lines ask for their height at the window's width, which the
-    // layout's minimum leaves out: the window grows to show them whole rather
-    // than squeeze the fields above them.
-    QLayout* column = layout();
-    const int wanted =
-        column->hasHeightForWidth() ? column->totalHeightForWidth(width()) : column->totalSizeHint().height();
-    if (wanted <= height()) return;
-    resize(width(), wanted);
+    // Wrapped lines ask for their height at their width, which the layout's
+    // minimum leaves out: the window grows until they show whole rather than
+    // squeeze the fields above them (a few steps, as the lines may rewrap).
+    for (int step = 0; step < 4; ++step) {
+        layout()->activate();
+        const int missing = m_clusterFindings->heightForWidth(m_clusterFindings->width()) - m_clusterFindings->height();
+        if (missing <= 0) break;
+        resize(width(), height() + missing);
+    }
     WindowPlacement::keepOnScreen(*this);
 }
 
