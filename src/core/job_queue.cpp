@@ -597,7 +597,7 @@ void JobQueue::finishIfDone(const std::string& id)
     m_entries.erase(at);
     // The next Convert may choose another Format: its pace is measured anew.
     if (m_entries.empty()) m_meter = ThroughputMeter{};
-    m_listener.jobEnded(*ended);
+    m_listener.jobEndedKept(ended);
 }
 
 void JobQueue::releasePreview(const std::string& folder)
