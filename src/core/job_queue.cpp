@@ -338,7 +338,8 @@ void JobQueue::filePlanned(const std::string& id, FilePlan plan)
     if (!entry) return;
     const std::size_t index = entry->job.files.size();
     placeFile(*entry, index, std::move(plan.file));
-    // Planned before the Stop reached its planning: it has made nothing, and never starts.
+    // A file planning refused ends as it says; one planned before the Stop
+    // reached its planning has made nothing, and never starts.
     std::optional<FileState> ended;
     if (plan.refused)
         ended = stateAfter(*plan.refused);
@@ -597,7 +598,7 @@ void JobQueue::finishIfDone(const std::string& id)
     m_entries.erase(at);
     // The next Convert may choose another Format: its pace is measured anew.
     if (m_entries.empty()) m_meter = ThroughputMeter{};
-    m_listener.jobEnded(*ended);
+    m_listener.jobEndedKept(ended);
 }
 
 void JobQueue::releasePreview(const std::string& folder)

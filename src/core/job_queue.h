@@ -39,6 +39,10 @@ class JobListener {
     virtual void fileStalled(const Job&, const PlannedFile&, bool /*stalled*/) {}
     virtual void fileEnded(const Job&, const PlannedFile&) {}
     virtual void jobEnded(const Job&) {}
+    // The same end, for a listener that keeps the ended job beyond the call:
+    // shared, as nothing changes it any more, so a job of thousands of files
+    // is not copied. Told as jobEnded unless overridden.
+    virtual void jobEndedKept(std::shared_ptr<const Job> job) { jobEnded(*job); }
     // The journal could not write the job down (it may have ended just
     // now); a job still in the queue is stopped at once.
     virtual void journalFailed(const std::string& /*jobId*/, const std::string& /*message*/) {}
