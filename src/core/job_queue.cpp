@@ -338,7 +338,8 @@ void JobQueue::filePlanned(const std::string& id, FilePlan plan)
     if (!entry) return;
     const std::size_t index = entry->job.files.size();
     placeFile(*entry, index, std::move(plan.file));
-    // Planned before the Stop reached its planning: it has made nothing, and never starts.
+    // A file planning refused ends as it says; one planned before the Stop
+    // reached its planning has made nothing, and never starts.
     std::optional<FileState> ended;
     if (plan.refused)
         ended = stateAfter(*plan.refused);
