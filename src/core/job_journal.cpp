@@ -397,6 +397,10 @@ void JobJournal::writeLoop()
         // Once what came before them is durable.
         for (const Write& w : batch)
             if (w.kind == Write::Kind::Release) releaseNow(w.id, w.claim);
+        // Freed before the lock is taken again: an ended job of thousands of
+        // files takes a while to free, and the main thread hands over changes
+        // under that lock.
+        batch = {};
         lock.lock();
         m_writing = false;
         m_written.notify_all();
