@@ -35,7 +35,7 @@ before=$(ondrel_names)
 
 step "installing $package"
 apt-get install -y -qq "$package" >/dev/null
-for file in /usr/bin/ondrel /usr/bin/ondrel-cli /usr/libexec/ondrel/ondrel-playback-check \
+for file in /usr/bin/ondrel /usr/bin/ondrel-cli /usr/libexec/ondrel/ondrel-playback-check /usr/libexec/ondrel/ondrel-keeper \
   /usr/share/ondrel/format.txt /usr/share/applications/org.example.ondrel.desktop \
   /usr/share/metainfo/org.example.ondrel.metainfo.xml /usr/share/mime/packages/ondrel-settings.xml \
   /usr/share/icons/hicolor/scalable/apps/ondrel.svg /usr/share/bash-completion/completions/ondrel-cli \

@@ -1,11 +1,14 @@
 #include "process/shell_runner.h"
 
+#include "process/keeper.h"
+
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -23,9 +26,6 @@ using namespace std::chrono_literals;
 constexpr auto kTerminateAfter = 300ms;
 constexpr auto kKillAfter = 700ms;
 constexpr auto kTick = 100ms;
-
-// The signal the keeper gets when the thread that started it, and so Ondrel, is gone.
-constexpr int kOndrelGone = SIGUSR1;
 
 // The process groups of running queries, for killQueries from a signal handler.
 std::array<std::atomic<pid_t>, 64> g_queryGroups{};
@@ -53,64 +53,50 @@ class QueryRegistration {
     std::atomic<pid_t>* m_slot = nullptr;
 };
 
-void killWholeGroup(int)
+
+// The keeper as its own program is spawned without copying Ondrel: a fork of
+// a big, busy Ondrel holds its memory map while the page tables are copied,
+// and every other thread touching memory meanwhile waits.
+pid_t startKeeper(const std::string& commandLine, const char* workdir, int inputFd, int outputFd, pid_t ondrel)
 {
-    ::kill(0, SIGKILL);
-}
-
-// Between fork and exec only async-signal-safe calls that change nothing in
-// memory: the window calls this from threads, and the keeper starts it by vfork.
-[[noreturn]] void runShell(const char* commandLine, const char* workdir)
-{
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP, SIGCHLD, kOndrelGone})
-        signal(sig, SIG_DFL);
-    // The keeper killed outright takes its shell along.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (workdir && chdir(workdir) != 0) _exit(127);
-    execl("/bin/sh", "sh", "-c", commandLine, static_cast<char*>(nullptr));
-    _exit(127);
-}
-
-// The keeper leads the command's process group and waits for its shell. It
-// outlives a terminate sent to the group, so the command's end is still
-// reported; when Ondrel is gone it kills the whole group.
-[[noreturn]] void runKeeper(const char* commandLine, const char* workdir, int inputFd, int outputFd, pid_t ondrel)
-{
-    setpgid(0, 0);
-    struct sigaction gone {};
-    gone.sa_handler = killWholeGroup;
-    sigemptyset(&gone.sa_mask);
-    sigaction(kOndrelGone, &gone, nullptr);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP})
-        signal(sig, SIG_IGN);
-    signal(SIGCHLD, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    prctl(PR_SET_PDEATHSIG, kOndrelGone);
-    // Ondrel may have ended before the line above took effect.
-    if (getppid() != ondrel) ::kill(0, SIGKILL);
-
-    const int devNull = open("/dev/null", O_RDWR);
-    dup2(inputFd >= 0 ? inputFd : devNull, STDIN_FILENO);
-    dup2(outputFd >= 0 ? outputFd : devNull, STDOUT_FILENO);
-    // Nothing else of Ondrel's stays open here: a pipe of another command held
-    // by this keeper would keep that command's reader waiting.
-    close_range(STDERR_FILENO + 1, ~0U, 0);
-
-    // The keeper is a copy of all of Ondrel: a fork would copy its page tables
-    // once more for a shell that replaces them at once, which costs more than
-    // a short probe's own work. Until the exec the keeper only waits.
-    const pid_t shell = vfork();
-    if (shell == 0) runShell(commandLine, workdir);
-    const int quiet = open("/dev/null", O_RDWR);
-    dup2(quiet, STDIN_FILENO);
-    dup2(quiet, STDOUT_FILENO);
-    if (shell < 0) _exit(127);
-    int status = 0;
-    while (waitpid(shell, &status, 0) < 0 && errno == EINTR) {
+    const std::string& program = keeperProgram();
+    if (program.empty()) {
+        const pid_t keeper = fork();
+        if (keeper == 0) {
+            const int devNull = open("/dev/null", O_RDWR);
+            dup2(inputFd >= 0 ? inputFd : devNull, STDIN_FILENO);
+            dup2(outputFd, STDOUT_FILENO);
+            runKeeper(commandLine.c_str(), workdir, ondrel);
+        }
+        return keeper;
     }
-    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (inputFd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, inputFd, STDIN_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDWR, 0);
+    }
+    posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    sigset_t signals;
+    sigemptyset(&signals);
+    posix_spawnattr_setsigmask(&attributes, &signals);
+    sigfillset(&signals);
+    posix_spawnattr_setsigdefault(&attributes, &signals);
+    std::string ondrelPid = std::to_string(ondrel);
+    std::string folder = workdir ? workdir : "";
+    std::string command = commandLine;
+    std::string name = "ondrel-keeper";
+    char* const arguments[] = {name.data(), ondrelPid.data(), folder.data(), command.data(), nullptr};
+    pid_t keeper = -1;
+    const int failed = posix_spawn(&keeper, program.c_str(), &actions, &attributes, arguments, environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    return failed ? -1 : keeper;
 }
 
 void decodeStatus(int status, ShellResult& result)
@@ -244,8 +230,7 @@ ShellResult ShellRunner::run(const std::string& commandLine, const ShellOptions&
 
     const char* workdir = options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str();
     const pid_t ondrel = getpid();
-    const pid_t keeper = fork();
-    if (keeper == 0) runKeeper(commandLine.c_str(), workdir, in[0], out[1], ondrel);
+    const pid_t keeper = startKeeper(commandLine, workdir, in[0], out[1], ondrel);
     close(out[1]);
     if (in[0] >= 0) close(in[0]);
     if (keeper < 0) {
