@@ -145,14 +145,15 @@ class OndrelAppDelegate::Listener final : public JobListener {
 
     // What the end of a job sets off (alerts, a join's next step, which adds
     // a job) happens after the queue's callback has returned, never inside it.
-    void jobEnded(const Job& job) override
+    void jobEnded(const Job& job) override { jobEndedKept(std::make_shared<const Job>(job)); }
+    void jobEndedKept(std::shared_ptr<const Job> job) override
     {
-        if (m_owner.m_listener) m_owner.m_listener->jobEnded(job);
+        if (m_owner.m_listener) m_owner.m_listener->jobEnded(*job);
         ++m_owner.m_endsPending;
-        m_owner.m_platform.postToMain([alive = m_owner.m_alive, owner = &m_owner, job] {
+        m_owner.m_platform.postToMain([alive = m_owner.m_alive, owner = &m_owner, job = std::move(job)] {
             if (!*alive) return;
             --owner->m_endsPending;
-            owner->jobEnded(job);
+            owner->jobEnded(*job);
         });
     }
 
@@ -482,13 +483,8 @@ bool OndrelAppDelegate::startJob(JobKind kind, RunRequest request)
 int OndrelAppDelegate::filesLeft() const
 {
     int left = 0;
-    for (const auto& id : m_conversionJobs) {
-        const Job* job = m_queue->find(id);
-        if (!job) continue;
-        for (const auto& file : job->files)
-            if (!file.isFinished()) ++left;
-        if (!job->planned) left += std::max(0, static_cast<int>(job->request.items.size() - job->files.size()));
-    }
+    for (const auto& id : m_conversionJobs)
+        left += m_queue->unendedFiles(id);
     return left;
 }
 

@@ -66,7 +66,8 @@ void addOptions(CLI::App& app, CliOptions& options)
                    "is all it does)")
         ->type_name("FILE.ondr");
 
-    app.add_option("--jobs", options.jobs, "Convert up to N files at once (default 1)")
+    app.add_option("--jobs", options.jobs,
+                   "Convert up to N files at once (default 1; a continued job keeps the number it was started with)")
         ->type_name("N")
         ->check(CLI::Range(1, 256));
     app.add_flag("--queue", options.listQueue, "List the jobs of the queue, interrupted ones first, and their files");

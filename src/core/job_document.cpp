@@ -279,13 +279,13 @@ std::optional<PlannedFile> fileFrom(const json& d)
     return f;
 }
 
-json jobStateDocument(const Job& job)
+json jobStateDocument(const JobStateChange& state)
 {
-    return {{"status", std::string{nameOf(job.status)}},
-            {"at", job.changedAt},
-            {"planned", job.planned},
-            {"batchJob", job.batchJob},
-            {"joinBatchJob", job.joinBatchJob}};
+    return {{"status", std::string{nameOf(state.status)}},
+            {"at", state.at},
+            {"planned", state.planned},
+            {"batchJob", state.batchJob},
+            {"joinBatchJob", state.joinBatchJob}};
 }
 
 // The job's values other than its request and files, from a document or a record's line.
@@ -397,12 +397,35 @@ std::string fileRecordLine(std::size_t index, const PlannedFile& file)
 
 std::string fileStateLine(std::size_t index, const PlannedFile& file)
 {
-    return oneLine({{"fileState", index}, {"state", std::string{nameOf(file.state)}}, {"at", file.changedAt}});
+    return recordLine(fileStateOf(index, file));
 }
 
 std::string jobStateLine(const Job& job)
 {
-    return oneLine({{"jobState", jobStateDocument(job)}});
+    return recordLine(jobStateOf(job));
+}
+
+FileStateChange fileStateOf(std::size_t index, const PlannedFile& file)
+{
+    return {index, file.state, file.changedAt};
+}
+
+JobStateChange jobStateOf(const Job& job)
+{
+    return {job.status, job.changedAt, job.planned, job.batchJob, job.joinBatchJob};
+}
+
+std::string recordLine(const JobChange& change)
+{
+    struct Line {
+        std::string operator()(const FileChange& c) const { return fileRecordLine(c.index, c.file); }
+        std::string operator()(const FileStateChange& c) const
+        {
+            return oneLine({{"fileState", c.index}, {"state", std::string{nameOf(c.state)}}, {"at", c.at}});
+        }
+        std::string operator()(const JobStateChange& c) const { return oneLine({{"jobState", jobStateDocument(c)}}); }
+    };
+    return std::visit(Line{}, change);
 }
 
 std::optional<Job> jobFromRecord(const std::string& text)

@@ -6,8 +6,10 @@
 #include "core/job.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace ondrel {
 
@@ -31,6 +33,32 @@ std::string fileRecordLine(std::size_t index, const PlannedFile& file);
 std::string fileStateLine(std::size_t index, const PlannedFile& file);
 // The job's status, stamp, whether it is planned, and its cluster ids.
 std::string jobStateLine(const Job& job);
+
+// One change of a running job as the queue hands it to the journal's
+// writer, which makes it a line of the record: small values, so that the
+// main thread neither formats nor copies more than the change.
+struct FileChange { // a file planned, reserved or ended: its whole value
+    std::size_t index = 0;
+    PlannedFile file;
+};
+struct FileStateChange {
+    std::size_t index = 0;
+    FileState state = FileState::Pending;
+    std::int64_t at = 0;
+};
+struct JobStateChange {
+    JobStatus status = JobStatus::Waiting;
+    std::int64_t at = 0;
+    bool planned = false;
+    std::string batchJob;
+    std::string joinBatchJob;
+};
+using JobChange = std::variant<FileChange, FileStateChange, JobStateChange>;
+
+FileStateChange fileStateOf(std::size_t index, const PlannedFile& file);
+JobStateChange jobStateOf(const Job& job);
+// The change's line, as fileRecordLine, fileStateLine and jobStateLine write it.
+std::string recordLine(const JobChange& change);
 
 // The job a record of changes leaves, its changes applied in order; nothing
 // when it does not start as one. A last line cut short (its Ondrel died

@@ -169,8 +169,8 @@ JobJournal::~JobJournal()
     m_writer.join();
     for (const auto& [id, fd] : m_records)
         close(fd);
-    for (const auto& [id, fd] : m_locks)
-        close(fd);
+    for (const auto& [id, held] : m_locks)
+        close(held.fd);
     if (m_dir >= 0) close(m_dir);
 }
 
@@ -202,6 +202,15 @@ void JobJournal::setFailureHandler(FailureHandler handler)
 bool JobJournal::claim(const std::string& id)
 {
     if (m_dir < 0 || !isJobId(id)) return false;
+    {
+        const std::lock_guard lock{m_mutex};
+        // Still held while its last writes go down: it stays held.
+        if (const auto held = m_locks.find(id); held != m_locks.end() && held->second.releasing) {
+            held->second.releasing = false;
+            held->second.claim = ++m_claims;
+            return true;
+        }
+    }
     const int fd = openat(m_dir, (id + kLock).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -209,54 +218,79 @@ bool JobJournal::claim(const std::string& id)
         return false;
     }
     const std::lock_guard lock{m_mutex};
-    if (auto old = m_locks.find(id); old != m_locks.end()) close(old->second);
-    m_locks[id] = fd;
+    if (auto old = m_locks.find(id); old != m_locks.end()) close(old->second.fd);
+    m_locks[id] = {fd, ++m_claims, false};
     return true;
 }
 
 void JobJournal::release(const std::string& id)
 {
-    flush();
+    {
+        const std::lock_guard lock{m_mutex};
+        const auto held = m_locks.find(id);
+        if (held == m_locks.end() || held->second.releasing) return;
+        // The lock goes after the job's last writes: another Ondrel that
+        // finds it gone finds the job as it ended.
+        held->second.releasing = true;
+        Write release{Write::Kind::Release, id};
+        release.claim = held->second.claim;
+        m_pending.push_back(std::move(release));
+    }
+    m_wake.notify_all();
+}
+
+void JobJournal::releaseNow(const std::string& id, std::uint64_t claim)
+{
     const std::lock_guard lock{m_mutex};
     const auto held = m_locks.find(id);
-    if (held == m_locks.end()) return;
+    // Claimed again meanwhile: held on.
+    if (held == m_locks.end() || !held->second.releasing || held->second.claim != claim) return;
     unlinkat(m_dir, (id + kLock).c_str(), 0);
-    close(held->second);
+    close(held->second.fd);
     m_locks.erase(held);
 }
 
 void JobJournal::begin(const Job& job)
 {
     if (!isJobId(job.id)) return;
-    std::string start = jobRecordStart(job);
+    Write start{Write::Kind::Begin, job.id};
+    start.job = std::make_shared<const Job>(job);
     {
         const std::lock_guard lock{m_mutex};
-        m_pending.push_back({Write::Kind::Begin, job.id, std::move(start)});
+        m_pending.push_back(std::move(start));
     }
     m_wake.notify_all();
 }
 
-void JobJournal::append(const std::string& id, std::string line)
+void JobJournal::append(const std::string& id, JobChange change)
 {
     {
         const std::lock_guard lock{m_mutex};
-        // Lines handed over together go down in one write.
+        // Changes handed over together go down in one write.
         if (!m_pending.empty() && m_pending.back().kind == Write::Kind::Append && m_pending.back().id == id) {
-            m_pending.back().text += line;
+            m_pending.back().changes.push_back(std::move(change));
             return;
         }
-        m_pending.push_back({Write::Kind::Append, id, std::move(line)});
+        Write append{Write::Kind::Append, id};
+        append.changes.push_back(std::move(change));
+        m_pending.push_back(std::move(append));
     }
     m_wake.notify_all();
 }
 
 void JobJournal::save(const Job& job)
 {
-    if (!isJobId(job.id)) return;
-    std::string document = jobDocument(job);
+    if (isJobId(job.id)) save(std::make_shared<const Job>(job));
+}
+
+void JobJournal::save(std::shared_ptr<const Job> job)
+{
+    if (!job || !isJobId(job->id)) return;
+    Write whole{Write::Kind::Whole, job->id};
+    whole.job = std::move(job);
     {
         const std::lock_guard lock{m_mutex};
-        m_pending.push_back({Write::Kind::Whole, job.id, std::move(document)});
+        m_pending.push_back(std::move(whole));
     }
     m_wake.notify_all();
 }
@@ -265,6 +299,12 @@ void JobJournal::flush()
 {
     std::unique_lock lock{m_mutex};
     m_written.wait(lock, [this] { return m_pending.empty() && !m_writing; });
+}
+
+bool JobJournal::isCaughtUp() const
+{
+    const std::lock_guard lock{m_mutex};
+    return m_pending.empty() && !m_writing;
 }
 
 bool JobJournal::writeOne(const Write& w, std::set<int>& touched, std::string& failure)
@@ -282,7 +322,7 @@ bool JobJournal::writeOne(const Write& w, std::set<int>& touched, std::string& f
             close(open->second);
             m_records.erase(open);
         }
-        const int fd = replaceIn(m_dir, w.id + kRecord, w.text, true, ok);
+        const int fd = replaceIn(m_dir, w.id + kRecord, jobRecordStart(*w.job), true, ok);
         if (!ok) return says(because(errno));
         m_records[w.id] = fd;
         return true;
@@ -290,12 +330,15 @@ bool JobJournal::writeOne(const Write& w, std::set<int>& touched, std::string& f
     case Write::Kind::Append: {
         const auto open = m_records.find(w.id);
         if (open == m_records.end()) return says("the job's record was not started");
-        if (!writeAll(open->second, w.text)) return says(because(errno));
+        std::string lines;
+        for (const JobChange& change : w.changes)
+            lines += recordLine(change);
+        if (!writeAll(open->second, lines)) return says(because(errno));
         touched.insert(open->second);
         return true;
     }
     case Write::Kind::Whole:
-        replaceIn(m_dir, w.id + kDocument, w.text, false, ok);
+        replaceIn(m_dir, w.id + kDocument, jobDocument(*w.job), false, ok);
         if (!ok) return says(because(errno));
         // The document holds everything the record of changes held.
         if (auto open = m_records.find(w.id); open != m_records.end()) {
@@ -305,6 +348,8 @@ bool JobJournal::writeOne(const Write& w, std::set<int>& touched, std::string& f
         }
         unlinkat(m_dir, (w.id + kRecord).c_str(), 0);
         return true;
+    case Write::Kind::Release:
+        break;
     }
     return false;
 }
@@ -335,6 +380,7 @@ void JobJournal::writeLoop()
         std::set<int> touched;
         std::map<int, std::string> idOf;
         for (const Write& w : batch) {
+            if (w.kind == Write::Kind::Release) continue;
             // A job begun anew (resumed) is written again.
             if (w.kind == Write::Kind::Begin) m_failed.erase(w.id);
             if (m_failed.contains(w.id)) continue;
@@ -348,6 +394,13 @@ void JobJournal::writeLoop()
         for (const int fd : touched)
             if (fdatasync(fd) != 0 && !m_failed.contains(idOf[fd]))
                 failed(idOf[fd], "Ondrel cannot write its journal in " + m_folder + " (" + because(errno) + ").");
+        // Once what came before them is durable.
+        for (const Write& w : batch)
+            if (w.kind == Write::Kind::Release) releaseNow(w.id, w.claim);
+        // Freed before the lock is taken again: an ended job of thousands of
+        // files takes a while to free, and the main thread hands over changes
+        // under that lock.
+        batch = {};
         lock.lock();
         m_writing = false;
         m_written.notify_all();
@@ -357,6 +410,11 @@ void JobJournal::writeLoop()
 bool JobJournal::isHeldElsewhere(const std::string& id) const
 {
     if (m_dir < 0) return false;
+    {
+        // Released here, the lock going once its writes are down.
+        const std::lock_guard lock{m_mutex};
+        if (const auto held = m_locks.find(id); held != m_locks.end() && held->second.releasing) return false;
+    }
     const int fd = openat(m_dir, (id + kLock).c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;

@@ -17,8 +17,10 @@
 #include "core/job_document.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -56,20 +58,25 @@ class JobJournal {
     using FailureHandler = std::function<void(const std::string& id, const std::string& message)>;
     void setFailureHandler(FailureHandler handler);
 
-    // Marks the job as this process's own until release.
+    // Marks the job as this process's own until release. A job released a
+    // moment ago whose writes are still going down is claimed again at once.
     bool claim(const std::string& id);
+    // Lets the job go once everything handed over for it is written down.
     void release(const std::string& id);
     // Starts the job's record of changes with its whole state: a job added,
     // resumed or followed again.
     void begin(const Job& job);
-    // One change of a begun job, a line from job_document (fileRecordLine,
-    // fileStateLine, jobStateLine).
-    void append(const std::string& id, std::string line);
+    // One change of a begun job; the writer makes it a line of the record.
+    void append(const std::string& id, JobChange change);
     // The job's whole state as one document, in place of its record of
-    // changes: a job that ended, or one changed outside a queue.
+    // changes: a job that ended, or one changed outside a queue. The writer
+    // makes the document; a job handed over shared is no longer changed.
     void save(const Job& job);
+    void save(std::shared_ptr<const Job> job);
     // Returns once everything handed over so far is on disk (or failed).
     void flush();
+    // Whether everything handed over so far is on disk (or failed), without waiting.
+    bool isCaughtUp() const;
 
     // Every job written down, oldest first. A job found waiting or running
     // that no living Ondrel holds becomes interrupted, and what its files
@@ -94,13 +101,23 @@ class JobJournal {
 
   private:
     struct Write {
-        enum class Kind { Begin, Append, Whole } kind;
+        enum class Kind { Begin, Append, Whole, Release };
+        Write(Kind k, std::string of) : kind(k), id(std::move(of)) {}
+        Kind kind;
         std::string id;
-        std::string text;
+        std::shared_ptr<const Job> job; // Begin, Whole
+        std::vector<JobChange> changes; // Append: handed over together, written in one go
+        std::uint64_t claim = 0;        // Release: the claim it ends
+    };
+    struct Lock {
+        int fd = -1;
+        std::uint64_t claim = 0; // which claim of the job holds it
+        bool releasing = false;  // released, its writes still going down
     };
 
     void writeLoop();
     bool writeOne(const Write& write, std::set<int>& touched, std::string& failure);
+    void releaseNow(const std::string& id, std::uint64_t claim);
     void failed(const std::string& id, const std::string& failure);
     void warn(std::string warning);
     std::optional<std::string> readTrusted(const std::string& name);
@@ -114,7 +131,8 @@ class JobJournal {
     std::string m_folder;
     int m_dir = -1; // the folder, opened once it was found ours
     std::string m_fault;
-    std::map<std::string, int> m_locks; // id to the open lock file
+    std::map<std::string, Lock> m_locks; // id to the open lock file
+    std::uint64_t m_claims = 0;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_written;

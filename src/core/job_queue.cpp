@@ -80,8 +80,9 @@ JobQueue::~JobQueue()
                 if (!file.isFinished()) setState(file, FileState::Stopped);
             setStatus(job, JobStatus::Stopped);
         }
-        recordWhole(*entry);
-        m_journal->release(job.id);
+        const std::string id = job.id;
+        m_journal->save(std::make_shared<const Job>(std::move(job)));
+        m_journal->release(id);
     }
     if (m_journal) m_journal->setFailureHandler(nullptr);
 }
@@ -114,6 +115,12 @@ void JobQueue::setCommandFinishedHook(std::function<void(const std::string&, boo
     m_commandFinished = std::move(hook);
 }
 
+bool JobQueue::isIdle() const
+{
+    // In this order: a write that failed was counted before the writer is seen caught up.
+    return m_entries.empty() && (!m_journal || m_journal->isCaughtUp()) && m_journalReports == 0;
+}
+
 JobQueue::Entry* JobQueue::entryOf(const std::string& id) const
 {
     for (const auto& entry : m_entries)
@@ -127,12 +134,39 @@ const Job* JobQueue::find(const std::string& id) const
     return entry ? &entry->job : nullptr;
 }
 
+FileTally& JobQueue::tallyOf(const Entry& entry)
+{
+    if (!entry.tally) {
+        entry.tally.emplace();
+        for (const PlannedFile& file : entry.job.files)
+            entry.tally->count(file, 1);
+    }
+    return *entry.tally;
+}
+
+void JobQueue::placeFile(Entry& entry, std::size_t index, PlannedFile value)
+{
+    FileTally& tally = tallyOf(entry);
+    std::vector<PlannedFile>& files = entry.job.files;
+    if (index < files.size()) {
+        tally.count(files[index], -1);
+        files[index] = std::move(value);
+    } else {
+        files.push_back(std::move(value));
+        index = files.size() - 1;
+    }
+    tally.count(files[index], 1);
+}
+
 void JobQueue::changeFile(Entry& entry, std::size_t index, FileState state, bool recordWholeFile)
 {
     PlannedFile& file = entry.job.files[index];
+    FileTally& tally = tallyOf(entry);
+    tally.count(file, -1);
     setState(file, state);
+    tally.count(file, 1);
     if (recordWholeFile) return recordFile(entry, index);
-    if (entry.journaled) m_journal->append(entry.job.id, fileStateLine(index, file));
+    if (entry.journaled) m_journal->append(entry.job.id, fileStateOf(index, file));
 }
 
 void JobQueue::changeJob(Entry& entry, JobStatus status)
@@ -144,12 +178,12 @@ void JobQueue::changeJob(Entry& entry, JobStatus status)
 
 void JobQueue::recordFile(Entry& entry, std::size_t index)
 {
-    if (entry.journaled) m_journal->append(entry.job.id, fileRecordLine(index, entry.job.files[index]));
+    if (entry.journaled) m_journal->append(entry.job.id, FileChange{index, entry.job.files[index]});
 }
 
 void JobQueue::recordJob(Entry& entry)
 {
-    if (entry.journaled) m_journal->append(entry.job.id, jobStateLine(entry.job));
+    if (entry.journaled) m_journal->append(entry.job.id, jobStateOf(entry.job));
 }
 
 void JobQueue::recordWhole(Entry& entry)
@@ -302,9 +336,10 @@ void JobQueue::filePlanned(const std::string& id, FilePlan plan)
 {
     Entry* entry = entryOf(id);
     if (!entry) return;
-    entry->job.files.push_back(std::move(plan.file));
-    const std::size_t index = entry->job.files.size() - 1;
-    // Planned before the Stop reached its planning: it has made nothing, and never starts.
+    const std::size_t index = entry->job.files.size();
+    placeFile(*entry, index, std::move(plan.file));
+    // A file planning refused ends as it says; one planned before the Stop
+    // reached its planning has made nothing, and never starts.
     std::optional<FileState> ended;
     if (plan.refused)
         ended = stateAfter(*plan.refused);
@@ -345,7 +380,7 @@ void JobQueue::addJoinedFile(Entry& entry)
     joined.listIndex = static_cast<int>(job.files.size());
     joined.listSize = 1;
     joined.workFolder = ConversionRun::workFolderOf(job.folder, joined.listIndex);
-    job.files.push_back(std::move(joined));
+    placeFile(entry, job.files.size(), std::move(joined));
     recordFile(entry, job.files.size() - 1);
     m_listener.filePlanned(job, job.files.back());
 }
@@ -359,7 +394,7 @@ void JobQueue::joinedFilePlanned(const std::string& id, std::size_t index, Plann
     plan.changedAt = joined.changedAt;
     plan.joinedFile = true;
     plan.item.row = -1;
-    joined = std::move(plan);
+    placeFile(*entry, index, std::move(plan));
     recordFile(*entry, index);
 }
 
@@ -514,10 +549,10 @@ void JobQueue::fileFinished(const std::string& id, std::size_t index, EndedFile 
     entry->runner->fileEnded(index);
     const FileEnd end = entry->interrupted && ended.end == FileEnd::Stopped ? FileEnd::Interrupted : ended.end;
     // The values the run changed; the state is the queue's to set.
-    PlannedFile& file = entry->job.files[index];
+    const PlannedFile& file = entry->job.files[index];
     ended.file.state = file.state;
     ended.file.changedAt = file.changedAt;
-    file = std::move(ended.file);
+    placeFile(*entry, index, std::move(ended.file));
     changeFile(*entry, index, stateAfter(end), true);
     m_listener.fileEnded(entry->job, entry->job.files[index]);
     schedule();
@@ -553,13 +588,17 @@ void JobQueue::finishIfDone(const std::string& id)
     // Its parts and their concatenation lie on the shared storage, beside the job's folder.
     if (job.joinsOnCluster() && isJoinFolder(job.request.outputFolder)) removeJoinFolder(job.request.outputFolder);
     // The ended job is one document from now on, its record of changes gone.
+    // The writer makes the document from the job itself, which nothing
+    // changes from here on.
+    const auto ended = std::make_shared<const Job>(std::move(job));
     if (entry.journaled) {
-        recordWhole(entry);
-        m_journal->release(job.id);
+        m_journal->save(ended);
+        m_journal->release(ended->id);
     }
-    const Job ended = std::move(job);
     m_entries.erase(at);
-    m_listener.jobEnded(ended);
+    // The next Convert may choose another Format: its pace is measured anew.
+    if (m_entries.empty()) m_meter = ThroughputMeter{};
+    m_listener.jobEndedKept(ended);
 }
 
 void JobQueue::releasePreview(const std::string& folder)
@@ -655,27 +694,39 @@ QueueProgress JobQueue::readProgress() const
     for (const auto& entry : m_entries) {
         const Job& job = entry->job;
         if (job.kind == JobKind::Preview) continue;
-        for (std::size_t i = 0; i < job.files.size(); ++i) {
+        // The files at rest count together; a file passed over (already
+        // converted, skipped) is none of this queue's work.
+        const FileTally& tally = tallyOf(*entry);
+        const auto atRest = [&](FileProgress::Phase phase, int count, int known, double work) {
+            if (known > 0) files.push_back({phase, work, 0, std::nullopt, known});
+            if (count > known) files.push_back({phase, 0, 0, std::nullopt, count - known});
+        };
+        const auto pending = static_cast<std::size_t>(FileState::Pending);
+        atRest(FileProgress::Phase::Waiting, tally.files[pending], tally.known[pending], tally.work[pending]);
+        for (const FileState state :
+             {FileState::Converted, FileState::Failed, FileState::Stopped, FileState::Interrupted}) {
+            const auto at = static_cast<std::size_t>(state);
+            atRest(FileProgress::Phase::Done, tally.files[at], tally.known[at], tally.work[at]);
+        }
+        // Files not planned yet are waiting too; their length is not known yet.
+        if (!job.planned && job.request.items.size() > job.files.size())
+            files.push_back({FileProgress::Phase::Waiting, 0, 0, std::nullopt,
+                             static_cast<int>(job.request.items.size() - job.files.size())});
+
+        std::vector<const Running*> running;
+        for (const auto& r : m_running)
+            if (r->jobId == job.id && r->index < job.files.size() && job.files[r->index].state == FileState::Running)
+                running.push_back(r.get());
+        std::sort(running.begin(), running.end(),
+                  [](const Running* a, const Running* b) { return a->index < b->index; });
+        for (const Running* r : running) {
+            const std::size_t i = r->index;
             const PlannedFile& file = job.files[i];
-            const double work =
-                file.durationSeconds * static_cast<double>(std::max<std::size_t>(file.passes.size(), 1));
-            // A file passed over (already converted, skipped) is none of this queue's work.
-            if (file.state == FileState::PassedOver) continue;
-            if (file.state != FileState::Running) {
-                FileProgress f;
-                f.phase = file.state == FileState::Pending ? FileProgress::Phase::Waiting : FileProgress::Phase::Done;
-                f.workSeconds = work;
-                files.push_back(f);
-                continue;
-            }
-            const auto running = std::find_if(m_running.begin(), m_running.end(),
-                                              [&](const auto& r) { return r->jobId == job.id && r->index == i; });
-            const std::size_t pass = running != m_running.end() ? (*running)->pass : 0;
+            const std::size_t pass = r->pass;
             // Between passes, and while the output is checked, the log is gone:
             // the file stands where its last pass left it.
-            const bool inPass = running != m_running.end() && (*running)->inPass;
-            const ProgressReading reading = inPass ? (*running)->reading : ProgressReading{};
-            const std::size_t passesDone = inPass || running == m_running.end() ? pass : (*running)->passesEnded;
+            const ProgressReading reading = r->inPass ? r->reading : ProgressReading{};
+            const std::size_t passesDone = r->inPass ? pass : r->passesEnded;
             FileProgress numbers = runningFileProgress(
                 reading, file.durationSeconds, job.audioOnly ? 0 : file.frameCount, passesDone, file.passes.size());
             numbers.rate = m_meter.fileRate({job.id, i});
@@ -688,9 +739,7 @@ QueueProgress JobQueue::readProgress() const
             inputs.secondPass = file.twoPass && pass == 1;
             inputs.secondPassTime = file.twoPass && pass == 0;
             inputs.audioConvert = job.audioOnly;
-            const int value = inPass                       ? updateListNew(reading, inputs).progressValue
-                              : running != m_running.end() ? (*running)->valueAfter
-                                                           : 0;
+            const int value = r->inPass ? updateListNew(reading, inputs).progressValue : r->valueAfter;
             RowProgress row{job.id, i, file.item.row, value, 0, std::nullopt};
             const int passes = std::max(1, static_cast<int>(file.passes.size()));
             row.percent = numbers.workSeconds > 0 ? static_cast<int>(numbers.doneSeconds / numbers.workSeconds * 100.0)
@@ -699,14 +748,22 @@ QueueProgress JobQueue::readProgress() const
                 row.secondsRemaining = (numbers.workSeconds - numbers.doneSeconds) / *numbers.rate;
             progress.rows.push_back(std::move(row));
         }
-        // Files not planned yet are waiting too; their length is not known yet.
-        if (!job.planned)
-            for (std::size_t i = job.files.size(); i < job.request.items.size(); ++i)
-                files.push_back({});
     }
     progress.estimate = estimateQueue(files, m_simultaneous, m_meter.slotRate());
     progress.estimate.paused = m_paused;
     return progress;
+}
+
+int JobQueue::unendedFiles(const std::string& id) const
+{
+    const Entry* entry = entryOf(id);
+    if (!entry) return 0;
+    const FileTally& tally = tallyOf(*entry);
+    int left = tally.of(FileState::Pending) + tally.of(FileState::Running);
+    if (!entry->job.planned)
+        left +=
+            std::max(0, static_cast<int>(entry->job.request.items.size()) - static_cast<int>(entry->job.files.size()));
+    return left;
 }
 
 } // namespace ondrel

@@ -26,6 +26,7 @@ namespace ondrel {
 class HeldFolder;
 class JobJournal;
 struct FilePlan;
+struct FileTally;
 
 // Hears of the queue's jobs, on the main thread.
 class JobListener {
@@ -38,6 +39,10 @@ class JobListener {
     virtual void fileStalled(const Job&, const PlannedFile&, bool /*stalled*/) {}
     virtual void fileEnded(const Job&, const PlannedFile&) {}
     virtual void jobEnded(const Job&) {}
+    // The same end, for a listener that keeps the ended job beyond the call:
+    // shared, as nothing changes it any more, so a job of thousands of files
+    // is not copied. Told as jobEnded unless overridden.
+    virtual void jobEndedKept(std::shared_ptr<const Job> job) { jobEnded(*job); }
     // The journal could not write the job down (it may have ended just
     // now); a job still in the queue is stopped at once.
     virtual void journalFailed(const std::string& /*jobId*/, const std::string& /*message*/) {}
@@ -122,12 +127,17 @@ class JobQueue : private RunnerEvents {
     const Job* find(const std::string& id) const;
     // Every job in the queue, in the order it was added.
     std::vector<const Job*> jobs() const;
-    // No job is left, and no failure of the journal is still to be told.
-    bool isIdle() const { return m_entries.empty() && m_journalReports == 0; }
+    // No job is left, the journal has written down everything handed to it,
+    // and no failure of it is still to be told.
+    bool isIdle() const;
 
     // The rows' values and the estimate, from what the files' workers last
-    // read of their logs: nothing is read here.
+    // read of their logs: nothing is read here, and only the running files
+    // are looked at.
     QueueProgress readProgress() const;
+    // The job's files that have not ended, those not planned yet among them;
+    // 0 for a job not in the queue.
+    int unendedFiles(const std::string& id) const;
 
   private:
     struct Entry;
@@ -168,6 +178,10 @@ class JobQueue : private RunnerEvents {
     // in the journal as one short line, or with the file's whole value when
     // the change brought more than its state (planned, ended).
     void changeFile(Entry& entry, std::size_t index, FileState state, bool recordWholeFile = false);
+    // A file's whole value in its place (index is the job's next file for a
+    // file planned now), keeping the job's counts.
+    void placeFile(Entry& entry, std::size_t index, PlannedFile value);
+    static FileTally& tallyOf(const Entry& entry);
     void changeJob(Entry& entry, JobStatus status);
     // A file's whole value changed (planned, reserved, ended), or the job's
     // values other than its files (planned, its cluster's ids).

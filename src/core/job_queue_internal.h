@@ -6,8 +6,11 @@
 #include "core/held_folder.h"
 #include "core/job_queue.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace ondrel {
@@ -24,8 +27,35 @@ inline constexpr const char* kNoCluster = "This Ondrel cannot hand conversions t
 
 bool isAudioOnly(const RunRequest& request);
 
+// A job's files by state, kept where a file's value changes (JobQueue::
+// placeFile, changeFile), so that what is counted on every event and every
+// progress tick costs the same in a job of 20 files as in one of 20,000.
+struct FileTally {
+    static constexpr std::size_t kStates = static_cast<std::size_t>(FileState::PassedOver) + 1;
+    std::array<int, kStates> files{};
+    std::array<int, kStates> known{};   // of those, the ones whose length is known
+    std::array<double, kStates> work{}; // their media seconds over all passes
+
+    static double workOf(const PlannedFile& file)
+    {
+        return file.durationSeconds * static_cast<double>(std::max<std::size_t>(file.passes.size(), 1));
+    }
+    void count(const PlannedFile& file, int sign)
+    {
+        const auto at = static_cast<std::size_t>(file.state);
+        files[at] += sign;
+        if (const double seconds = workOf(file); seconds > 0) {
+            known[at] += sign;
+            work[at] += sign * seconds;
+        }
+    }
+    int of(FileState state) const { return files[static_cast<std::size_t>(state)]; }
+};
+
 struct JobQueue::Entry {
     Job job;
+    // Counted from the files when first asked for, then kept as they change.
+    mutable std::optional<FileTally> tally;
     std::unique_ptr<JobRunner> runner; // runs its files here, or hands them to a cluster
     std::unique_ptr<HeldFolder> folder;
     std::shared_ptr<ChildControl> planning = std::make_shared<ChildControl>();

@@ -55,15 +55,10 @@ std::optional<std::string> foreignFolders(const Job& job)
 // A file to convert again, as it is planned now: its source checked again,
 // what its last run left removed, its commands aimed at a part-file and
 // checked again as planning checks them (a name someone took meanwhile
-// gives way to the next free one when the output is placed). What fails any
-// of these fails the file, and nothing of it runs.
-void planAgain(PlannedFile& file)
+// gives way to the next free one when the output is placed). Why the file
+// cannot run again, when any of these fails it: then nothing of it runs.
+std::optional<std::string> planAgain(PlannedFile& file)
 {
-    const auto fail = [&](std::string why) {
-        setState(file, FileState::Failed);
-        file.exitStatus = -1;
-        file.engineErrors = {std::move(why)};
-    };
     if (!file.partFile.empty()) {
         removeIfOurs(file.partFile, file.reserved);
     } else {
@@ -74,16 +69,17 @@ void planAgain(PlannedFile& file)
         retargetOutput(file, file.output, file.partFile);
     }
     file.reserved = {};
-    if (auto refusal = sourceRefusal(file.item.path)) return fail(std::move(*refusal));
+    if (auto refusal = sourceRefusal(file.item.path)) return refusal;
     std::vector<std::pair<std::string, std::string>> toCheck;
     if (!file.loudnessMeasure.empty()) toCheck.emplace_back(file.loudnessMeasure, "/dev/null");
     for (std::size_t i = 0; i < file.passes.size(); ++i)
         toCheck.emplace_back(file.passes[i].commandLine, file.twoPass && i == 0 ? "/dev/null" : file.partFile);
     for (const auto& [line, expected] : toCheck)
         if (const auto fault = plannedCommandFault(line, expected))
-            return fail(fmt::format("The journal's command for this file does not fit its plan now ({}), so it "
-                                    "was not run.",
-                                    *fault));
+            return fmt::format("The journal's command for this file does not fit its plan now ({}), so it was "
+                               "not run.",
+                               *fault);
+    return std::nullopt;
 }
 
 } // namespace
@@ -113,17 +109,18 @@ std::string JobQueue::resume(Job job, std::string& failure)
     if (folder != job.folder) retarget(job, folder);
     std::error_code ignored;
     std::filesystem::remove_all(job.folder, ignored);
-    for (PlannedFile& file : job.files) {
+    // The files to run again, each with why it cannot when it cannot.
+    std::vector<std::pair<std::size_t, std::optional<std::string>>> again;
+    for (std::size_t i = 0; i < job.files.size(); ++i) {
+        PlannedFile& file = job.files[i];
         if (file.state == FileState::Converted || file.state == FileState::PassedOver ||
             file.state == FileState::Failed)
             continue;
-        setState(file, FileState::Pending);
         file.engineErrors.clear();
         file.exitStatus = 0;
-        if (file.output.empty() || job.kind == JobKind::Preview || file.joinedFile) continue;
-        planAgain(file);
+        const bool replanned = !file.output.empty() && job.kind != JobKind::Preview && !file.joinedFile;
+        again.emplace_back(i, replanned ? planAgain(file) : std::nullopt);
     }
-    setStatus(job, JobStatus::Waiting);
     job.audioOnly = isAudioOnly(job.request);
     const bool planned = job.planned;
     const std::size_t known = job.files.size();
@@ -138,10 +135,20 @@ std::string JobQueue::resume(Job job, std::string& failure)
     entry->runner = runnerFor(job);
     entry->job = std::move(job);
     entry->folder = std::move(folderHeld);
-    entry->journaled = m_journal != nullptr;
-    if (entry->journaled) entry->job.request.recordFolder = m_journal->folder();
     m_entries.push_back(std::move(entry));
     Entry& added = *entryOf(id);
+    // Changed before its record begins, which holds them.
+    for (auto& [index, refusal] : again) {
+        if (refusal) {
+            PlannedFile& file = added.job.files[index];
+            file.exitStatus = -1;
+            file.engineErrors = {std::move(*refusal)};
+        }
+        changeFile(added, index, refusal ? FileState::Failed : FileState::Pending);
+    }
+    changeJob(added, JobStatus::Waiting);
+    added.journaled = m_journal != nullptr;
+    if (added.journaled) added.job.request.recordFolder = m_journal->folder();
     if (added.journaled) m_journal->begin(added.job);
     if (!planned) startPlanning(added, known);
     schedule();
@@ -167,18 +174,18 @@ std::string JobQueue::follow(Job job, std::string& failure)
     }
     job.audioOnly = isAudioOnly(job.request);
     const Job handedOver = job;
-    // Its files count as running again once the cluster says they run.
-    for (PlannedFile& file : job.files)
-        if (file.state == FileState::Running) setState(file, FileState::Pending);
     auto entry = std::make_unique<Entry>();
     entry->runner = std::make_unique<BatchRunner>(m_mailbox, events(), m_batch);
     entry->job = std::move(job);
     entry->folder = std::move(folder);
-    entry->journaled = m_journal != nullptr;
     const std::string id = entry->job.id;
     m_entries.push_back(std::move(entry));
     Entry& added = *entryOf(id);
-    // The record goes on from what the journal held: the files running there.
+    // Its files count as running again once the cluster says they run; the
+    // record goes on from what the journal held, the files running there.
+    for (std::size_t i = 0; i < added.job.files.size(); ++i)
+        if (added.job.files[i].state == FileState::Running) changeFile(added, i, FileState::Pending);
+    added.journaled = m_journal != nullptr;
     if (added.journaled) m_journal->begin(handedOver);
     for (const PlannedFile& file : added.job.files)
         m_listener.filePlanned(added.job, file);

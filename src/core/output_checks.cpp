@@ -11,8 +11,11 @@ namespace ondrel {
 namespace {
 
 // How long the first check of a batch waits for others to join it, while
-// other files' engines run: no longer, so that a file's end is not held up.
-constexpr auto kGathering = std::chrono::milliseconds{25};
+// other files' engines run. A probe run costs more to start than to read a
+// short file, and the next file's engine runs meanwhile, so the wait costs
+// the queue nothing: long enough for a short file converted after this one
+// to join it, short enough that a file's end is not noticeably held up.
+constexpr auto kGathering = std::chrono::milliseconds{150};
 // One probe run this large still answers within a moment.
 constexpr std::size_t kLargestBatch = 32;
 

@@ -29,7 +29,7 @@ QueueEstimate estimateQueue(const std::vector<FileProgress>& files, int slots, s
     for (const auto& file : files) {
         if (file.workSeconds > 0) {
             knownWork += file.workSeconds;
-            ++knownFiles;
+            knownFiles += file.files;
         }
     }
     // A file whose length the probe could not tell is taken as long as the others.
@@ -42,11 +42,12 @@ QueueEstimate estimateQueue(const std::vector<FileProgress>& files, int slots, s
     for (const auto& file : files) {
         switch (file.phase) {
         case FileProgress::Phase::Done:
-            ++estimate.done;
+            estimate.done += file.files;
             break;
         case FileProgress::Phase::Waiting:
-            ++estimate.waiting;
-            waitingWork.push_back(file.workSeconds > 0 ? file.workSeconds : typicalWork);
+            estimate.waiting += file.files;
+            waitingWork.insert(waitingWork.end(), static_cast<std::size_t>(std::max(file.files, 0)),
+                               file.workSeconds > 0 ? file.workSeconds / file.files : typicalWork);
             break;
         case FileProgress::Phase::Running: {
             ++estimate.running;

@@ -16,6 +16,9 @@ struct FileProgress {
     double workSeconds = 0;     // media seconds to process over all its passes; 0 when unknown
     double doneSeconds = 0;     // of those, processed so far
     std::optional<double> rate; // media seconds processed per second of working time, while it runs
+    // How many files this stands for: files waiting or done count together,
+    // workSeconds then being theirs in all, shared evenly.
+    int files = 1;
 };
 
 struct QueueEstimate {

@@ -58,8 +58,8 @@ void killWholeGroup(int)
     ::kill(0, SIGKILL);
 }
 
-// Between fork and exec only async-signal-safe calls: the window calls this
-// from threads.
+// Between fork and exec only async-signal-safe calls that change nothing in
+// memory: the window calls this from threads, and the keeper starts it by vfork.
 [[noreturn]] void runShell(const char* commandLine, const char* workdir)
 {
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP, SIGCHLD, kOndrelGone})
@@ -98,7 +98,10 @@ void killWholeGroup(int)
     // by this keeper would keep that command's reader waiting.
     close_range(STDERR_FILENO + 1, ~0U, 0);
 
-    const pid_t shell = fork();
+    // The keeper is a copy of all of Ondrel: a fork would copy its page tables
+    // once more for a shell that replaces them at once, which costs more than
+    // a short probe's own work. Until the exec the keeper only waits.
+    const pid_t shell = vfork();
     if (shell == 0) runShell(commandLine, workdir);
     const int quiet = open("/dev/null", O_RDWR);
     dup2(quiet, STDIN_FILENO);

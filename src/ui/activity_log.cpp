@@ -1,8 +1,11 @@
 #include "ui/activity_log.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QPointer>
 #include <QScrollBar>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace ondrel::ui {
@@ -45,7 +48,11 @@ void ActivityLog::follow(const QString& logPath, const QStringList& fallback)
     const bool sameFile = logPath == m_logPath && fallback == m_fallback;
     m_logPath = logPath;
     m_fallback = fallback;
-    if (!sameFile) m_shown.clear();
+    if (!sameFile) {
+        m_shown.clear();
+        ++m_following;
+        m_reading = false;
+    }
     if (!m_logPath.isEmpty()) m_timer->start();
     reread();
 }
@@ -56,12 +63,36 @@ void ActivityLog::clearFile()
     m_logPath.clear();
     m_fallback.clear();
     m_shown.clear();
+    ++m_following;
+    m_reading = false;
     clear();
 }
 
 void ActivityLog::reread()
 {
-    QString text = m_logPath.isEmpty() ? QString{} : readTail(m_logPath);
+    if (m_logPath.isEmpty()) {
+        showText({});
+        return;
+    }
+    if (m_reading) return;
+    m_reading = true;
+    QThreadPool::globalInstance()->start(
+        [log = QPointer<ActivityLog>{this}, path = m_logPath, following = m_following] {
+            QString text = readTail(path);
+            QMetaObject::invokeMethod(
+                qApp,
+                [log, following, text = std::move(text)] {
+                    if (!log || log->m_following != following) return;
+                    log->m_reading = false;
+                    log->showText(text);
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void ActivityLog::showText(const QString& read)
+{
+    QString text = read;
     if (text.isEmpty()) text = m_fallback.join('\n');
     if (text.isEmpty()) text = tr("The engine has said nothing about this file yet.");
     if (text == m_shown) return;

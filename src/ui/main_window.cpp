@@ -92,6 +92,7 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
             this,
             [this, icons = std::move(icons), allDone] {
                 m_sourceModel->addIcons(icons);
+                m_table->viewport()->update();
                 if (allDone) {
                     // resetWindow: the batch is done.
                     m_addingFiles = false;
@@ -469,10 +470,10 @@ void MainWindow::tellOptionsReset(const ConversionSettings& before, const QStrin
         names << qs(std::string{fieldInfo(field).label});
     // One line under the list: the first few by name, every one in the tip.
     constexpr qsizetype kNamed = 3;
-    const QString shown = names.size() <= kNamed
-                              ? names.join(QStringLiteral(", "))
-                              : tr("%1 and %2 more").arg(names.first(kNamed).join(QStringLiteral(", ")))
-                                    .arg(names.size() - kNamed);
+    const QString shown =
+        names.size() <= kNamed
+            ? names.join(QStringLiteral(", "))
+            : tr("%1 and %2 more").arg(names.first(kNamed).join(QStringLiteral(", "))).arg(names.size() - kNamed);
     clearEndOfRun();
     m_notice = tr("%1 reset the Advanced options: %2.").arg(choice, shown);
     m_timeRemaining->setToolTip(tr("Reset to Auto: %1.").arg(names.join(QStringLiteral(", "))));
@@ -577,7 +578,11 @@ void MainWindow::placeBesideWindow(QWidget& window, WindowPlacement::Side side)
                                                m_queue};
     for (const QWidget* other : others)
         if (other && other != &window && other->isVisible()) occupied << other->frameGeometry();
-    WindowPlacement::placeBeside(window, *this, side, statusLineRect(), occupied);
+    // With nothing else open, the window itself may step aside for the first one.
+    if (occupied.isEmpty())
+        WindowPlacement::placeBesideMakingRoom(window, *this, side, statusLineRect());
+    else
+        WindowPlacement::placeBeside(window, *this, side, statusLineRect(), occupied);
 }
 
 // --- Preferences and quitting ---
@@ -754,7 +759,7 @@ void MainWindow::refresh()
     setWindowTitle(window.badge.empty() ? QStringLiteral("Ondrel")
                                         : QStringLiteral("Ondrel (%1)").arg(qs(window.badge)));
     m_services.notifier.setLauncherCount(qs(window.badge));
-    m_sourceModel->progressChanged();
+    // The rows paint what the model holds now; see SourceTableModel::addIcons.
     m_table->viewport()->update();
 }
 

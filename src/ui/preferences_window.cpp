@@ -9,6 +9,7 @@
 #include "ui/close_keys.h"
 #include "ui/desktop_notifier.h"
 #include "ui/engine_check_dialog.h"
+#include "ui/window_placement.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -214,10 +215,25 @@ void PreferencesWindow::checkCluster()
             if (!window) return;
             window->m_clusterFindings->setText(lines.join('\n'));
             window->m_checkCluster->setEnabled(true);
+            window->fitFindings();
         });
     });
     connect(asking, &QThread::finished, asking, &QObject::deleteLater);
     asking->start();
+}
+
+void PreferencesWindow::fitFindings()
+{
+    // Wrapped lines ask for their height at their width, which the layout's
+    // minimum leaves out: the window grows until they show whole rather than
+    // squeeze the fields above them (a few steps, as the lines may rewrap).
+    for (int step = 0; step < 4; ++step) {
+        layout()->activate();
+        const int missing = m_clusterFindings->heightForWidth(m_clusterFindings->width()) - m_clusterFindings->height();
+        if (missing <= 0) break;
+        resize(width(), height() + missing);
+    }
+    WindowPlacement::keepOnScreen(*this);
 }
 
 void PreferencesWindow::saveCluster()

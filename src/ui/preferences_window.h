@@ -66,6 +66,7 @@ class PreferencesWindow final : public QWidget {
     CheckBox* makeBox(const QString& key, const QString& label, QWidget* pane);
     QWidget* makeClusterPane();
     void saveCluster();
+    void fitFindings();
 
     Defaults& m_defaults;
     DesktopNotifier& m_notifier;

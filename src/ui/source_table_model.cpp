@@ -80,13 +80,6 @@ void SourceTableModel::reload()
     endResetModel();
 }
 
-void SourceTableModel::progressChanged()
-{
-    if (rowCount() > 0)
-        emit dataChanged(index(0), index(rowCount() - 1),
-                         {ProgressValueRole, ProgressMaximumRole, FailedRole, StalledRole, QueuedAsRole});
-}
-
 void SourceTableModel::addIcons(const std::vector<IconResult>& icons)
 {
     for (const auto& icon : icons) {
@@ -104,7 +97,6 @@ void SourceTableModel::addIcons(const std::vector<IconResult>& icons)
         }
         m_iconDictionary.insert(icon.path, it.value());
     }
-    progressChanged();
 }
 
 QString SourceTableModel::failureTip(const SourceItem& item) const

@@ -37,8 +37,10 @@ class SourceTableModel final : public QAbstractListModel {
 
     // The list changed underneath (rows added, moved, removed).
     void reload();
-    // Progress values changed; only repaint.
-    void progressChanged();
+    // Progress values and icons change without a dataChanged signal: a list
+    // of uniform rows lays every row out again whenever a change covers its
+    // first row, which with thousands of rows stalls the window at every
+    // event. Their view repaints instead.
     void addIcons(const std::vector<IconResult>& icons);
     // Hears of each row shown without its icon yet, so that its icon is made first.
     void setIconWanted(std::function<void(const QString&)> wanted) { m_iconWanted = std::move(wanted); }

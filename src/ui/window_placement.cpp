@@ -115,6 +115,19 @@ QRect WindowPlacement::beside(const QSize& size, const QRect& anchor, const QRec
     return within(edge.translated(0, avoid.top() - kGap - edge.bottom() - 1), available);
 }
 
+std::optional<QPoint> WindowPlacement::makingRoom(const QSize& size, const QRect& anchor, const QRect& available,
+                                                  Side preferred)
+{
+    if (anchor.width() + kGap + size.width() > available.width() || size.height() > available.height())
+        return std::nullopt;
+    // The anchor's left edge with the window on its right, and on its left.
+    const int forRight = std::min(anchor.left(), available.right() + 1 - size.width() - kGap - anchor.width());
+    const int forLeft = std::max(anchor.left(), available.left() + size.width() + kGap);
+    const int shiftRight = std::abs(forRight - anchor.left()), shiftLeft = std::abs(forLeft - anchor.left());
+    const bool right = preferred == Side::Right ? shiftRight <= shiftLeft : shiftRight < shiftLeft;
+    return QPoint{right ? forRight : forLeft, anchor.top()};
+}
+
 void WindowPlacement::placeBeside(QWidget& window, const QWidget& anchor, Side preferred, const QRect& avoid,
                                   const QList<QRect>& occupied)
 {
@@ -123,6 +136,21 @@ void WindowPlacement::placeBeside(QWidget& window, const QWidget& anchor, Side p
     const QRect target = beside(frameSize, anchor.frameGeometry(), avoid, availableFor(anchor), preferred, occupied);
     if (target.size() != frameSize) window.resize(target.size().shrunkBy(margins));
     window.move(target.topLeft());
+}
+
+void WindowPlacement::placeBesideMakingRoom(QWidget& window, QWidget& anchor, Side preferred, const QRect& avoid)
+{
+    const QSize frameSize = window.size().grownBy(decorations(anchor));
+    const QRect available = availableFor(anchor);
+    const QRect anchorFrame = anchor.frameGeometry();
+    if (beside(frameSize, anchorFrame, avoid, available, preferred).intersects(anchorFrame)) {
+        if (const auto room = makingRoom(frameSize, anchorFrame, available, preferred)) {
+            anchor.move(*room);
+            placeBeside(window, anchor, preferred, avoid.translated(*room - anchorFrame.topLeft()));
+            return;
+        }
+    }
+    placeBeside(window, anchor, preferred, avoid);
 }
 
 void WindowPlacement::keepOnScreen(QWidget& window)

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QRect>
+#include <optional>
 
 class QWidget;
 
@@ -25,12 +26,19 @@ class WindowPlacement {
     // avoid where it can be.
     static QRect beside(const QSize& size, const QRect& anchor, const QRect& avoid, const QRect& available,
                         Side preferred, const QList<QRect>& occupied = {});
+    // Where anchor may move, the least distance sideways, so that a window of
+    // size fits beside it on screen; none when the screen is too narrow for both.
+    static std::optional<QPoint> makingRoom(const QSize& size, const QRect& anchor, const QRect& available,
+                                            Side preferred);
     // frame moved, and shrunk where it must be, to lie within available.
     static QRect within(const QRect& frame, const QRect& available);
 
     // Moves window beside anchor; avoid and occupied are in global coordinates.
     static void placeBeside(QWidget& window, const QWidget& anchor, Side preferred, const QRect& avoid = {},
                             const QList<QRect>& occupied = {});
+    // As placeBeside, but where window would cover anchor and the screen is
+    // wide enough for both, anchor first moves sideways to make room.
+    static void placeBesideMakingRoom(QWidget& window, QWidget& anchor, Side preferred, const QRect& avoid);
     // Brings a window that lies partly off its screen back onto it.
     static void keepOnScreen(QWidget& window);
 };

@@ -53,7 +53,8 @@ void convert(OndrelAppDelegate& app, TerminalPlatform& platform)
     app.setRunEndedHandler([&](const RunReport&) { ended = true; });
     app.convertToolbar(ConvertSender::ConvertButton);
     ASSERT_TRUE(app.pleaseWait());
-    EXPECT_FALSE(app.panel().isEnabled(Field::Format));
+    // The Format stays open during the run: it is the choice for files added next.
+    EXPECT_TRUE(app.panel().isEnabled(Field::Format));
     platform.runUntil([&] { return ended; }, [] {});
     ASSERT_TRUE(app.lastReport() && app.lastReport()->allConverted());
     EXPECT_TRUE(app.panel().isEnabled(Field::Format));

@@ -314,6 +314,33 @@ TEST_F(RecoveryTest, RecordsBesideTheJournalOutliveTheTemporaryFolder)
     EXPECT_TRUE(test::filesIn(journalFolder).empty());
 }
 
+// A job let go stays held until what was handed over for it is down, and
+// one claimed again meanwhile (resumed at once) is not let go by the
+// release before.
+TEST_F(RecoveryTest, AReleasedJobGoesOnceWrittenAndAClaimMeanwhileKeepsIt)
+{
+    Job job = jobWith({fileAt("/a.wav", "/out/a.mp3", FileState::Converted)});
+    const std::string lock = JobJournal::defaultFolder() + "/" + job.id + ".lock";
+    JobJournal journal;
+    ASSERT_TRUE(journal.claim(job.id));
+    journal.begin(job);
+    setStatus(job, JobStatus::Converted);
+    journal.save(job);
+    journal.release(job.id);
+    EXPECT_FALSE(journal.isHeldElsewhere(job.id));
+    journal.flush();
+    EXPECT_FALSE(test::exists(lock));
+    EXPECT_EQ(JobJournal{}.find(job.id)->status, JobStatus::Converted);
+
+    ASSERT_TRUE(journal.claim(job.id));
+    journal.release(job.id);
+    ASSERT_TRUE(journal.claim(job.id));
+    journal.flush();
+    EXPECT_TRUE(test::exists(lock));
+    EXPECT_TRUE(JobJournal{}.isHeldElsewhere(job.id));
+    EXPECT_FALSE(journal.claim(job.id)); // held, and not let go
+}
+
 TEST_F(RecoveryTest, ClearingForgetsFinishedJobsButNotInterruptedOnes)
 {
     JobJournal journal;
@@ -374,7 +401,7 @@ TEST(JobRecordTest, ChangesReplayInOrderATornLineIsDroppedAndTheEndIsOneDocument
         JobJournal journal;
         journal.begin(jobWith({fileAt("/a.wav", "/out/a.mp3", FileState::Pending)}));
         Job running = jobWith({fileAt("/a.wav", "/out/a.mp3", FileState::Running)});
-        journal.append(running.id, fileStateLine(0, running.files[0]));
+        journal.append(running.id, fileStateOf(0, running.files[0]));
         journal.flush();
         EXPECT_TRUE(fs::exists(folder + "/" + running.id + ".journal"));
         EXPECT_EQ(journal.find(running.id)->files[0].state, FileState::Running);
@@ -554,7 +581,7 @@ TEST(JobRecordTest, AFailedWriteIsToldOnceWithTheFolderAndTheCause)
         test::writeText(state + "/filler", std::string(128 * 1024, 'x'));
         for (int i = 0; i < 200; ++i) {
             setState(job.files[0], i % 2 ? FileState::Running : FileState::Pending);
-            journal.append(job.id, fileRecordLine(0, job.files[0]));
+            journal.append(job.id, FileChange{0, job.files[0]});
             journal.flush();
         }
         ASSERT_EQ(told.size(), 1u);

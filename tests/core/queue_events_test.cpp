@@ -208,6 +208,23 @@ RunRequest mp3Request(const TempHome& home, const std::vector<std::string>& name
     return request;
 }
 
+// What the queue keeps count of as files change is what the job's files say.
+void expectCountsMatchFiles(const JobQueue& queue, const Job& job)
+{
+    int waiting = 0, running = 0, done = 0;
+    for (const PlannedFile& file : job.files) {
+        waiting += file.state == FileState::Pending ? 1 : 0;
+        running += file.state == FileState::Running ? 1 : 0;
+        done += file.isFinished() && file.state != FileState::PassedOver ? 1 : 0;
+    }
+    const int unplanned = job.planned ? 0 : static_cast<int>(job.request.items.size() - job.files.size());
+    EXPECT_EQ(queue.unendedFiles(job.id), waiting + running + unplanned);
+    const QueueEstimate estimate = queue.readProgress().estimate;
+    EXPECT_EQ(estimate.waiting, waiting + unplanned);
+    EXPECT_EQ(estimate.running, running);
+    EXPECT_EQ(estimate.done, done);
+}
+
 struct Row {
     const char* name;
     std::map<std::string, Engine> script{}; // by source; the rest convert
@@ -307,12 +324,14 @@ TEST(QueueEventsTest, EventsLeaveTheseStatesJournalAndFiles)
             if (row.failStalled) queue.setStall({std::chrono::seconds{1}, true});
             listener.onPlanned = [&](const Job&, const PlannedFile& file) { executor->planned(file); };
             listener.onStarting = [&](const Job& job, const PlannedFile& file) {
+                expectCountsMatchFiles(queue, job);
                 if (file.listIndex != row.stopAt) return;
                 if (row.stopWhileHeard) return queue.stop(job.id, row.fromOutside);
                 // The user's Stop comes from the event loop, as a click does.
                 loop.postToMain([&queue, &row, jobId = job.id] { queue.stop(jobId, row.fromOutside); });
             };
             listener.onEnded = [&](const Job& job, const PlannedFile& file) {
+                expectCountsMatchFiles(queue, job);
                 if (file.listIndex == row.stopAfter) loop.postToMain([&queue, jobId = job.id] { queue.stop(jobId); });
             };
             std::string failure;

@@ -356,6 +356,40 @@ class ViewsTest : public QObject {
         QVERIFY(!placed.intersects(statusLine));
     }
 
+    void placementMakesRoomBesideTheWindow_data()
+    {
+        QTest::addColumn<QRect>("anchor");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<std::optional<QPoint>>("moved");
+        const auto right = int(WindowPlacement::Side::Right), left = int(WindowPlacement::Side::Left);
+        // A window too wide for the panel on either side as it stands.
+        QTest::newRow("a little to the left, the panel on the preferred right")
+            << QRect{350, 200, 1200, 460} << right << std::optional<QPoint>{QPoint{312, 200}};
+        QTest::newRow("the shorter way, the panel on the left against the preference")
+            << QRect{390, 200, 1200, 460} << right << std::optional<QPoint>{QPoint{408, 200}};
+        QTest::newRow("the shorter way, the panel on the right against the preference")
+            << QRect{330, 200, 1200, 460} << left << std::optional<QPoint>{QPoint{312, 200}};
+        QTest::newRow("no room for both on the screen")
+            << QRect{200, 200, 1600, 460} << right << std::optional<QPoint>{};
+    }
+
+    void placementMakesRoomBesideTheWindow()
+    {
+        QFETCH(QRect, anchor);
+        QFETCH(int, side);
+        QFETCH(std::optional<QPoint>, moved);
+        const QRect screen{0, 0, 1920, 1080};
+        const QSize panel{400, 500};
+        const auto room =
+            WindowPlacement::makingRoom(panel, anchor, screen, static_cast<WindowPlacement::Side>(side));
+        QCOMPARE(room, moved);
+        if (!room) return;
+        const QRect placed = WindowPlacement::beside(panel, anchor.translated(*room - anchor.topLeft()), {}, screen,
+                                                     static_cast<WindowPlacement::Side>(side));
+        QVERIFY(screen.contains(placed));
+        QVERIFY(!placed.intersects(anchor.translated(*room - anchor.topLeft())));
+    }
+
     void placementKeepsWindowsOnScreen()
     {
         const QRect screen{0, 0, 1280, 800};

@@ -235,6 +235,15 @@ void WindowClusterTest::checkClusterListsWhatItFound()
         const QString findings = preferences.clusterFindings().text();
         QVERIFY2(findings.contains(finding), qPrintable(findings));
         QVERIFY2(findings.startsWith(QString::fromUtf8("\u2713 ")), qPrintable(findings)); // sbatch is there
+        // The lines show whole, and the fields above them keep their height.
+        QLabel& shown = preferences.clusterFindings();
+        QTRY_VERIFY2(shown.height() >= shown.heightForWidth(shown.width()),
+                     qPrintable(QString("%1 of %2 pixels for: %3; the window %4 high")
+                                    .arg(shown.height())
+                                    .arg(shown.heightForWidth(shown.width()))
+                                    .arg(findings)
+                                    .arg(preferences.height())));
+        QTRY_VERIFY(preferences.partitionField().height() >= preferences.partitionField().sizeHint().height());
     };
     pressedShows("ondrel", QString::fromUtf8("\u2713 The partition ondrel exists."));
     pressedShows("gpu", QString::fromUtf8("\u2717 Slurm has no partition gpu; it has ondrel."));

@@ -83,6 +83,26 @@ class WindowOnScreenTest : public QObject {
         QVERIFY(!advanced.intersects(info));
     }
 
+    void windowStepsAsideForAPanelWithNoRoomBesideIt()
+    {
+        WindowFixture f;
+        f.launch();
+        // 692 pixels on the left and 660 on the right: the Advanced panel is wider than either.
+        f.window().setGeometry(700, 250, 560, 460);
+        const int top = f.window().frameGeometry().top();
+        chooseFormat(f.window());
+        f.window().advancedToolbar();
+        const QRect main = f.window().frameGeometry();
+        const QRect advanced = f.window().advancedPanel().frameGeometry();
+        QVERIFY(availableScreen().contains(main));
+        QVERIFY(availableScreen().contains(advanced));
+        QVERIFY2(!advanced.intersects(main), qPrintable(QString("Advanced at %1, %2 wide; the window at %3")
+                                                            .arg(advanced.x())
+                                                            .arg(advanced.width())
+                                                            .arg(main.x())));
+        QCOMPARE(main.top(), top); // only sideways
+    }
+
     void advancedPanelOpensClearOfThePreferences()
     {
         WindowFixture f;
