@@ -22,6 +22,7 @@
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace ondrel {
 
@@ -105,7 +106,8 @@ class OndrelAppDelegate {
     bool convertAddedFiles(const std::vector<std::string>& paths);
     // The rows given whose files still wait in the queue leave their jobs and
     // convert with the Format, Quality and options chosen now, as a job of
-    // their own; a running or finished row keeps what it has. How many went.
+    // their own, and so do rows added during the run that joined none; a
+    // running or finished row keeps what it has. How many went.
     int convertWaitingRowsWithChoice(const std::vector<int>& rows);
 
     // The queue window. The jobs in the queue now, in the order added.
@@ -171,13 +173,17 @@ class OndrelAppDelegate {
     // until the run ends.
     void markQueuedRows(const RunRequest& request);
     void forgetQueuedRows();
-    // The files of rows that have not started, by row: the job of each, and
-    // its index there once planned.
+    // The rows the conversions under way hold: those not started, with the
+    // job of each and its index there once planned, and those converting.
     struct WaitingFile {
         std::string jobId;
         std::optional<std::size_t> index;
     };
-    std::unordered_map<int, WaitingFile> waitingFiles() const;
+    struct RowsInQueue {
+        std::unordered_map<int, WaitingFile> waiting;
+        std::unordered_set<int> started;
+    };
+    RowsInQueue rowsInQueue() const;
     // The rows given another choice whose files are planned by now leave
     // their jobs for new ones.
     void moveRechosenRows();

@@ -80,9 +80,9 @@ bool OndrelAppDelegate::convertAddedFiles(const std::vector<std::string>& paths)
     return request && convertRows(std::move(*request), paths);
 }
 
-std::unordered_map<int, OndrelAppDelegate::WaitingFile> OndrelAppDelegate::waitingFiles() const
+OndrelAppDelegate::RowsInQueue OndrelAppDelegate::rowsInQueue() const
 {
-    std::unordered_map<int, WaitingFile> waiting;
+    RowsInQueue rows;
     for (const std::string& id : m_conversionJobs) {
         const Job* job = m_queue->find(id);
         if (!job || job->kind != JobKind::Conversion) continue;
@@ -92,26 +92,38 @@ std::unordered_map<int, OndrelAppDelegate::WaitingFile> OndrelAppDelegate::waiti
             if (file.joinedFile) continue;
             planned.insert(file.item.row);
             // A row is pending in one job at most; the jobs it left passed it over.
-            if (file.state == FileState::Pending) waiting[file.item.row] = {id, i};
+            if (file.state == FileState::Pending) rows.waiting[file.item.row] = {id, i};
+            if (file.state == FileState::Running) rows.started.insert(file.item.row);
         }
         if (job->planned) continue;
         for (const RunItem& item : job->request.items)
-            if (!item.passOver && !planned.contains(item.row)) waiting.try_emplace(item.row, WaitingFile{id, {}});
+            if (!item.passOver && !planned.contains(item.row)) rows.waiting.try_emplace(item.row, WaitingFile{id, {}});
     }
-    return waiting;
+    return rows;
 }
 
 int OndrelAppDelegate::convertWaitingRowsWithChoice(const std::vector<int>& rows)
 {
     if (rows.empty() || !canAddDuringRun() || settings().isIncomplete()) return 0;
-    const auto waiting = waitingFiles();
+    const RowsInQueue queued = rowsInQueue();
     std::optional<RunRequest> request;
+    // Asked once, and before anything is taken out of its job.
+    const auto requestReady = [&] { return request || (request = requestForAdditions()); };
+    std::vector<std::string> unqueued;
     int taken = 0;
     for (const int row : rows) {
-        const auto file = waiting.find(row);
-        if (file == waiting.end()) continue;
-        // Asked once, and before anything is taken out of its job.
-        if (!request && !(request = requestForAdditions())) return 0;
+        if (row < 0 || static_cast<std::size_t>(row) >= m_sources.size()) continue;
+        const auto file = queued.waiting.find(row);
+        if (file == queued.waiting.end()) {
+            // A row added during the run that joined no job (its options or
+            // encoder were refused then) joins now; one that converted,
+            // failed or is converting keeps what it has.
+            const SourceItem& item = m_sources.at(static_cast<std::size_t>(row));
+            if (!queued.started.contains(row) && item.progress.checkDoubleValue() == 0 && !item.progress.failed())
+                unqueued.push_back(item.path);
+            continue;
+        }
+        if (!requestReady()) return 0;
         const Job* job = m_queue->find(file->second.jobId);
         if (!job || job->request.settings == request->settings) {
             m_rechosenRows.erase(row);
@@ -122,12 +134,14 @@ int OndrelAppDelegate::convertWaitingRowsWithChoice(const std::vector<int>& rows
         ++taken;
     }
     moveRechosenRows();
+    if (!unqueued.empty() && requestReady() && convertRows(*request, unqueued))
+        taken += static_cast<int>(unqueued.size());
     return taken;
 }
 
 void OndrelAppDelegate::moveRechosenRows()
 {
-    const auto waiting = waitingFiles();
+    const auto waiting = rowsInQueue().waiting;
     std::vector<std::pair<RunRequest, std::vector<std::string>>> moved;
     for (auto it = m_rechosenRows.begin(); it != m_rechosenRows.end();) {
         const auto file = waiting.find(it->first);

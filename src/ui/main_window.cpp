@@ -138,6 +138,16 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    // Child widgets outlive the controller, a member. A field of the
+    // Advanced panel still being edited is taken as it loses focus, so the
+    // panels close while the window is whole; then the Advanced panel, which
+    // edits the controller's settings, goes, and nothing calls back into a
+    // window being taken apart.
+    closePanelsNow();
+    settingsModel().setChangeHandler({});
+    m_services.platform.setChangeHandler({});
+    delete m_advancedPanel;
+    m_advancedPanel = nullptr;
     m_iconMaker.reset();
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/job_journal.h"
 #include "ui/activity_log.h"
+#include "ui/advanced_panel.h"
 #include "ui/drop_zone_view.h"
 #include "ui/queue_window.h"
 #include "ui/source_table_model.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -161,6 +163,13 @@ void QueueWindowTest::filesAddedDuringARunTakeTheFormatChosenForThem()
     triggerMenuItem(f.window().formatMenu(), "MPEG-4");
     triggerMenuItem(f.window().qualityMenu(), "Normal");
     QVERIFY(f.alerts.shown.empty());
+    // An Advanced option set now is for the added files too.
+    f.window().advancedToolbar();
+    QLineEdit* width = f.window().advancedPanel().textField(Field::SizeWidth);
+    QVERIFY(width && width->isEnabled());
+    width->setFocus();
+    QTest::keyClicks(width, "160");
+    QTest::keyClick(width, Qt::Key_Return);
     QCOMPARE(jobChoiceOf(f, 0), std::string{"Matroska High"});
 
     f.chooser.answers.push_back(qpaths({f.clip("short.mov", {.seconds = 1})}));
@@ -176,6 +185,9 @@ void QueueWindowTest::filesAddedDuringARunTakeTheFormatChosenForThem()
     QCOMPARE(probeMedia(f.home().videos() + "/long.mkv").formatName, std::string{"matroska,webm"});
     const ProbedMedia added = probeMedia(f.home().videos() + "/short.mp4");
     QVERIFY(added.ok && added.formatName.find("mp4") != std::string::npos);
+    QVERIFY(added.first("video"));
+    QCOMPARE(added.first("video")->width, 160);
+    QCOMPARE(probeMedia(f.home().videos() + "/long.mkv").first("video")->width, kSlow.width);
     QVERIFY(!exists(f.home().videos() + "/short.mkv"));
     // The run is over: the rows no longer say what they convert to, and the list is free.
     QCOMPARE(queuedAs(f, 1), QString{});
@@ -213,12 +225,29 @@ void QueueWindowTest::waitingRowsAreGivenAnotherFormat()
     triggerMenuItem(f.window().formatMenu(), "MP3");
     QCOMPARE(f.window().controller().liveJobs().size(), jobs);
 
+    // A file added while an option cannot be taken stays listed, in no job,
+    // until its row is chosen a Format once the option is put right.
+    f.window().advancedToolbar();
+    QLineEdit* height = f.window().advancedPanel().textField(Field::SizeHeight);
+    height->setText("99999999999");
+    emit height->editingFinished();
+    f.window().dropFiles(qpaths({f.clip("d.mov", {.seconds = 1})}));
+    QVERIFY(f.alerts.find("Cannot convert..."));
+    QCOMPARE(f.rows().size(), std::size_t{4});
+    QCOMPARE(queuedAs(f, 3), QString{});
+    height->clear();
+    emit height->editingFinished();
+    selectRows(f, {3});
+    triggerMenuItem(f.window().formatMenu(), "MP3");
+    QTRY_COMPARE(jobChoiceOf(f, 3), std::string{"MP3 Normal"});
+    f.alerts.shown.clear();
+
     // The running file stopped: the waiting ones convert, each as chosen for it.
     const Job* running = f.window().controller().liveJobs().front();
     QVERIFY(f.window().controller().stopFile(running->id, 0));
     f.window().pauseToolbar();
     QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 60000);
-    QCOMPARE(filesIn(f.home().videos()), (std::vector<std::string>{"b.mkv", "c.mp3"}));
+    QCOMPARE(filesIn(f.home().videos()), (std::vector<std::string>{"b.mkv", "c.mp3", "d.mp3"}));
     QCOMPARE(probeMedia(f.home().videos() + "/c.mp3").formatName, std::string{"mp3"});
     // The row that left its job is not reported as stopped or failed.
     QVERIFY(!f.alerts.find("There were some errors..."));
