@@ -1,7 +1,8 @@
 #include "external/app_paths.h"
 
+#include "process/program_paths.h"
+
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -18,12 +19,6 @@ std::string envOr(const char* name, const std::string& fallback)
 {
     const char* value = std::getenv(name);
     return value && *value ? std::string{value} : fallback;
-}
-
-std::string parentOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string{"."} : path.substr(0, slash == 0 ? 1 : slash);
 }
 
 // Ours alone: a real folder (not a link), owned by us, closed to group and
@@ -127,21 +122,18 @@ std::string AppPaths::earlierEnginePath()
 
 std::string AppPaths::executablePath()
 {
-    char buffer[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string{};
+    return ondrel::executablePath();
 }
 
 std::string AppPaths::resourcesFolder()
 {
     if (const char* overridden = std::getenv("ONDREL_RESOURCES"); overridden && *overridden) return overridden;
-    return parentOf(parentOf(executablePath())) + "/share/ondrel";
+    return installPrefix() + "/share/ondrel";
 }
 
 std::string AppPaths::helpersFolder()
 {
-    const std::string folder{ONDREL_HELPERS_FOLDER};
-    return folder.starts_with('/') ? folder : parentOf(parentOf(executablePath())) + "/" + folder;
+    return ondrel::helpersFolder();
 }
 
 TempFolderResult AppPaths::privateTempFolder()

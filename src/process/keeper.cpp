@@ -1,6 +1,7 @@
 #include "process/keeper.h"
 
-#include <climits>
+#include "process/program_paths.h"
+
 #include <csignal>
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -29,12 +30,6 @@ void killWholeGroup(int)
     if (workdir && chdir(workdir) != 0) _exit(127);
     execl("/bin/sh", "sh", "-c", commandLine, static_cast<char*>(nullptr));
     _exit(127);
-}
-
-std::string parentOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos || slash == 0 ? std::string{"/"} : path.substr(0, slash);
 }
 
 } // namespace
@@ -78,13 +73,7 @@ void runKeeper(const char* commandLine, const char* workdir, pid_t ondrel)
 const std::string& keeperProgram()
 {
     static const std::string program = [] {
-        char buffer[PATH_MAX];
-        const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-        if (n <= 0) return std::string{};
-        const std::string folder{ONDREL_HELPERS_FOLDER};
-        const std::string helpers =
-            folder.starts_with('/') ? folder : parentOf(parentOf(std::string(buffer, static_cast<std::size_t>(n)))) + "/" + folder;
-        const std::string path = helpers + "/ondrel-keeper";
+        const std::string path = helpersFolder() + "/ondrel-keeper";
         return access(path.c_str(), X_OK) == 0 ? path : std::string{};
     }();
     return program;
