@@ -44,7 +44,7 @@ bool outputIsOurs(const PlannedFile& file)
 
 // Why a finished command's output does not count, or what to know of one that does.
 OutputFinding outputFinding(JobKind kind, const RunRequest& request, const PlannedFile& file, bool sourceEndedEarly,
-                            OutputChecks::Coming& coming, const SummaryProbe* probe)
+                            const OutputChecks::Company& company, const SummaryProbe* probe)
 {
     if (!outputIsOurs(file)) return {"The engine left no output.", {}};
     const std::string& path = writtenPath(file);
@@ -56,7 +56,7 @@ OutputFinding outputFinding(JobKind kind, const RunRequest& request, const Plann
                              sourceEndedEarly);
     }
     if (kind != JobKind::Join)
-        return OutputChecks::check(file.promise, request.resourcesFolder, path, sourceEndedEarly, &coming);
+        return OutputChecks::check(file.promise, request.resourcesFolder, path, sourceEndedEarly, company);
     struct stat info {};
     if (stat(path.c_str(), &info) != 0 || info.st_size == 0) return {"The output is empty.", {}};
     return {};
@@ -208,7 +208,7 @@ class RecordsKept {
 
 EndedFile executePlannedFile(JobKind kind, const RunRequest& request, PlannedFile file, Executor& executor,
                              ChildControl& control, FileExecutionListener& listener, const StallSettings& stall,
-                             const SummaryProbe* outputProbe)
+                             const SummaryProbe* outputProbe, std::shared_ptr<const std::atomic<bool>> filesWaiting)
 {
     // A file that did not convert was stopped when a Stop came, else it failed.
     const auto notConverted = [&control] { return control.stopRequested() ? FileEnd::Stopped : FileEnd::Failed; };
@@ -264,8 +264,13 @@ EndedFile executePlannedFile(JobKind kind, const RunRequest& request, PlannedFil
     bool converted = outcome.ok && !control.stopRequested();
     file.notes.clear();
     if (converted) {
-        OutputFinding finding = outputFinding(kind, request, file, outcome.sourceEndedEarly, coming, outputProbe);
-        if (finding.fault) {
+        const OutputChecks::Company company{&coming, std::move(filesWaiting), &control};
+        OutputFinding finding = outputFinding(kind, request, file, outcome.sourceEndedEarly, company, outputProbe);
+        if (control.stopRequested()) {
+            // A Stop while the check waited for company: not converted, so
+            // nothing takes a final name.
+            converted = false;
+        } else if (finding.fault) {
             converted = false;
             file.engineErrors = {std::move(*finding.fault)};
         } else if (!finding.note.empty()) {

@@ -9,7 +9,9 @@
 #include "core/executor.h"
 #include "core/job.h"
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 
 namespace ondrel {
@@ -41,10 +43,12 @@ struct StallSettings {
 
 // Runs on the calling thread; returns how the file ended, with its values
 // as the run left them. The output is looked at with mediainfo unless
-// another probe is given.
+// another probe is given. While filesWaiting says a file waits for a place,
+// the output's check waits a moment to share a probe run with that file's.
 EndedFile executePlannedFile(JobKind kind, const RunRequest& request, PlannedFile file, Executor& executor,
                              ChildControl& control, FileExecutionListener& listener, const StallSettings& stall,
-                             const SummaryProbe* outputProbe = nullptr);
+                             const SummaryProbe* outputProbe = nullptr,
+                             std::shared_ptr<const std::atomic<bool>> filesWaiting = nullptr);
 
 // A whole conversion on the calling thread, planned and executed file after
 // file with local processes, in a working folder of its own made in the

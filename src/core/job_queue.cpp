@@ -4,6 +4,7 @@
 #include "core/held_folder.h"
 #include "core/job_journal.h"
 #include "core/job_queue_internal.h"
+#include "core/output_checks.h"
 #include "core/part_file.h"
 #include "families/format_family.h"
 #include "media/source_check.h"
@@ -409,8 +410,18 @@ int JobQueue::runningConversions() const
     return count;
 }
 
+void JobQueue::noteFilesWaiting()
+{
+    const bool waiting = !m_paused && std::any_of(m_entries.begin(), m_entries.end(), [](const auto& entry) {
+        return !entry->stopRequested && entry->job.kind != JobKind::Preview && entry->runner->takesPlaces() &&
+               (!entry->job.planned || tallyOf(*entry).of(FileState::Pending) > 0);
+    });
+    if (m_filesWaiting->exchange(waiting) && !waiting) OutputChecks::wake();
+}
+
 void JobQueue::schedule()
 {
+    noteFilesWaiting();
     if (m_paused) return;
     // Collected first: starting a file may report to the listener, which may add jobs.
     std::vector<std::pair<std::string, std::size_t>> toStart;
@@ -435,6 +446,7 @@ void JobQueue::schedule()
         if (Entry* entry = entryOf(id)) startFile(*entry, index);
     for (const auto& id : toHand)
         if (Entry* entry = entryOf(id)) entry->runner->startJob(entry->job);
+    noteFilesWaiting();
 }
 
 void JobQueue::fileStarting(Entry& entry, std::size_t index)
@@ -459,7 +471,7 @@ void JobQueue::startFile(Entry& entry, std::size_t index)
     const Job& job = still->job;
     if (job.kind != JobKind::Preview && !job.request.dryRun && job.files[index].durationSeconds > 0)
         m_meter.started({id, index}, queueSeconds());
-    still->runner->startFile(still->job, index, {m_stall, m_probe, m_commandFinished});
+    still->runner->startFile(still->job, index, {m_stall, m_probe, m_commandFinished, m_filesWaiting});
 }
 
 void JobQueue::fileStartedThere(const std::string& id, std::size_t index)
@@ -596,6 +608,7 @@ void JobQueue::finishIfDone(const std::string& id)
         m_journal->release(ended->id);
     }
     m_entries.erase(at);
+    noteFilesWaiting();
     // The next Convert may choose another Format: its pace is measured anew.
     if (m_entries.empty()) m_meter = ThroughputMeter{};
     m_listener.jobEndedKept(ended);
@@ -631,6 +644,7 @@ void JobQueue::stop(const std::string& id, bool interrupted)
     for (std::size_t i = 0; i < entry->job.files.size(); ++i)
         if (entry->job.files[i].state == FileState::Pending)
             changeFile(*entry, i, entry->interrupted ? FileState::Interrupted : FileState::Stopped);
+    noteFilesWaiting();
     finishIfDone(id);
 }
 
@@ -646,6 +660,7 @@ bool JobQueue::stopFile(const std::string& id, std::size_t index, bool remove)
     }
     if (file.state != FileState::Pending) return false;
     changeFile(*entry, index, remove ? FileState::PassedOver : FileState::Stopped);
+    noteFilesWaiting();
     m_listener.fileEnded(entry->job, file);
     finishIfDone(id);
     return true;
@@ -675,6 +690,7 @@ void JobQueue::pause()
     m_meter.pause(queueSeconds());
     for (auto& entry : m_entries)
         entry->runner->pause();
+    noteFilesWaiting();
 }
 
 void JobQueue::resume()

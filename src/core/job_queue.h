@@ -191,6 +191,9 @@ class JobQueue : private RunnerEvents {
     void recordWhole(Entry& entry);
     void journalFailed(const std::string& id, const std::string& message);
     int runningConversions() const;
+    // Tells the running files' checks whether a conversion of this
+    // computer's places is planned and waiting, or may still be planned.
+    void noteFilesWaiting();
 
     std::shared_ptr<Mailbox> m_mailbox;
     JobListener& m_listener;
@@ -201,6 +204,7 @@ class JobQueue : private RunnerEvents {
     int m_simultaneous = 1;
     StallSettings m_stall;
     std::shared_ptr<const SummaryProbe> m_probe;
+    std::shared_ptr<std::atomic<bool>> m_filesWaiting = std::make_shared<std::atomic<bool>>(false);
     std::atomic<int> m_journalReports{0}; // posted from the journal's writer, not handled yet
     bool m_paused = false;
     std::vector<std::unique_ptr<Entry>> m_entries; // in the order they were added

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -51,6 +52,8 @@ struct LocalFileSettings {
     StallSettings stall;
     std::shared_ptr<const SummaryProbe> probe;
     std::function<void(const std::string& workFolder, bool twoPass)> commandFinished;
+    // Whether a file of the queue waits for a place, kept by the queue.
+    std::shared_ptr<const std::atomic<bool>> filesWaiting;
 };
 
 class JobRunner {

@@ -2,6 +2,8 @@
 // executor, its events carried to the main thread.
 #include "core/job_runner.h"
 
+#include "core/output_checks.h"
+
 namespace ondrel {
 namespace {
 
@@ -106,9 +108,10 @@ void LocalRunner::startFile(Job& job, std::size_t index, const LocalFileSettings
     WorkerMailbox::spawn(m_box, [box = m_box, &events = m_events, id = job.id, index, kind = job.kind,
                                  request = requestForFile(job.request), file = job.files[index], control,
                                  executor = m_executor, stall = settings.stall, probe = settings.probe,
-                                 commandFinished = std::move(commandFinished)] {
+                                 commandFinished = std::move(commandFinished), filesWaiting = settings.filesWaiting] {
         FileRelay relay{box, events, id, index, commandFinished};
-        relay.finished(executePlannedFile(kind, request, file, *executor, *control, relay, stall, probe.get()));
+        relay.finished(
+            executePlannedFile(kind, request, file, *executor, *control, relay, stall, probe.get(), filesWaiting));
     });
 }
 
@@ -117,11 +120,15 @@ void LocalRunner::stop()
     m_stopped = true;
     for (auto& [index, control] : m_controls)
         control->stop();
+    OutputChecks::wake();
 }
 
 void LocalRunner::stopFile(std::size_t index)
 {
-    if (const auto running = m_controls.find(index); running != m_controls.end()) running->second->stop();
+    if (const auto running = m_controls.find(index); running != m_controls.end()) {
+        running->second->stop();
+        OutputChecks::wake();
+    }
 }
 
 void LocalRunner::pause()
@@ -142,6 +149,7 @@ void LocalRunner::abandon(const Job&)
 {
     for (auto& [index, control] : m_controls)
         control->kill();
+    OutputChecks::wake();
 }
 
 } // namespace ondrel

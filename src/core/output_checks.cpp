@@ -1,5 +1,6 @@
 #include "core/output_checks.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -11,17 +12,20 @@ namespace ondrel {
 namespace {
 
 // How long the first check of a batch waits for others to join it, while
-// other files' engines run. A probe run costs more to start than to read a
-// short file, and the next file's engine runs meanwhile, so the wait costs
-// the queue nothing: long enough for a short file converted after this one
-// to join it, short enough that a file's end is not noticeably held up.
-constexpr auto kGathering = std::chrono::milliseconds{150};
+// other files' engines run or files wait for a place. A probe run costs more
+// to start than to read a short file (some 18 ms against under one), and the
+// next file's engine runs meanwhile, so the wait costs the queue nothing:
+// long enough for the few short files converted one at a time after this
+// one to join it, short enough that a file's end is not noticeably held up.
+constexpr auto kGathering = std::chrono::milliseconds{1000};
 // One probe run this large still answers within a moment.
 constexpr std::size_t kLargestBatch = 32;
 
 struct Waiting {
     std::string resources;
     std::string path;
+    const ChildControl* control;
+    std::shared_ptr<const std::atomic<bool>> filesWaiting;
     std::optional<MediaSummary> summary;
 };
 
@@ -30,6 +34,18 @@ std::condition_variable g_changed;
 std::vector<Waiting*> g_waiting;
 bool g_gathering = false;
 int g_coming = 0; // files whose engines run, or whose checks are about to begin
+bool anyStopped()
+{
+    return std::any_of(g_waiting.begin(), g_waiting.end(),
+                       [](const Waiting* w) { return w->control && w->control->stopRequested(); });
+}
+
+// A file waits to take the place of one whose check is gathered here.
+bool anyFileWaits()
+{
+    return std::any_of(g_waiting.begin(), g_waiting.end(),
+                       [](const Waiting* w) { return w->filesWaiting && w->filesWaiting->load(); });
+}
 
 } // namespace
 
@@ -48,8 +64,9 @@ OutputChecks::Coming::~Coming()
 }
 
 OutputFinding OutputChecks::check(const OutputPromise& promise, const std::string& resourcesFolder,
-                                  const std::string& path, bool sourceEndedEarly, Coming* coming)
+                                  const std::string& path, bool sourceEndedEarly, const Company& company)
 {
+    Coming* const coming = company.coming;
     struct stat info {};
     const bool there = stat(path.c_str(), &info) == 0;
     std::unique_lock lock{g_mutex};
@@ -59,7 +76,7 @@ OutputFinding OutputChecks::check(const OutputPromise& promise, const std::strin
         g_changed.notify_all();
     }
     if (!there) return {"The engine left no output.", {}};
-    Waiting mine{resourcesFolder, path, std::nullopt};
+    Waiting mine{resourcesFolder, path, company.control, company.filesWaiting, std::nullopt};
     g_waiting.push_back(&mine);
     g_changed.notify_all();
     if (g_gathering) {
@@ -67,9 +84,11 @@ OutputFinding OutputChecks::check(const OutputPromise& promise, const std::strin
     } else {
         // This check gathers the ones that come within a moment and probes them all.
         g_gathering = true;
-        // With no other engine running, nothing is coming to join it: the last
-        // file's check waits for none.
-        g_changed.wait_for(lock, kGathering, [] { return g_coming <= 0 || g_waiting.size() >= kLargestBatch; });
+        // With no other engine running and none to follow, nothing is coming
+        // to join it: the last file's check waits for none.
+        g_changed.wait_for(lock, kGathering, [] {
+            return (g_coming <= 0 && !anyFileWaits()) || g_waiting.size() >= kLargestBatch || anyStopped();
+        });
         // Checks that come while these are probed gather a batch of their own.
         std::vector<Waiting*> batch;
         batch.swap(g_waiting);
@@ -94,6 +113,12 @@ OutputFinding OutputChecks::check(const OutputPromise& promise, const std::strin
     }
     lock.unlock();
     return outputFinding(promise, *mine.summary, static_cast<long long>(info.st_size), sourceEndedEarly);
+}
+
+void OutputChecks::wake()
+{
+    const std::lock_guard lock{g_mutex};
+    g_changed.notify_all();
 }
 
 } // namespace ondrel

@@ -1,7 +1,6 @@
 #include "process/keeper.h"
 
-#include "process/program_paths.h"
-
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -68,15 +67,6 @@ void runKeeper(const char* commandLine, const char* workdir, pid_t ondrel)
     while (waitpid(shell, &status, 0) < 0 && errno == EINTR) {
     }
     _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
-}
-
-const std::string& keeperProgram()
-{
-    static const std::string program = [] {
-        const std::string path = helpersFolder() + "/ondrel-keeper";
-        return access(path.c_str(), X_OK) == 0 ? path : std::string{};
-    }();
-    return program;
 }
 
 } // namespace ondrel

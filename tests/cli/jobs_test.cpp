@@ -689,9 +689,12 @@ TEST(JobsTest, AFullStateDiskIsToldAndItsConvertedFilesSurviveTheNextStart)
     std::vector<std::string> args{"--format", "MP3", "--quality", "Normal", "--output", home.videos()};
     for (const char* name : {"q1", "q2", "q3"})
         args.push_back(test::makeClip(home.dir("src") + "/" + name + ".mov", {.seconds = 2, .video = false}));
+    // The short files' outputs may wait for one another's checks, to share a
+    // probe run; this one converts long after they have taken their names.
+    args.push_back(test::makeClip(home.dir("src") + "/q4.mov", {.seconds = 120, .video = false}));
     test::CliProcess cli{args, home.dir("logs")};
     const std::string jobs = state + "/Ondrel/jobs";
-    // Once the first file's engine writes its output.
+    // Once the first file's output has taken its name.
     ASSERT_TRUE(test::waitFor(
         [&] {
             std::error_code none;

@@ -135,7 +135,8 @@ TEST(ConversionRunTest, SameFolderPutsEachOutputBesideItsSource)
 }
 
 // Each source is asked about once, for all its steps, and each output once,
-// for its check; a dry run makes no output to ask about.
+// for its check, alone or in one run with the next file's when that one ends
+// soon after; a dry run makes no output to ask about.
 TEST(ConversionRunTest, OneProbeRunForEachSourceAndEachOutput)
 {
     TempHome home;
@@ -155,7 +156,9 @@ TEST(ConversionRunTest, OneProbeRunForEachSourceAndEachOutput)
         return std::count(text.begin(), text.end(), '\n');
     };
     const std::vector<std::string> convert{"--format", "iPad", "--quality", "Normal", "--output", home.videos(), a, b};
-    EXPECT_EQ(runs(convert), 4);
+    const auto converting = runs(convert);
+    EXPECT_GE(converting, 3);
+    EXPECT_LE(converting, 4);
     std::vector<std::string> dryRun = convert;
     dryRun.insert(dryRun.begin(), "--dry-run");
     EXPECT_EQ(runs(dryRun), 2);

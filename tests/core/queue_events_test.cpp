@@ -33,10 +33,14 @@ constexpr const char* kShort = "cut short";
 // Sources are ten seconds of sound; an output is as long as its content says.
 class TableProbe final : public SummaryProbe {
   public:
+    // Hears of each output it is asked about, before it answers.
+    std::function<void(const std::string& path)> onOutput;
+
     std::vector<MediaSummary> summaries(const std::vector<std::string>& paths) const override
     {
         std::vector<MediaSummary> found;
         for (const auto& path : paths) {
+            if (onOutput && path.ends_with(".mp3")) onOutput(path);
             MediaSummary summary;
             if (path.ends_with(".wav")) {
                 summary = sound("Wave", "PCM", "", 10000);
@@ -97,6 +101,7 @@ class ScriptedExecutor final : public Executor {
             const std::lock_guard lock{m_mutex};
             file = m_files[request.workFolder];
             commands.insert(commands.end(), request.commandLines.begin(), request.commandLines.end());
+            m_controls[file.first] = &control;
         }
         const auto scripted = m_script.find(file.first);
         const Engine engine = scripted == m_script.end() ? Engine::Converts : scripted->second;
@@ -145,6 +150,14 @@ class ScriptedExecutor final : public Executor {
         return outcome;
     }
 
+    // The file's engine was run, and a Stop has reached it since.
+    bool stopReached(const std::string& source)
+    {
+        const std::lock_guard lock{m_mutex};
+        const auto control = m_controls.find(source);
+        return control != m_controls.end() && control->second->stopRequested();
+    }
+
     std::vector<std::string> commands;
 
   private:
@@ -164,6 +177,7 @@ class ScriptedExecutor final : public Executor {
     std::string m_fullDisk;
     std::mutex m_mutex;
     std::map<std::string, std::pair<std::string, std::string>> m_files;
+    std::map<std::string, ChildControl*> m_controls; // each lives while its file is executed
 };
 
 class Listener final : public JobListener {
@@ -233,6 +247,7 @@ struct Row {
     bool stopWhileHeard = false;            // ... from inside the listener, before its engine starts
     const char* pipeSource = nullptr;       // a source that is a named pipe, which planning refuses
     int stopAfter = -1;                     // the file whose end it follows
+    const char* stopWhileChecked = nullptr; // the source whose output's check it comes during
     bool fromOutside = false;               // the Stop is the session ending
     bool failStalled = false;
     bool fullFromStart = false; // the journal's disk is full before the job starts
@@ -270,6 +285,9 @@ TEST(QueueEventsTest, EventsLeaveTheseStatesJournalAndFiles)
          .status = JobStatus::Stopped,
          .states = {Converted, Stopped, Stopped},
          .left = {"a.mp3"}},
+        {.name = "Stop while the first one's output is checked, its engine done",
+         .stopWhileChecked = "a",
+         .status = JobStatus::Stopped},
         {.name = "a source planning refuses fails alone, its engine never run",
          .pipeSource = "b",
          .status = JobStatus::Failed,
@@ -320,11 +338,21 @@ TEST(QueueEventsTest, EventsLeaveTheseStatesJournalAndFiles)
             JobJournal journal{stateFolder + "/jobs"};
             JobQueue queue{[&loop](std::function<void()> fn) { loop.postToMain(std::move(fn)); }, listener, executor};
             queue.setJournal(&journal);
-            queue.setProbe(std::make_shared<TableProbe>());
+            const auto probe = std::make_shared<TableProbe>();
+            std::string running;
+            if (row.stopWhileChecked) {
+                probe->onOutput = [&, part = std::string{"/."} + row.stopWhileChecked + ".part."](const std::string& path) {
+                    if (path.find(part) == std::string::npos) return;
+                    loop.postToMain([&queue, &running] { queue.stop(running); });
+                    test::waitFor([&] { return executor->stopReached(row.stopWhileChecked); }, 30);
+                };
+            }
+            queue.setProbe(probe);
             if (row.fullFromStart) test::writeText(stateFolder + "/filler", std::string(256 * 1024, 'x'));
             if (row.failStalled) queue.setStall({std::chrono::seconds{1}, true});
             listener.onPlanned = [&](const Job&, const PlannedFile& file) { executor->planned(file); };
             listener.onStarting = [&](const Job& job, const PlannedFile& file) {
+                running = job.id;
                 expectCountsMatchFiles(queue, job);
                 if (file.listIndex != row.stopAt) return;
                 if (row.stopWhileHeard) return queue.stop(job.id, row.fromOutside);
