@@ -11,6 +11,8 @@
 
 #include <QMainWindow>
 #include <QMap>
+#include <QPointer>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -91,8 +93,9 @@ class MainWindow final : public QMainWindow {
     // Quit from the menu, Ctrl+Q or the end of a run: asks first while a
     // conversion runs, then ends the program whatever panels are open.
     void quitOndrel();
-    // Asks first while a conversion runs; true when Ondrel may quit now.
-    bool requestQuit();
+    // Asks first while a conversion runs; agreed runs once Ondrel may quit
+    // (at once when nothing runs), never when the answer is to go on.
+    void requestQuit(std::function<void()> agreed);
     // Stores what is remembered between runs; called once before exit.
     void willTerminate();
     // SIGTERM, SIGHUP or SIGINT: Stop, then quit without asking.
@@ -178,7 +181,8 @@ class MainWindow final : public QMainWindow {
     void convertSelectedWaitingRows();
     void applySettingsDocument(const QString& path);
     void runEnded(const RunReport& report);
-    int showAlert(const Alert& alert);
+    void showAlert(const Alert& alert, std::function<void(int)> answered = {});
+    void agreeToQuit();
     void waitMethod();
 
     WindowServices m_services;
@@ -214,6 +218,7 @@ class MainWindow final : public QMainWindow {
     bool m_shownBefore = false;
     bool m_addingFiles = false;
     bool m_quitting = false;
+    bool m_askingToQuit = false;
 };
 
 } // namespace ondrel::ui
