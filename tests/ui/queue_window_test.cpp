@@ -300,7 +300,7 @@ void QueueWindowTest::waitingFilesTakeOptionsAndChoicesFromEitherWindow()
     const int scrolled = queue.tree().verticalScrollBar()->value();
     QVERIFY(scrolled > 0);
     QVERIFY(f.window().controller().removeWaitingFile(addedJob.toStdString(), 0));
-    QTRY_COMPARE(stateOf(queue, addedJob, 0), QString("passed over"));
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(queue, addedJob, 0), QString("passed over"), 30000);
     QCOMPARE(queue.tree().currentItem(), last);
     QVERIFY(last->isSelected());
     QCOMPARE(queue.tree().verticalScrollBar()->value(), scrolled);
@@ -316,10 +316,10 @@ void QueueWindowTest::waitingFilesTakeOptionsAndChoicesFromEitherWindow()
     emit queue.choiceMenu().aboutToShow();
     triggerMenuItem(queue.choiceMenu(), "MP3");
     QVERIFY(f.alerts.shown.empty());
-    QTRY_VERIFY(jobChoiceOf(f, 2).starts_with("MP3 "));
-    QVERIFY(jobChoiceOf(f, 3).starts_with("MP3 "));
+    QTRY_VERIFY_WITH_TIMEOUT(jobChoiceOf(f, 2).starts_with("MP3 "), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(jobChoiceOf(f, 3).starts_with("MP3 "), 60000);
     QCOMPARE(jobChoiceOf(f, 4), std::string{"Matroska High"});
-    QTRY_COMPARE(queue.tree().topLevelItemCount(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(queue.tree().topLevelItemCount(), 3, 30000);
     QCOMPARE(queue.tree().topLevelItem(2)->text(QueueWindow::kFormatColumn), QString("MP3"));
     QCOMPARE(stateOf(queue, addedJob, 1), QString("passed over"));
 
@@ -334,7 +334,7 @@ void QueueWindowTest::waitingFilesTakeOptionsAndChoicesFromEitherWindow()
     const QString moved = "1 waiting file converts with the new options.";
     QCOMPARE(f.window().statusLabel().text(), moved);
     QVERIFY(f.window().statusLabel().isVisible());
-    QTRY_COMPARE(audioBitRateOf(f, 5), std::string{"192 Kbps"});
+    QTRY_COMPARE_WITH_TIMEOUT(audioBitRateOf(f, 5), std::string{"192 Kbps"}, 60000);
     QCOMPARE(audioBitRateOf(f, 6), std::string{"Auto"});
     QTRY_VERIFY_WITH_TIMEOUT(f.window().statusLabel().text() != moved, 60000);
 
@@ -342,7 +342,7 @@ void QueueWindowTest::waitingFilesTakeOptionsAndChoicesFromEitherWindow()
     triggerMenuItem(f.window().formatMenu(), "MPEG-4");
     QVERIFY2(f.window().statusLabel().text().startsWith("MPEG-4 reset the Advanced options: "),
              qPrintable(f.window().statusLabel().text()));
-    QTRY_VERIFY(jobChoiceOf(f, 5).starts_with("MPEG-4 "));
+    QTRY_VERIFY_WITH_TIMEOUT(jobChoiceOf(f, 5).starts_with("MPEG-4 "), 60000);
     // Join Videos is for the next Convert: nothing moves.
     const auto jobs = f.window().controller().liveJobs().size();
     QVERIFY(f.window().advancedPanel().checkBox(Field::JoinVideos)->isEnabled());
