@@ -368,8 +368,9 @@ void OndrelAppDelegate::convertToolbar(ConvertSender sender, int selectedRow)
     // One preview at a time; the next one waits for its end.
     if (preview && !m_previewJob.empty()) return;
     if (!EngineInstaller::isPresent()) {
-        if (m_platform.showAlert(EngineInstaller::conversionPanel()) == 0)
-            m_platform.openUrl(EngineInstaller::installationPage());
+        m_platform.showAlert(EngineInstaller::conversionPanel(), [this, alive = m_alive](int answer) {
+            if (*alive && answer == 0) m_platform.openUrl(EngineInstaller::installationPage());
+        });
         return;
     }
     if (!preview) m_stopped = false;
@@ -398,6 +399,42 @@ void OndrelAppDelegate::convertToolbar(ConvertSender sender, int selectedRow)
     }
     if (!ensureTempDirectory()) return;
 
+    if (!preview) {
+        // A finished preview leaves its row at 100 too; while its file is
+        // there, no row counts as converted.
+        const bool previewLeft = !previewFile().empty();
+        bool anyConverted = false;
+        for (std::size_t i = 0; i < m_sources.size(); ++i)
+            if (!previewLeft && m_sources.at(i).progress.checkDoubleValue() >= 100) anyConverted = true;
+        if (anyConverted && !m_join.stepOnePending()) {
+            m_platform.showAlert(
+                {"Videos already converted...",
+                 "One or more of these videos have already been converted. Do you want to convert them again or "
+                 "skip them?",
+                 {"Convert", "Skip"}},
+                [this, alive = m_alive, sender, engine](int answer) {
+                    // A run that started while the question was up is not
+                    // started twice, nor stopped by this late Convert; a list
+                    // or settings handed over meanwhile are checked again.
+                    if (!*alive || m_window.converting || m_pleaseWait) return;
+                    bool diskConflict = false;
+                    if (!checkRequestComplete(diskConflict)) return;
+                    if (const auto refusal = engine ? missingEncoderAlert(settings(), *engine) : std::nullopt) {
+                        m_platform.showAlert(*refusal);
+                        return;
+                    }
+                    startConversion(sender, -1, engine, answer == 1);
+                });
+            return;
+        }
+    }
+    startConversion(sender, selectedRow, engine, false);
+}
+
+void OndrelAppDelegate::startConversion(ConvertSender sender, int selectedRow,
+                                        const std::optional<EngineIdentity>& engine, bool skipConverted)
+{
+    const bool preview = sender == ConvertSender::PreviewButton;
     RunRequest request;
     request.settings = settings();
     request.routingFormat = settings().format;
@@ -419,17 +456,7 @@ void OndrelAppDelegate::convertToolbar(ConvertSender sender, int selectedRow)
         const auto isConverted = [&](std::size_t i) {
             return !previewLeft && m_sources.at(i).progress.checkDoubleValue() >= 100;
         };
-        m_alreadyConverted = false;
-        for (std::size_t i = 0; i < m_sources.size(); ++i)
-            if (isConverted(i)) m_alreadyConverted = true;
-        if (m_alreadyConverted && !m_join.stepOnePending()) {
-            const int answer = m_platform.showAlert(
-                {"Videos already converted...",
-                 "One or more of these videos have already been converted. Do you want to convert them again or "
-                 "skip them?",
-                 {"Convert", "Skip"}});
-            m_alreadyConverted = answer == 1;
-        }
+        m_alreadyConverted = skipConverted;
         for (std::size_t i = 0; i < m_sources.size(); ++i) {
             request.items.push_back({m_sources.at(i).path, static_cast<int>(i), m_alreadyConverted && isConverted(i)});
         }
@@ -633,18 +660,26 @@ void OndrelAppDelegate::finishRun(RunReport report, bool preview)
         m_queue->resume();
     }
     m_platform.windowChanged();
+    std::vector<Alert> alerts;
     if (report.hadErrors) {
-        m_platform.showAlert({"There were some errors...",
-                              "One or more of your videos could not be converted. Please see the Help menu "
-                              "(Solving Problems) for more information.",
-                              {"OK"},
-                              failureDetails(report)});
+        alerts.push_back({"There were some errors...",
+                          "One or more of your videos could not be converted. Please see the Help menu "
+                          "(Solving Problems) for more information.",
+                          {"OK"},
+                          failureDetails(report)});
     }
-    if (const auto notes = notesAlert(report)) m_platform.showAlert(*notes);
-    if (const auto stopped = stoppedAlert(report)) m_platform.showAlert(*stopped);
+    if (auto notes = notesAlert(report)) alerts.push_back(std::move(*notes));
+    if (auto stopped = stoppedAlert(report)) alerts.push_back(std::move(*stopped));
+    // Quitting waits until what the run had to say was read.
+    const bool quits = m_defaults.boolean("QuitsAfterConversion");
+    const auto quitSoon = [this, alive = m_alive](int) {
+        if (*alive) m_platform.startTimer(3.0, false, [this] { m_platform.quit(); });
+    };
+    for (std::size_t i = 0; i < alerts.size(); ++i)
+        m_platform.showAlert(alerts[i], quits && i + 1 == alerts.size() ? quitSoon : std::function<void(int)>{});
     m_lastReport = report;
     if (m_runEnded) m_runEnded(report);
-    if (m_defaults.boolean("QuitsAfterConversion")) m_platform.startTimer(3.0, false, [this] { m_platform.quit(); });
+    if (quits && alerts.empty()) quitSoon(0);
 }
 
 void OndrelAppDelegate::chooseQuality(std::string_view quality)

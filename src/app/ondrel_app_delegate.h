@@ -11,6 +11,7 @@
 #include "app/window_model.h"
 #include "core/job_journal.h"
 #include "core/job_queue.h"
+#include "external/engine_identity.h"
 #include "families/run_types.h"
 #include "platform/platform.h"
 #include "settings/conversion_settings.h"
@@ -171,6 +172,9 @@ class OndrelAppDelegate {
 
     bool startJob(JobKind kind, RunRequest request);
     void queueChanged(const std::string& jobId = {}, std::optional<std::size_t> file = std::nullopt);
+    // Convert's second half, once what it had to ask is answered.
+    void startConversion(ConvertSender sender, int selectedRow, const std::optional<EngineIdentity>& engine,
+                         bool skipConverted);
     // Rows of the list converted with a request like base: a job of their own.
     bool convertRows(RunRequest base, const std::vector<std::string>& paths);
     // The conversion added last of those under way; null when none is.

@@ -11,6 +11,7 @@
 
 #include <QMainWindow>
 #include <QMap>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -95,8 +96,9 @@ class MainWindow final : public QMainWindow {
     // Quit from the menu, Ctrl+Q or the end of a run: asks first while a
     // conversion runs, then ends the program whatever panels are open.
     void quitOndrel();
-    // Asks first while a conversion runs; true when Ondrel may quit now.
-    bool requestQuit();
+    // Asks first while a conversion runs; agreed runs once Ondrel may quit
+    // (at once when nothing runs), never when the answer is to go on.
+    void requestQuit(std::function<void()> agreed);
     // Stores what is remembered between runs; called once before exit.
     void willTerminate();
     // SIGTERM, SIGHUP or SIGINT: Stop, then quit without asking.
@@ -197,7 +199,8 @@ class MainWindow final : public QMainWindow {
     void optionChanged(std::optional<Field> field);
     void applySettingsDocument(const QString& path);
     void runEnded(const RunReport& report);
-    int showAlert(const Alert& alert);
+    void showAlert(const Alert& alert, std::function<void(int)> answered = {});
+    void agreeToQuit();
     void waitMethod();
 
     WindowServices m_services;
@@ -234,6 +237,7 @@ class MainWindow final : public QMainWindow {
     bool m_shownBefore = false;
     bool m_addingFiles = false;
     bool m_quitting = false;
+    bool m_askingToQuit = false;
 };
 
 } // namespace ondrel::ui

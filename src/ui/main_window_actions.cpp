@@ -142,7 +142,14 @@ void MainWindow::buildActions()
         showHelp();
     })->setShortcuts(keysFor(QKeySequence::HelpContents, QKeySequence{Qt::Key_F1}));
     make("about", tr("About Ondrel"), themed("help-about", QStyle::SP_MessageBoxQuestion), [this] {
-        QMessageBox::about(this, tr("About Ondrel"), tr("<b>Ondrel</b> %1").arg(QStringLiteral(ONDREL_VERSION)));
+        // As QMessageBox::about shows it, without the loop of its own.
+        auto* box = new QMessageBox{QMessageBox::Information, tr("About Ondrel"),
+                                    tr("<b>Ondrel</b> %1").arg(QStringLiteral(ONDREL_VERSION)), QMessageBox::Ok, this};
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        const QIcon icon = box->windowIcon();
+        box->setIconPixmap(icon.pixmap(icon.actualSize(QSize{64, 64})));
+        box->setWindowModality(Qt::ApplicationModal);
+        box->show();
     });
     make("website", tr("Ondrel Website"), themed("applications-internet", QStyle::SP_ArrowForward),
          [this] { m_services.platform.openUrl(ONDREL_WEBSITE); });

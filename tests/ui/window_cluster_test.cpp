@@ -204,7 +204,7 @@ void WindowClusterTest::quittingLeavesTheJobRunningOnTheCluster()
         f.window().convertToolbar();
         QTRY_VERIFY_WITH_TIMEOUT(cluster.count({"RUNNING"}) >= 1, 120000);
         f.alerts.answerNext("Quit");
-        QVERIFY(f.window().requestQuit());
+        QVERIFY(quitAgreed(f.window()));
     }
     QCOMPARE(cluster.count({"CANCELLED"}), 0);
     followedToTheEnd(home, 1, {"a.mkv"});
@@ -229,7 +229,7 @@ void WindowClusterTest::aJoinIsOneJobThereAndQuittingLeavesItsChainRunning()
         // The job joining the parts waits for them there.
         QVERIFY(cluster.count({"PENDING"}) >= 1);
         f.alerts.answerNext("Quit");
-        QVERIFY(f.window().requestQuit());
+        QVERIFY(quitAgreed(f.window()));
     }
     QCOMPARE(cluster.count({"CANCELLED"}), 0);
 
