@@ -266,31 +266,34 @@ void MainWindow::showToolbarCustomisation(const QPoint& globalPos)
 {
     // A menu of the items with a check for each shown one; the choice is
     // remembered like the rest of the window.
-    QMenu menu{this};
+    // It opens on the main loop and goes once closed.
+    auto* menu = new QMenu{this};
+    menu->setAttribute(Qt::WA_DeleteOnClose);
     QStringList shown;
     for (QAction* item : m_toolbar->actions())
         if (!item->objectName().isEmpty()) shown << item->objectName();
     for (const QString& id : toolbarItemIds()) {
-        QAction* entry = menu.addAction(action(id)->text());
+        QAction* entry = menu->addAction(action(id)->text());
         entry->setCheckable(true);
         entry->setChecked(shown.contains(id));
         entry->setData(id);
     }
-    menu.addSeparator();
-    QAction* reset = menu.addAction(tr("Restore Default Items"));
-    QAction* chosen = menu.exec(globalPos);
-    if (!chosen) return;
-    QStringList ids;
-    if (chosen == reset) {
-        ids = toolbarItemIds();
-    } else {
-        for (const QString& id : toolbarItemIds()) {
-            const bool on = id == chosen->data().toString() ? chosen->isChecked() : shown.contains(id);
-            if (on) ids << id;
+    menu->addSeparator();
+    QAction* reset = menu->addAction(tr("Restore Default Items"));
+    connect(menu, &QMenu::triggered, this, [this, reset, shown](QAction* chosen) {
+        QStringList ids;
+        if (chosen == reset) {
+            ids = toolbarItemIds();
+        } else {
+            for (const QString& id : toolbarItemIds()) {
+                const bool on = id == chosen->data().toString() ? chosen->isChecked() : shown.contains(id);
+                if (on) ids << id;
+            }
         }
-    }
-    applyToolbarItems(ids);
-    m_services.defaults.setString(kToolbarKey, ss(ids.join(',')));
+        applyToolbarItems(ids);
+        m_services.defaults.setString(kToolbarKey, ss(ids.join(',')));
+    });
+    menu->popup(globalPos);
 }
 
 } // namespace ondrel::ui
