@@ -993,6 +993,14 @@ void MainWindowTest::toolbarIsRemembered()
         shown << item->objectName();
     QCOMPARE(shown, ui::MainWindow::toolbarItemIds());
     QCOMPARE(f.window().action("preview")->data().toInt(), ui::MainWindow::kPreviewTag);
+    // The menu of items is up once the right-click has returned; a choice there applies and is kept.
+    emit f.window().toolbar().customContextMenuRequested({10, 10});
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    triggerMenuItem(*menu, f.window().action("preview")->text());
+    menu->close();
+    QVERIFY(!f.window().toolbar().actions().contains(f.window().action("preview")));
+    QVERIFY(!QString::fromStdString(f.defaults.string("ToolbarItems")).split(',').contains("preview"));
     f.defaults.setString("ToolbarItems", "convert,addFiles");
     f.window().willTerminate();
     ui::MainWindow again{{*f.platform, f.defaults, f.alerts, f.chooser, f.notifier}};
