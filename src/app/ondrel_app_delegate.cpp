@@ -67,6 +67,18 @@ class OndrelAppDelegate::Listener final : public JobListener {
   public:
     explicit Listener(OndrelAppDelegate& owner) : m_owner(owner) {}
 
+    // The queue tells of a file as its place in the job's files; one it
+    // holds elsewhere changes the whole job.
+    void fileChanged(const Job& job, const PlannedFile& file)
+    {
+        const std::less<const PlannedFile*> before;
+        const PlannedFile* first = job.files.data();
+        if (!before(&file, first) && before(&file, first + job.files.size()))
+            m_owner.queueChanged(job.id, static_cast<std::size_t>(&file - first));
+        else
+            m_owner.queueChanged(job.id);
+    }
+
     void filePlanned(const Job& job, const PlannedFile& file) override
     {
         // Not inside the queue's own call: moving a file changes its job.
@@ -74,6 +86,7 @@ class OndrelAppDelegate::Listener final : public JobListener {
             m_owner.m_platform.postToMain([alive = m_owner.m_alive, owner = &m_owner] {
                 if (*alive) owner->moveRechosenRows();
             });
+        fileChanged(job, file);
         if (m_owner.m_listener) m_owner.m_listener->filePlanned(job, file);
     }
 
@@ -94,6 +107,7 @@ class OndrelAppDelegate::Listener final : public JobListener {
             w.badge = std::to_string(m_owner.filesLeft());
         }
         m_owner.m_platform.windowChanged();
+        fileChanged(job, file);
         if (m_owner.m_listener) m_owner.m_listener->fileStarting(job, file);
     }
 
@@ -140,6 +154,7 @@ class OndrelAppDelegate::Listener final : public JobListener {
         }
         if (job.kind != JobKind::Preview) m_owner.m_window.badge = std::to_string(m_owner.filesLeft());
         m_owner.m_platform.windowChanged();
+        fileChanged(job, file);
         if (m_owner.m_listener) m_owner.m_listener->fileEnded(job, file);
     }
 
@@ -253,10 +268,18 @@ std::optional<Alert> OndrelAppDelegate::stoppedAlert(const RunReport& report)
                  details};
 }
 
+void OndrelAppDelegate::queueChanged(const std::string& jobId, std::optional<std::size_t> file)
+{
+    if (m_queueObserver) m_queueObserver(jobId, file);
+}
+
 void OndrelAppDelegate::killConversion(bool fromOutside)
 {
     m_stopped = true;
     m_queue->stopAll(fromOutside);
+    // Their files not started are stopped with no word of each.
+    for (const Job* job : m_queue->jobs())
+        queueChanged(job->id);
     // A pause belongs to the run it held: the next one starts unpaused.
     m_queue->resume();
 }
@@ -334,8 +357,10 @@ void OndrelAppDelegate::convertToolbar(ConvertSender sender, int selectedRow)
     const bool joinRestart = sender == ConvertSender::Controller && m_join.stepOnePending();
     if (m_window.converting && !preview && !joinRestart) {
         m_stopped = true;
-        for (const auto& id : std::set<std::string>{m_conversionJobs})
+        for (const auto& id : std::set<std::string>{m_conversionJobs}) {
             m_queue->stop(id);
+            queueChanged(id);
+        }
         m_queue->resume();
         m_platform.windowChanged();
         return;
@@ -498,6 +523,7 @@ bool OndrelAppDelegate::startJob(JobKind kind, RunRequest request)
         m_platform.showAlert({"Cannot convert...", failure, {"OK"}});
         return false;
     }
+    queueChanged();
     // A job may end at once (nothing to convert); only one still in the queue is tracked.
     if (!m_queue->find(id)) return true;
     if (kind == JobKind::Preview)
@@ -565,6 +591,7 @@ void OndrelAppDelegate::showStatus()
 void OndrelAppDelegate::jobEnded(const Job& job)
 {
     m_journalJobsStale = true;
+    queueChanged();
     RunReport report = reportOf(job);
     switch (job.kind) {
     case JobKind::Preview:

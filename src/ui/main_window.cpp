@@ -115,6 +115,8 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
     m_advancedPanel->setPlacement([this](FadingPanel& panel) { placePanel(panel, WindowPlacement::Side::Right); });
     m_infoPanel->setPlacement([this](FadingPanel& panel) { placePanel(panel, WindowPlacement::Side::Left); });
     connect(m_advancedPanel, &AdvancedPanel::fadingOut, this, [this] { action("advanced")->setChecked(false); });
+    connect(m_advancedPanel, &AdvancedPanel::optionChanged, this, [this](Field field) { optionChanged(field); });
+    connect(m_advancedPanel, &AdvancedPanel::optionsReset, this, [this] { optionChanged(std::nullopt); });
     connect(m_infoPanel, &InfoPanel::fadingOut, this, [this] { action("info")->setChecked(false); });
     connect(m_previewPanel, &PreviewPanel::closed, this, [this] { action("preview")->setChecked(false); });
     connect(m_previewPanel, &PreviewPanel::previewWanted, this, &MainWindow::makePreview);
@@ -148,6 +150,9 @@ MainWindow::~MainWindow()
     m_services.platform.setChangeHandler({});
     delete m_advancedPanel;
     m_advancedPanel = nullptr;
+    // It hears of the controller's queue.
+    delete m_queue;
+    m_queue = nullptr;
     m_iconMaker.reset();
 }
 
@@ -453,27 +458,9 @@ void MainWindow::runEnded(const RunReport& report)
     refresh();
 }
 
-void MainWindow::tellOptionsReset(const ConversionSettings& before, const QString& choice)
-{
-    const std::vector<Field> reset = changedOptions(before, settingsModel().values());
-    if (reset.empty()) return;
-    QStringList names;
-    for (Field field : reset)
-        names << qs(std::string{fieldInfo(field).label});
-    // One line under the list: the first few by name, every one in the tip.
-    constexpr qsizetype kNamed = 3;
-    const QString shown =
-        names.size() <= kNamed
-            ? names.join(QStringLiteral(", "))
-            : tr("%1 and %2 more").arg(names.first(kNamed).join(QStringLiteral(", "))).arg(names.size() - kNamed);
-    clearEndOfRun();
-    m_notice = tr("%1 reset the Advanced options: %2.").arg(choice, shown);
-    m_timeRemaining->setToolTip(tr("Reset to Auto: %1.").arg(names.join(QStringLiteral(", "))));
-    refresh();
-}
-
 void MainWindow::clearEndOfRun()
 {
+    if (m_noticeDuringRun) m_noticeDuringRun->stop();
     m_notice.clear();
     m_endOfRun.clear();
     m_lastOutput.clear();
@@ -608,6 +595,7 @@ QueueWindow& MainWindow::queueWindow()
                 if (!m_services.notifier.reveal(path)) showAlert(cannotShowFolder(QFileInfo{path}.absolutePath()));
             },
             this);
+        m_queue->setChoiceMenu([this](QMenu& menu, const std::vector<int>& rows) { fillChoiceMenu(menu, rows); });
         placeBesideWindow(*m_queue, WindowPlacement::Side::Right);
     }
     return *m_queue;
@@ -663,7 +651,7 @@ void MainWindow::refresh()
     if (m_addingFiles && !frozen) {
         m_timeRemaining->setText(tr("Adding files..."));
         m_timeRemaining->setVisible(true);
-    } else if (!m_notice.isEmpty() && !frozen) {
+    } else if (!m_notice.isEmpty() && (!frozen || (m_noticeDuringRun && m_noticeDuringRun->isActive()))) {
         m_timeRemaining->setText(m_notice);
         m_timeRemaining->setVisible(true);
     } else if (endOfRun) {

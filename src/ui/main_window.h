@@ -14,12 +14,15 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QAction;
 class QActionGroup;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QTimer;
 class QToolBar;
 
 namespace ondrel::ui {
@@ -161,6 +164,9 @@ class MainWindow final : public QMainWindow {
     void makePreview();
     // A Format or Quality chosen anew reset these options: the status line says which.
     void tellOptionsReset(const ConversionSettings& before, const QString& choice);
+    // One line in the status line, kept until the next action; during a run,
+    // whose progress it stands in for, for a few seconds.
+    void tellNotice(const QString& text, const QString& tip = {});
     // The status a finished run (or a reset) leaves stays until the next
     // action, which clears it.
     void clearEndOfRun();
@@ -177,8 +183,20 @@ class MainWindow final : public QMainWindow {
     bool ensureEngine();
     // False, with the reason, while an Advanced field holds a text it cannot take.
     bool advancedFieldsTaken();
-    // During a run: the selected rows still waiting convert with the choice just made.
-    void convertSelectedWaitingRows();
+    // A Format or Quality chosen, in the menus or for the Queue window's
+    // waiting files: the panel takes it, and those rows convert with it.
+    void chooseFormatFor(const QString& format, const std::vector<int>& rows);
+    void chooseQualityFor(const QString& quality, const std::vector<int>& rows);
+    // The Queue window's Convert As: the Formats as the Format menu offers them, then the Qualities.
+    void fillChoiceMenu(QMenu& menu, const std::vector<int>& rows);
+    void addFormatItems(QMenu& menu, const std::function<void(const QString&)>& chosen,
+                        QMap<QString, QAction*>* made = nullptr);
+    std::vector<int> selectedRows() const;
+    // During a run: the rows given, still waiting, convert with the choice
+    // just made; an Advanced option changed says how many went.
+    void convertWaitingRows(const std::vector<int>& rows, bool optionChanged = false);
+    // The Advanced panel changed a value.
+    void optionChanged(std::optional<Field> field);
     void applySettingsDocument(const QString& path);
     void runEnded(const RunReport& report);
     void showAlert(const Alert& alert, std::function<void(int)> answered = {});
@@ -209,7 +227,8 @@ class MainWindow final : public QMainWindow {
     PreviewPanel* m_previewPanel = nullptr;
     PreferencesWindow* m_preferences = nullptr;
     HelpWindow* m_help = nullptr;
-    QString m_notice;     // what a choice of Format or Quality reset
+    QString m_notice;     // what a choice of Format or Quality reset, or what it changed
+    QTimer* m_noticeDuringRun = nullptr; // how long a notice stands in for a run's progress
     QueueWindow* m_queue = nullptr;
     QString m_endOfRun;   // the status a finished run leaves
     QString m_lastOutput; // the last file that run converted

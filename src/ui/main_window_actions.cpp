@@ -165,33 +165,9 @@ void MainWindow::buildActions()
 void MainWindow::buildMenus()
 {
     m_formatMenu = new QMenu(tr("Format"), this);
-    // Thirty-five Formats in one list would not fit one column at twice the
-    // scale: one submenu per family, and today's codecs in one of their own.
-    const std::array<std::pair<FamilyKind, QString>, 5> groups{{{FamilyKind::Device, tr("Devices and Containers")},
-                                                                {FamilyKind::Mpeg, tr("MPEG and DVD")},
-                                                                {FamilyKind::Audio, tr("Audio")},
-                                                                {FamilyKind::Avi, tr("AVI and Web")},
-                                                                {FamilyKind::Modern, tr("Modern")}}};
-    std::map<FamilyKind, QMenu*> groupMenus;
-    for (const auto& [family, title] : groups) {
-        QMenu* group = m_formatMenu->addMenu(title);
-        // Formats the engine cannot convert say why in their tool tips.
-        group->setToolTipsVisible(true);
-        groupMenus[family] = group;
-    }
-    for (const auto& entry : allFormats()) {
-        const QString name = QString::fromLatin1(entry.name.data(), static_cast<int>(entry.name.size()));
-        QAction* action = groupMenus.at(entry.modern ? FamilyKind::Modern : entry.family)->addAction(name);
-        action->setCheckable(true);
-        connect(action, &QAction::triggered, this, [this, name] {
-            // The menu is disabled while the window is frozen, so a choice here always applies.
-            const ConversionSettings before = settingsModel().values();
-            settingsModel().chooseFormat(ss(name));
-            tellOptionsReset(before, name);
-            convertSelectedWaitingRows();
-        });
-        m_formatActions.insert(name, action);
-    }
+    // The menu is disabled while the window is frozen, so a choice here always applies.
+    addFormatItems(
+        *m_formatMenu, [this](const QString& name) { chooseFormatFor(name, selectedRows()); }, &m_formatActions);
     m_qualityMenu = new QMenu(tr("Quality"), this);
     m_qualityMenu->setToolTipsVisible(true);
     // An engine replaced behind the window's back is noticed before a choice is made.
@@ -203,13 +179,7 @@ void MainWindow::buildMenus()
     for (const QString& name : {QStringLiteral("Normal"), QStringLiteral("High")}) {
         QAction* action = m_qualityMenu->addAction(name);
         action->setCheckable(true);
-        connect(action, &QAction::triggered, this, [this, name] {
-            const ConversionSettings before = settingsModel().values();
-            m_delegate.chooseQuality(ss(name));
-            refreshSettingsControls();
-            tellOptionsReset(before, name);
-            convertSelectedWaitingRows();
-        });
+        connect(action, &QAction::triggered, this, [this, name] { chooseQualityFor(name, selectedRows()); });
         m_qualityActions.insert(name, action);
     }
     m_destinationMenu = new QMenu(tr("Destination"), this);

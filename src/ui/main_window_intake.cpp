@@ -147,18 +147,6 @@ void MainWindow::takeIn(const QStringList& paths, int source)
     afterListChanged();
 }
 
-void MainWindow::convertSelectedWaitingRows()
-{
-    if (!m_delegate.canAddDuringRun()) return;
-    std::vector<int> rows;
-    for (const QModelIndex& index : m_table->selectionModel()->selectedRows())
-        rows.push_back(index.row());
-    std::sort(rows.begin(), rows.end());
-    if (rows.empty()) return;
-    m_advancedPanel->commitEditing();
-    if (advancedFieldsTaken() && m_delegate.convertWaitingRowsWithChoice(rows) > 0) refresh();
-}
-
 void MainWindow::showRowsListedSince(std::size_t listed)
 {
     const auto paths = m_delegate.sources().paths();
