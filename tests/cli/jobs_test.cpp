@@ -4,9 +4,11 @@
 #include "support/test_support.h"
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -702,7 +704,18 @@ TEST(JobsTest, AFullStateDiskIsToldAndItsConvertedFilesSurviveTheNextStart)
         },
         30));
     test::writeText(state + "/filler", std::string(256 * 1024, 'x'));
+    // It stays full: what a file's end frees (its part-file's record) is
+    // taken again, so no later write of the journal fits in it.
+    std::atomic<bool> ended{false};
+    std::thread keepFull{[&] {
+        while (!ended) {
+            std::ofstream{state + "/filler", std::ios::app} << std::string(4096, 'x');
+            std::this_thread::sleep_for(std::chrono::milliseconds{10});
+        }
+    }};
     const auto run = cli.finish();
+    ended = true;
+    keepFull.join();
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_NE(run.err.find(jobs), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
