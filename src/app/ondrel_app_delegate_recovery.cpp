@@ -107,6 +107,7 @@ bool OndrelAppDelegate::resumeJob(Job job)
         return false;
     }
     if (m_queue->find(id)) m_conversionJobs.insert(id);
+    queueChanged();
     allowChoicesDuringRun();
     m_window.badge = std::to_string(filesLeft());
     m_platform.windowChanged();
@@ -129,6 +130,7 @@ int OndrelAppDelegate::followClusterJobs(const std::string& onlyId)
         }
         ++followed;
         if (m_queue->find(id)) m_conversionJobs.insert(id);
+        queueChanged();
     }
     allowChoicesDuringRun();
     if (!jobs.empty() && followed == 0 && m_conversionJobs.empty()) finishRun({}, false);

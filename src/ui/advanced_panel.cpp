@@ -120,7 +120,10 @@ AdvancedPanel::AdvancedPanel(SettingsModel& model, QWidget* parent)
 
     m_reset = new QPushButton(tr("Reset"), this);
     m_reset->setObjectName("resetButton");
-    connect(m_reset, &QPushButton::clicked, this, [this] { m_model.resetButton(); });
+    connect(m_reset, &QPushButton::clicked, this, [this] {
+        m_model.resetButton();
+        emit optionsReset();
+    });
     grid->addWidget(m_reset, row, 3, Qt::AlignRight);
     refresh();
 }
@@ -135,6 +138,7 @@ QComboBox* AdvancedPanel::makePopUp(Field field)
         if (m_refreshing) return;
         m_model.choosePopUpItem(field, ss(box->itemText(index)));
         refresh();
+        emit optionChanged(field);
     });
     m_popUps.insert(field, box);
     return box;
@@ -148,6 +152,7 @@ CheckBox* AdvancedPanel::makeCheckBox(Field field)
         if (m_refreshing) return;
         m_model.setCheckBox(field, on);
         refresh();
+        emit optionChanged(field);
     });
     m_checkBoxes.insert(field, box);
     return box;
@@ -164,6 +169,7 @@ QLineEdit* AdvancedPanel::makeTextField(Field field, const QString& placeholder)
         if (m_refreshing) return;
         takeText(field, *edit);
         refresh();
+        emit optionChanged(field);
     });
     m_textFields.insert(field, edit);
     return edit;

@@ -44,6 +44,11 @@ class AdvancedPanel final : public FadingPanel {
     QList<QWidget*> controls() const;
     QWidget* control(Field field) const;
 
+  signals:
+    // The person changed a field (what a field cannot take changes nothing), or reset them all.
+    void optionChanged(ondrel::Field field);
+    void optionsReset();
+
   private:
     QComboBox* makePopUp(Field field);
     CheckBox* makeCheckBox(Field field);
