@@ -259,9 +259,13 @@ std::optional<Alert> OndrelAppDelegate::stoppedAlert(const RunReport& report)
     if (total == 1)
         return Alert{
             "Conversion stopped...", "The conversion was stopped. " + names.front() + " was not converted.", {"OK"}};
+    // A Stop early in a long queue would otherwise list thousands of names;
+    // the queue keeps every one of them.
+    constexpr std::size_t kNamesListed = 50;
     std::string details;
-    for (const auto& name : names)
-        details += "  " + name + "\n";
+    for (std::size_t i = 0; i < names.size() && i < kNamesListed; ++i)
+        details += "  " + names[i] + "\n";
+    if (names.size() > kNamesListed) details += fmt::format("  and {} more\n", names.size() - kNamesListed);
     return Alert{"Conversion stopped...",
                  fmt::format("The conversion was stopped. {} of {} files were not converted:", names.size(), total),
                  {"OK"},

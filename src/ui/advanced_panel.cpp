@@ -179,7 +179,7 @@ void AdvancedPanel::takeText(Field field, QLineEdit& edit)
 {
     const std::string typed = ss(edit.text());
     if (const auto why = fieldTextRefusal(field, typed)) {
-        m_refused[field] = {*why, m_model.values().*(fieldInfo(field).text)};
+        m_refused[field] = {*why, m_model.values().*(fieldInfo(field).text), m_model.resets()};
         edit.setModified(false);
         return;
     }
@@ -285,7 +285,7 @@ void AdvancedPanel::refresh()
         // and a refused text stays until the model's value changes under it.
         if (it.value()->hasFocus() && it.value()->isModified()) continue;
         if (const auto refused = m_refused.find(it.key()); refused != m_refused.end()) {
-            if (refused->modelValue == value) {
+            if (refused->modelValue == value && refused->resets == m_model.resets()) {
                 it.value()->setEnabled(m_model.isEnabled(it.key()));
                 continue;
             }

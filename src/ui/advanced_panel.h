@@ -6,6 +6,7 @@
 #include "ui/fading_panel.h"
 
 #include <QMap>
+#include <cstdint>
 
 class QComboBox;
 class QLabel;
@@ -60,7 +61,8 @@ class AdvancedPanel final : public FadingPanel {
 
     struct Refused {
         std::string reason;
-        std::string modelValue; // what the model held then: a change there (Reset, a Format) ends the mark
+        std::string modelValue; // what the model held then: a change there ends the mark
+        std::uint64_t resets;   // the model's resets then: a Reset or a Format ends it too, though the field was empty
     };
 
     SettingsModel& m_model;

@@ -313,8 +313,10 @@ void QueueWindowTest::waitingFilesTakeOptionsAndChoicesFromEitherWindow()
     queue.itemOf(addedJob, 2)->setSelected(true);
     QVERIFY(queue.button("convertAs").isEnabled());
     QCOMPARE(queue.waitingRows(), (std::vector<int>{2, 3}));
-    emit queue.choiceMenu().aboutToShow();
+    queue.button("convertAs").click();
+    QTRY_VERIFY(queue.choiceMenu().isVisible());
     triggerMenuItem(queue.choiceMenu(), "MP3");
+    queue.choiceMenu().close();
     QVERIFY(f.alerts.shown.empty());
     QTRY_VERIFY_WITH_TIMEOUT(jobChoiceOf(f, 2).starts_with("MP3 "), kPatienceMs);
     QTRY_VERIFY_WITH_TIMEOUT(jobChoiceOf(f, 3).starts_with("MP3 "), kPatienceMs);
