@@ -553,6 +553,14 @@ void MainWindowTest::quitDuringConversionAsksFirst()
     QCOMPARE(asked->buttons, (std::vector<std::string>{"Keep Converting", "Quit"}));
     QCOMPARE(f.alerts.dismissButtons.back(), 0); // Escape keeps converting too
     QVERIFY(f.window().controller().pleaseWait()); // still converting
+    // Closing the window asks the same; going on keeps it open.
+    const std::size_t askedBefore = f.alerts.shown.size();
+    f.alerts.answerNext("Keep Converting");
+    QVERIFY(!f.window().close());
+    QCOMPARE(f.alerts.shown.size(), askedBefore + 1);
+    QCOMPARE(f.alerts.last()->title, std::string{"Conversion in Progress!"});
+    QVERIFY(f.window().isVisible());
+    QVERIFY(f.window().controller().pleaseWait());
     f.alerts.answerNext("Quit");
     QVERIFY(quitAgreed(f.window()));
     QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().isRunning(), kPatienceMs);
