@@ -285,8 +285,7 @@ void MainWindow::offerInterruptedJobs()
             m_delegate.resumeJob(std::move(job));
             showRowsListedSince(listed);
         } else if (answer == 2) {
-            job.status = JobStatus::Stopped;
-            m_delegate.journal().save(job);
+            m_delegate.discardJob(std::move(job));
         }
     }
 }
