@@ -109,6 +109,10 @@ void JobQueue::setJournal(JobJournal* journal)
 void JobQueue::setSimultaneous(std::optional<int> files)
 {
     m_limit = files ? std::optional<int>{std::max(1, *files)} : std::nullopt;
+    // A job added here was given the count of its time, which the user changes now.
+    if (m_limit)
+        for (auto& entry : m_entries)
+            if (!entry->keepsItsCount) entry->job.request.simultaneous = *m_limit;
     schedule();
 }
 

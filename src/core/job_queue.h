@@ -83,9 +83,10 @@ class JobQueue : private RunnerEvents {
     // How many files of conversions the engine converts at once: each job at
     // its own count (RunRequest::simultaneous) up to this, a job without one
     // at this. None: each job at its own count, one without at one file at
-    // a time. Jobs still run after one another: a job's files start only
-    // while fewer than its count run, those of earlier jobs included. A
-    // preview never waits, and a file whose output is being checked takes
+    // a time. Jobs added here take a new limit as their count; a resumed job
+    // keeps its own. Jobs still run after one another: a job's files start
+    // only while fewer than its count run, those of earlier jobs included.
+    // A preview never waits, and a file whose output is being checked takes
     // no place.
     void setSimultaneous(std::optional<int> files);
     // The count of a job that has none of its own.

@@ -135,6 +135,7 @@ std::string JobQueue::resume(Job job, std::string& failure)
     entry->runner = runnerFor(job);
     entry->job = std::move(job);
     entry->folder = std::move(folderHeld);
+    entry->keepsItsCount = true;
     m_entries.push_back(std::move(entry));
     Entry& added = *entryOf(id);
     // Changed before its record begins, which holds them.

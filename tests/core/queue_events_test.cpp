@@ -487,12 +487,14 @@ TEST(QueueEventsTest, EachJobConvertsItsOwnNumberOfFilesAtOnce)
         std::optional<int> limit; // the queue's; none: each job's own
         std::vector<int> own;     // each job's; 0: started before jobs kept it
         std::vector<int> most;    // each job's files at once
+        std::optional<int> then{}; // the limit the user sets once the jobs are added
     };
     const std::vector<Case> cases{
         {.name = "each its own", .limit = std::nullopt, .own = {2, 1, 3}, .most = {2, 1, 3}},
         {.name = "the limit caps them", .limit = 2, .own = {3, 1}, .most = {2, 1}},
         {.name = "a job without its own takes the limit", .limit = 3, .own = {0, 2}, .most = {3, 2}},
         {.name = "without either, one at a time", .limit = std::nullopt, .own = {0}, .most = {1}},
+        {.name = "jobs added here follow a new limit", .limit = 1, .own = {1, 1}, .most = {3, 3}, .then = 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -530,6 +532,7 @@ TEST(QueueEventsTest, EachJobConvertsItsOwnNumberOfFilesAtOnce)
             return std::ranges::all_of(ids, [&](const std::string& id) { return queue.find(id)->planned; });
         };
         loop.runUntil(allPlanned, [] {});
+        if (c.then) queue.setSimultaneous(c.then);
         queue.resume();
         // One engine goes at a time, once every file the queue started is held:
         // the queue has then started all it would.
