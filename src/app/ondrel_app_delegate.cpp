@@ -67,6 +67,18 @@ class OndrelAppDelegate::Listener final : public JobListener {
   public:
     explicit Listener(OndrelAppDelegate& owner) : m_owner(owner) {}
 
+    // The queue tells of a file as its place in the job's files; one it
+    // holds elsewhere changes the whole job.
+    void fileChanged(const Job& job, const PlannedFile& file)
+    {
+        const std::less<const PlannedFile*> before;
+        const PlannedFile* first = job.files.data();
+        if (!before(&file, first) && before(&file, first + job.files.size()))
+            m_owner.queueChanged(job.id, static_cast<std::size_t>(&file - first));
+        else
+            m_owner.queueChanged(job.id);
+    }
+
     void filePlanned(const Job& job, const PlannedFile& file) override
     {
         // Not inside the queue's own call: moving a file changes its job.
@@ -74,6 +86,7 @@ class OndrelAppDelegate::Listener final : public JobListener {
             m_owner.m_platform.postToMain([alive = m_owner.m_alive, owner = &m_owner] {
                 if (*alive) owner->moveRechosenRows();
             });
+        fileChanged(job, file);
         if (m_owner.m_listener) m_owner.m_listener->filePlanned(job, file);
     }
 
@@ -94,6 +107,7 @@ class OndrelAppDelegate::Listener final : public JobListener {
             w.badge = std::to_string(m_owner.filesLeft());
         }
         m_owner.m_platform.windowChanged();
+        fileChanged(job, file);
         if (m_owner.m_listener) m_owner.m_listener->fileStarting(job, file);
     }
 
@@ -140,6 +154,7 @@ class OndrelAppDelegate::Listener final : public JobListener {
         }
         if (job.kind != JobKind::Preview) m_owner.m_window.badge = std::to_string(m_owner.filesLeft());
         m_owner.m_platform.windowChanged();
+        fileChanged(job, file);
         if (m_owner.m_listener) m_owner.m_listener->fileEnded(job, file);
     }
 
@@ -244,19 +259,31 @@ std::optional<Alert> OndrelAppDelegate::stoppedAlert(const RunReport& report)
     if (total == 1)
         return Alert{
             "Conversion stopped...", "The conversion was stopped. " + names.front() + " was not converted.", {"OK"}};
+    // A Stop early in a long queue would otherwise list thousands of names;
+    // the queue keeps every one of them.
+    constexpr std::size_t kNamesListed = 50;
     std::string details;
-    for (const auto& name : names)
-        details += "  " + name + "\n";
+    for (std::size_t i = 0; i < names.size() && i < kNamesListed; ++i)
+        details += "  " + names[i] + "\n";
+    if (names.size() > kNamesListed) details += fmt::format("  and {} more\n", names.size() - kNamesListed);
     return Alert{"Conversion stopped...",
                  fmt::format("The conversion was stopped. {} of {} files were not converted:", names.size(), total),
                  {"OK"},
                  details};
 }
 
+void OndrelAppDelegate::queueChanged(const std::string& jobId, std::optional<std::size_t> file)
+{
+    if (m_queueObserver) m_queueObserver(jobId, file);
+}
+
 void OndrelAppDelegate::killConversion(bool fromOutside)
 {
     m_stopped = true;
     m_queue->stopAll(fromOutside);
+    // Their files not started are stopped with no word of each.
+    for (const Job* job : m_queue->jobs())
+        queueChanged(job->id);
     // A pause belongs to the run it held: the next one starts unpaused.
     m_queue->resume();
 }
@@ -334,8 +361,10 @@ void OndrelAppDelegate::convertToolbar(ConvertSender sender, int selectedRow)
     const bool joinRestart = sender == ConvertSender::Controller && m_join.stepOnePending();
     if (m_window.converting && !preview && !joinRestart) {
         m_stopped = true;
-        for (const auto& id : std::set<std::string>{m_conversionJobs})
+        for (const auto& id : std::set<std::string>{m_conversionJobs}) {
             m_queue->stop(id);
+            queueChanged(id);
+        }
         m_queue->resume();
         m_platform.windowChanged();
         return;
@@ -343,8 +372,9 @@ void OndrelAppDelegate::convertToolbar(ConvertSender sender, int selectedRow)
     // One preview at a time; the next one waits for its end.
     if (preview && !m_previewJob.empty()) return;
     if (!EngineInstaller::isPresent()) {
-        if (m_platform.showAlert(EngineInstaller::conversionPanel()) == 0)
-            m_platform.openUrl(EngineInstaller::installationPage());
+        m_platform.showAlert(EngineInstaller::conversionPanel(), [this, alive = m_alive](int answer) {
+            if (*alive && answer == 0) m_platform.openUrl(EngineInstaller::installationPage());
+        });
         return;
     }
     if (!preview) m_stopped = false;
@@ -373,6 +403,42 @@ void OndrelAppDelegate::convertToolbar(ConvertSender sender, int selectedRow)
     }
     if (!ensureTempDirectory()) return;
 
+    if (!preview) {
+        // A finished preview leaves its row at 100 too; while its file is
+        // there, no row counts as converted.
+        const bool previewLeft = !previewFile().empty();
+        bool anyConverted = false;
+        for (std::size_t i = 0; i < m_sources.size(); ++i)
+            if (!previewLeft && m_sources.at(i).progress.checkDoubleValue() >= 100) anyConverted = true;
+        if (anyConverted && !m_join.stepOnePending()) {
+            m_platform.showAlert(
+                {"Videos already converted...",
+                 "One or more of these videos have already been converted. Do you want to convert them again or "
+                 "skip them?",
+                 {"Convert", "Skip"}},
+                [this, alive = m_alive, sender, engine](int answer) {
+                    // A run that started while the question was up is not
+                    // started twice, nor stopped by this late Convert; a list
+                    // or settings handed over meanwhile are checked again.
+                    if (!*alive || m_window.converting || m_pleaseWait) return;
+                    bool diskConflict = false;
+                    if (!checkRequestComplete(diskConflict)) return;
+                    if (const auto refusal = engine ? missingEncoderAlert(settings(), *engine) : std::nullopt) {
+                        m_platform.showAlert(*refusal);
+                        return;
+                    }
+                    startConversion(sender, -1, engine, answer == 1);
+                });
+            return;
+        }
+    }
+    startConversion(sender, selectedRow, engine, false);
+}
+
+void OndrelAppDelegate::startConversion(ConvertSender sender, int selectedRow,
+                                        const std::optional<EngineIdentity>& engine, bool skipConverted)
+{
+    const bool preview = sender == ConvertSender::PreviewButton;
     RunRequest request;
     request.settings = settings();
     request.routingFormat = settings().format;
@@ -394,17 +460,7 @@ void OndrelAppDelegate::convertToolbar(ConvertSender sender, int selectedRow)
         const auto isConverted = [&](std::size_t i) {
             return !previewLeft && m_sources.at(i).progress.checkDoubleValue() >= 100;
         };
-        m_alreadyConverted = false;
-        for (std::size_t i = 0; i < m_sources.size(); ++i)
-            if (isConverted(i)) m_alreadyConverted = true;
-        if (m_alreadyConverted && !m_join.stepOnePending()) {
-            const int answer = m_platform.showAlert(
-                {"Videos already converted...",
-                 "One or more of these videos have already been converted. Do you want to convert them again or "
-                 "skip them?",
-                 {"Convert", "Skip"}});
-            m_alreadyConverted = answer == 1;
-        }
+        m_alreadyConverted = skipConverted;
         for (std::size_t i = 0; i < m_sources.size(); ++i) {
             request.items.push_back({m_sources.at(i).path, static_cast<int>(i), m_alreadyConverted && isConverted(i)});
         }
@@ -471,6 +527,7 @@ bool OndrelAppDelegate::startJob(JobKind kind, RunRequest request)
         m_platform.showAlert({"Cannot convert...", failure, {"OK"}});
         return false;
     }
+    queueChanged();
     // A job may end at once (nothing to convert); only one still in the queue is tracked.
     if (!m_queue->find(id)) return true;
     if (kind == JobKind::Preview)
@@ -538,6 +595,7 @@ void OndrelAppDelegate::showStatus()
 void OndrelAppDelegate::jobEnded(const Job& job)
 {
     m_journalJobsStale = true;
+    queueChanged();
     RunReport report = reportOf(job);
     switch (job.kind) {
     case JobKind::Preview:
@@ -606,18 +664,26 @@ void OndrelAppDelegate::finishRun(RunReport report, bool preview)
         m_queue->resume();
     }
     m_platform.windowChanged();
+    std::vector<Alert> alerts;
     if (report.hadErrors) {
-        m_platform.showAlert({"There were some errors...",
-                              "One or more of your videos could not be converted. Please see the Help menu "
-                              "(Solving Problems) for more information.",
-                              {"OK"},
-                              failureDetails(report)});
+        alerts.push_back({"There were some errors...",
+                          "One or more of your videos could not be converted. Please see the Help menu "
+                          "(Solving Problems) for more information.",
+                          {"OK"},
+                          failureDetails(report)});
     }
-    if (const auto notes = notesAlert(report)) m_platform.showAlert(*notes);
-    if (const auto stopped = stoppedAlert(report)) m_platform.showAlert(*stopped);
+    if (auto notes = notesAlert(report)) alerts.push_back(std::move(*notes));
+    if (auto stopped = stoppedAlert(report)) alerts.push_back(std::move(*stopped));
+    // Quitting waits until what the run had to say was read.
+    const bool quits = m_defaults.boolean("QuitsAfterConversion");
+    const auto quitSoon = [this, alive = m_alive](int) {
+        if (*alive) m_platform.startTimer(3.0, false, [this] { m_platform.quit(); });
+    };
+    for (std::size_t i = 0; i < alerts.size(); ++i)
+        m_platform.showAlert(alerts[i], quits && i + 1 == alerts.size() ? quitSoon : std::function<void(int)>{});
     m_lastReport = report;
     if (m_runEnded) m_runEnded(report);
-    if (m_defaults.boolean("QuitsAfterConversion")) m_platform.startTimer(3.0, false, [this] { m_platform.quit(); });
+    if (quits && alerts.empty()) quitSoon(0);
 }
 
 void OndrelAppDelegate::chooseQuality(std::string_view quality)

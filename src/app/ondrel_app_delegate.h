@@ -11,6 +11,7 @@
 #include "app/window_model.h"
 #include "core/job_journal.h"
 #include "core/job_queue.h"
+#include "external/engine_identity.h"
 #include "families/run_types.h"
 #include "platform/platform.h"
 #include "settings/conversion_settings.h"
@@ -111,11 +112,21 @@ class OndrelAppDelegate {
     // The rows given whose files still wait in the queue leave their jobs and
     // convert with the Format, Quality and options chosen now, as a job of
     // their own, and so do rows added during the run that joined none; a
-    // running or finished row keeps what it has. How many went.
-    int convertWaitingRowsWithChoice(const std::vector<int>& rows);
+    // running or finished row keeps what it has, and so does a row of a job
+    // on a cluster, which stops its files only all together.
+    struct Rechoice {
+        int moved = 0;     // rows that go with the choice now
+        int onCluster = 0; // rows that keep theirs, their job being on a cluster
+    };
+    Rechoice convertWaitingRowsWithChoice(const std::vector<int>& rows);
 
     // The queue window. The jobs in the queue now, in the order added.
     std::vector<const Job*> liveJobs() const { return m_queue->jobs(); }
+    // Hears what changed in the queue, on the main thread: one file of a job
+    // (its place there), a whole job (no file), or which jobs there are (no
+    // job: one was added, ended or forgotten).
+    using QueueObserver = std::function<void(const std::string& jobId, std::optional<std::size_t> file)>;
+    void setQueueObserver(QueueObserver observer) { m_queueObserver = std::move(observer); }
     // The conversions the journal holds besides those: finished, interrupted,
     // left on a cluster or run by another Ondrel. Read again after a job
     // ends, or when asked.
@@ -164,6 +175,10 @@ class OndrelAppDelegate {
     friend class Listener;
 
     bool startJob(JobKind kind, RunRequest request);
+    void queueChanged(const std::string& jobId = {}, std::optional<std::size_t> file = std::nullopt);
+    // Convert's second half, once what it had to ask is answered.
+    void startConversion(ConvertSender sender, int selectedRow, const std::optional<EngineIdentity>& engine,
+                         bool skipConverted);
     // Rows of the list converted with a request like base: a job of their own.
     bool convertRows(RunRequest base, const std::vector<std::string>& paths);
     // The conversion added last of those under way; null when none is.
@@ -178,7 +193,8 @@ class OndrelAppDelegate {
     void markQueuedRows(const RunRequest& request);
     void forgetQueuedRows();
     // The rows the conversions under way hold: those not started, with the
-    // job of each and its index there once planned, and those converting.
+    // job of each and its index there once planned, those converting, and
+    // those a cluster runs.
     struct WaitingFile {
         std::string jobId;
         std::optional<std::size_t> index;
@@ -186,6 +202,8 @@ class OndrelAppDelegate {
     struct RowsInQueue {
         std::unordered_map<int, WaitingFile> waiting;
         std::unordered_set<int> started;
+        // Those of jobs on a cluster that have not ended, with their jobs.
+        std::unordered_map<int, std::string> onCluster;
     };
     RowsInQueue rowsInQueue() const;
     // The rows given another choice whose files are planned by now leave
@@ -249,6 +267,7 @@ class OndrelAppDelegate {
     std::vector<Job> m_journalJobs;
     bool m_journalJobsStale = true;
     std::function<void(const RunReport&)> m_runEnded;
+    QueueObserver m_queueObserver;
 };
 
 } // namespace ondrel

@@ -108,6 +108,7 @@ bool OndrelAppDelegate::resumeJob(Job job)
         return false;
     }
     if (m_queue->find(id)) m_conversionJobs.insert(id);
+    queueChanged();
     allowChoicesDuringRun();
     m_window.badge = std::to_string(filesLeft());
     m_platform.windowChanged();
@@ -136,6 +137,7 @@ int OndrelAppDelegate::followClusterJobs(const std::string& onlyId)
         }
         ++followed;
         if (m_queue->find(id)) m_conversionJobs.insert(id);
+        queueChanged();
     }
     allowChoicesDuringRun();
     if (!jobs.empty() && followed == 0 && m_conversionJobs.empty()) finishRun({}, false);

@@ -86,33 +86,44 @@ OndrelAppDelegate::RowsInQueue OndrelAppDelegate::rowsInQueue() const
     for (const std::string& id : m_conversionJobs) {
         const Job* job = m_queue->find(id);
         if (!job || job->kind != JobKind::Conversion) continue;
+        const bool onCluster = job->runsOnCluster();
         std::unordered_set<int> planned;
         for (std::size_t i = 0; i < job->files.size(); ++i) {
             const PlannedFile& file = job->files[i];
             if (file.joinedFile) continue;
             planned.insert(file.item.row);
+            if (onCluster && !file.isFinished()) rows.onCluster[file.item.row] = id;
             // A row is pending in one job at most; the jobs it left passed it over.
             if (file.state == FileState::Pending) rows.waiting[file.item.row] = {id, i};
             if (file.state == FileState::Running) rows.started.insert(file.item.row);
         }
         if (job->planned) continue;
-        for (const RunItem& item : job->request.items)
-            if (!item.passOver && !planned.contains(item.row)) rows.waiting.try_emplace(item.row, WaitingFile{id, {}});
+        for (const RunItem& item : job->request.items) {
+            if (item.passOver || planned.contains(item.row)) continue;
+            rows.waiting.try_emplace(item.row, WaitingFile{id, {}});
+            if (onCluster) rows.onCluster[item.row] = id;
+        }
     }
     return rows;
 }
 
-int OndrelAppDelegate::convertWaitingRowsWithChoice(const std::vector<int>& rows)
+OndrelAppDelegate::Rechoice OndrelAppDelegate::convertWaitingRowsWithChoice(const std::vector<int>& rows)
 {
-    if (rows.empty() || !canAddDuringRun() || settings().isIncomplete()) return 0;
+    Rechoice rechoice;
+    if (rows.empty() || !canAddDuringRun() || settings().isIncomplete()) return rechoice;
     const RowsInQueue queued = rowsInQueue();
     std::optional<RunRequest> request;
     // Asked once, and before anything is taken out of its job.
     const auto requestReady = [&] { return request || (request = requestForAdditions()); };
     std::vector<std::string> unqueued;
-    int taken = 0;
     for (const int row : rows) {
         if (row < 0 || static_cast<std::size_t>(row) >= m_sources.size()) continue;
+        if (const auto there = queued.onCluster.find(row); there != queued.onCluster.end()) {
+            if (!requestReady()) return rechoice;
+            const Job* job = m_queue->find(there->second);
+            if (job && job->request.settings != request->settings) ++rechoice.onCluster;
+            continue;
+        }
         const auto file = queued.waiting.find(row);
         if (file == queued.waiting.end()) {
             // A row added during the run that joined no job (its options or
@@ -123,7 +134,7 @@ int OndrelAppDelegate::convertWaitingRowsWithChoice(const std::vector<int>& rows
                 unqueued.push_back(item.path);
             continue;
         }
-        if (!requestReady()) return 0;
+        if (!requestReady()) return rechoice;
         const Job* job = m_queue->find(file->second.jobId);
         if (!job || job->request.settings == request->settings) {
             m_rechosenRows.erase(row);
@@ -131,12 +142,12 @@ int OndrelAppDelegate::convertWaitingRowsWithChoice(const std::vector<int>& rows
         }
         // A file still being planned moves once its plan is there.
         m_rechosenRows.insert_or_assign(row, *request);
-        ++taken;
+        ++rechoice.moved;
     }
     moveRechosenRows();
     if (!unqueued.empty() && requestReady() && convertRows(*request, unqueued))
-        taken += static_cast<int>(unqueued.size());
-    return taken;
+        rechoice.moved += static_cast<int>(unqueued.size());
+    return rechoice;
 }
 
 void OndrelAppDelegate::moveRechosenRows()
@@ -240,6 +251,7 @@ bool OndrelAppDelegate::forgetJob(const std::string& id)
     if (!job || !isFinished(job->status) || journal().isHeldElsewhere(id)) return false;
     journal().remove(id);
     m_journalJobsStale = true;
+    queueChanged();
     return true;
 }
 

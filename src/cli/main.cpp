@@ -129,7 +129,8 @@ int printInformation(const std::string& path)
     }
     std::string_view section;
     for (const InformationRow& row : informationRows()) {
-        if (!sectionHasValues(info, row.section)) continue;
+        // A value the file does not have (no turn, a rate not stored) is no line.
+        if ((info.*row.field).empty()) continue;
         if (row.section != section) {
             section = row.section;
             fmt::print("{}\n", section);

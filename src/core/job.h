@@ -92,6 +92,8 @@ struct Job {
     {
         return kind == JobKind::Conversion && !request.joinStepOne && !request.joinStepTwo && !request.dryRun;
     }
+    // Its files run on a cluster as one array, stopped only all together.
+    bool runsOnCluster() const { return request.cluster.slurm && !request.dryRun; }
     // A join whose parts, concatenation and joined file all run on a cluster,
     // one job there after the other.
     bool joinsOnCluster() const

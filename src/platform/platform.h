@@ -19,8 +19,11 @@ class Platform {
   public:
     virtual ~Platform() = default;
 
-    // Shows a modal alert on the main thread; returns the index of the button pressed.
-    virtual int showAlert(const Alert& alert) = 0;
+    // Shows a modal alert on the main thread and returns at once: no event
+    // loop runs under the caller. answered gets the index of the button
+    // pressed, later, from the main loop (or at once where nobody is asked);
+    // it never comes when the alert goes unanswered with its window.
+    virtual void showAlert(const Alert& alert, std::function<void(int)> answered = {}) = 0;
     // Runs fn on the main thread, from any thread.
     virtual void postToMain(std::function<void()> fn) = 0;
     virtual int startTimer(double seconds, bool repeating, std::function<void()> fn) = 0;

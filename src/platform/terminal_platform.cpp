@@ -6,14 +6,14 @@
 
 namespace ondrel {
 
-int TerminalPlatform::showAlert(const Alert& alert)
+void TerminalPlatform::showAlert(const Alert& alert, std::function<void(int)> answered)
 {
     // On a terminal the alert replaces the progress line it interrupts.
     if (isatty(STDERR_FILENO)) fmt::print(stderr, "\r\033[J");
     fmt::print(stderr, "{}\n{}\n", alert.title, alert.message);
     if (!alert.details.empty()) fmt::print(stderr, "{}", alert.details);
     std::fflush(stderr);
-    return 0;
+    if (answered) answered(0);
 }
 
 void TerminalPlatform::openUrl(const std::string& url)

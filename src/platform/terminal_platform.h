@@ -15,7 +15,9 @@ namespace ondrel {
 
 class TerminalPlatform final : public Platform {
   public:
-    int showAlert(const Alert& alert) override;
+    // Prints the alert and answers with its first button at once: nobody is
+    // asked on a terminal, so the caller goes on as though it had been.
+    void showAlert(const Alert& alert, std::function<void(int)> answered = {}) override;
     void postToMain(std::function<void()> fn) override;
     int startTimer(double seconds, bool repeating, std::function<void()> fn) override;
     void stopTimer(int timerId) override;

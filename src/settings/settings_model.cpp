@@ -274,6 +274,7 @@ void SettingsModel::resetToAuto()
 {
     ChangeBatch batch{*this};
     m_values.resetToAuto();
+    ++m_resets;
 }
 
 void SettingsModel::myOffState()

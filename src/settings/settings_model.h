@@ -56,6 +56,9 @@ class SettingsModel {
     const ConversionSettings& values() const { return m_values; }
     // Grows by one with every change, so a view can tell whether to redraw.
     std::uint64_t version() const { return m_version; }
+    // Grows by one with every return to the Auto state (Reset, another Format or
+    // Quality), even one that changes no value.
+    std::uint64_t resets() const { return m_resets; }
     // Called once per action, after all of its changes.
     void setChangeHandler(std::function<void()> handler) { m_changed = std::move(handler); }
 
@@ -143,6 +146,7 @@ class SettingsModel {
     bool m_listEditingEnabled = true;
     bool m_frozen = false;
     std::uint64_t m_version = 0;
+    std::uint64_t m_resets = 0;
     int m_openBatches = 0;
     std::function<void()> m_changed;
 };

@@ -120,7 +120,10 @@ AdvancedPanel::AdvancedPanel(SettingsModel& model, QWidget* parent)
 
     m_reset = new QPushButton(tr("Reset"), this);
     m_reset->setObjectName("resetButton");
-    connect(m_reset, &QPushButton::clicked, this, [this] { m_model.resetButton(); });
+    connect(m_reset, &QPushButton::clicked, this, [this] {
+        m_model.resetButton();
+        emit optionsReset();
+    });
     grid->addWidget(m_reset, row, 3, Qt::AlignRight);
     refresh();
 }
@@ -135,6 +138,7 @@ QComboBox* AdvancedPanel::makePopUp(Field field)
         if (m_refreshing) return;
         m_model.choosePopUpItem(field, ss(box->itemText(index)));
         refresh();
+        emit optionChanged(field);
     });
     m_popUps.insert(field, box);
     return box;
@@ -148,6 +152,7 @@ CheckBox* AdvancedPanel::makeCheckBox(Field field)
         if (m_refreshing) return;
         m_model.setCheckBox(field, on);
         refresh();
+        emit optionChanged(field);
     });
     m_checkBoxes.insert(field, box);
     return box;
@@ -164,6 +169,7 @@ QLineEdit* AdvancedPanel::makeTextField(Field field, const QString& placeholder)
         if (m_refreshing) return;
         takeText(field, *edit);
         refresh();
+        emit optionChanged(field);
     });
     m_textFields.insert(field, edit);
     return edit;
@@ -173,7 +179,7 @@ void AdvancedPanel::takeText(Field field, QLineEdit& edit)
 {
     const std::string typed = ss(edit.text());
     if (const auto why = fieldTextRefusal(field, typed)) {
-        m_refused[field] = {*why, m_model.values().*(fieldInfo(field).text)};
+        m_refused[field] = {*why, m_model.values().*(fieldInfo(field).text), m_model.resets()};
         edit.setModified(false);
         return;
     }
@@ -279,7 +285,7 @@ void AdvancedPanel::refresh()
         // and a refused text stays until the model's value changes under it.
         if (it.value()->hasFocus() && it.value()->isModified()) continue;
         if (const auto refused = m_refused.find(it.key()); refused != m_refused.end()) {
-            if (refused->modelValue == value) {
+            if (refused->modelValue == value && refused->resets == m_model.resets()) {
                 it.value()->setEnabled(m_model.isEnabled(it.key()));
                 continue;
             }

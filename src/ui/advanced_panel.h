@@ -6,6 +6,7 @@
 #include "ui/fading_panel.h"
 
 #include <QMap>
+#include <cstdint>
 
 class QComboBox;
 class QLabel;
@@ -44,6 +45,11 @@ class AdvancedPanel final : public FadingPanel {
     QList<QWidget*> controls() const;
     QWidget* control(Field field) const;
 
+  signals:
+    // The person changed a field (what a field cannot take changes nothing), or reset them all.
+    void optionChanged(ondrel::Field field);
+    void optionsReset();
+
   private:
     QComboBox* makePopUp(Field field);
     CheckBox* makeCheckBox(Field field);
@@ -55,7 +61,8 @@ class AdvancedPanel final : public FadingPanel {
 
     struct Refused {
         std::string reason;
-        std::string modelValue; // what the model held then: a change there (Reset, a Format) ends the mark
+        std::string modelValue; // what the model held then: a change there ends the mark
+        std::uint64_t resets;   // the model's resets then: a Reset or a Format ends it too, though the field was empty
     };
 
     SettingsModel& m_model;

@@ -27,26 +27,50 @@ QMessageBox::Icon AlertPresenter::iconFor(const Alert& alert)
     return alert.buttons.size() > 1 ? QMessageBox::Question : QMessageBox::Information;
 }
 
-int MessageBoxPresenter::present(const Alert& alert, QWidget* parent, int dismissButton)
+MessageBoxPresenter::~MessageBoxPresenter()
 {
-    QMessageBox box{parent};
-    box.setObjectName("alert");
-    box.setIcon(iconFor(alert));
-    box.setWindowTitle(QString::fromStdString(alert.title));
-    box.setText(QString::fromStdString(alert.title));
+    // Whoever waited for an answer is going too: nobody is answered.
+    m_waiting.clear();
+    if (m_shown) {
+        m_shown->disconnect(&m_context);
+        delete m_shown.data();
+    }
+}
+
+void MessageBoxPresenter::present(const Alert& alert, QWidget* parent, int dismissButton, Answered answered)
+{
+    m_waiting.push_back({alert, parent, parent != nullptr, dismissButton, std::move(answered)});
+    if (!m_shown) showNext();
+}
+
+namespace {
+
+struct Box {
+    QMessageBox* box;
+    std::vector<QAbstractButton*> buttons;
+    std::size_t dismiss;
+};
+
+Box boxFor(const Alert& alert, QWidget* parent, int dismissButton)
+{
+    auto* box = new QMessageBox{parent};
+    box->setObjectName("alert");
+    box->setIcon(AlertPresenter::iconFor(alert));
+    box->setWindowTitle(QString::fromStdString(alert.title));
+    box->setText(QString::fromStdString(alert.title));
     // Titles and messages carry file names and the engine's words: shown as
     // their characters, never as markup. The message box keeps its own format
     // for the informative text, so that text comes escaped.
-    box.setTextFormat(Qt::PlainText);
-    box.setInformativeText(Qt::convertFromPlainText(QString::fromStdString(alert.message), Qt::WhiteSpaceNormal));
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(Qt::convertFromPlainText(QString::fromStdString(alert.message), Qt::WhiteSpaceNormal));
     if (!alert.details.empty()) {
-        box.setDetailedText(QString::fromStdString(alert.details));
+        box->setDetailedText(QString::fromStdString(alert.details));
         // The engine's lines are long and column-aligned: shown whole, in a
         // fixed-width font, with room to read them.
-        if (auto* details = box.findChild<QTextEdit*>()) {
+        if (auto* details = box->findChild<QTextEdit*>()) {
             details->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
             details->setLineWrapMode(QTextEdit::NoWrap);
-            details->setMinimumSize(kDetailsWidth, 200);
+            details->setMinimumSize(MessageBoxPresenter::kDetailsWidth, 200);
         }
     }
     std::vector<QAbstractButton*> buttons;
@@ -55,18 +79,48 @@ int MessageBoxPresenter::present(const Alert& alert, QWidget* parent, int dismis
         const auto role = i == 0                          ? QMessageBox::AcceptRole
                           : i + 1 == alert.buttons.size() ? QMessageBox::RejectRole
                                                           : QMessageBox::ActionRole;
-        buttons.push_back(box.addButton(QString::fromStdString(alert.buttons[i]), role));
+        buttons.push_back(box->addButton(QString::fromStdString(alert.buttons[i]), role));
     }
-    if (buttons.empty()) buttons.push_back(box.addButton(QMessageBox::Ok));
+    if (buttons.empty()) buttons.push_back(box->addButton(QMessageBox::Ok));
     const std::size_t dismiss = dismissButton >= 0 && static_cast<std::size_t>(dismissButton) < buttons.size()
                                     ? static_cast<std::size_t>(dismissButton)
                                     : buttons.size() - 1;
-    box.setDefaultButton(qobject_cast<QPushButton*>(buttons.front()));
-    box.setEscapeButton(buttons[dismiss]);
-    box.exec();
-    for (std::size_t i = 0; i < buttons.size(); ++i)
-        if (box.clickedButton() == buttons[i]) return static_cast<int>(i);
-    return static_cast<int>(dismiss);
+    box->setDefaultButton(qobject_cast<QPushButton*>(buttons.front()));
+    box->setEscapeButton(buttons[dismiss]);
+    return {box, std::move(buttons), dismiss};
+}
+
+} // namespace
+
+void MessageBoxPresenter::showNext()
+{
+    while (!m_shown && !m_waiting.empty()) {
+        Waiting next = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        // Its window closed while it waited: nobody is there to ask.
+        if (next.hasParent && !next.parent) continue;
+        auto [box, buttons, dismiss] = boxFor(next.alert, next.parent, next.dismissButton);
+        QObject::connect(box, &QDialog::finished, &m_context,
+                         [this, box, buttons, dismiss, answered = std::move(next.answered)] {
+                             int index = static_cast<int>(dismiss);
+                             for (std::size_t i = 0; i < buttons.size(); ++i)
+                                 if (box->clickedButton() == buttons[i]) index = static_cast<int>(i);
+                             box->disconnect(&m_context);
+                             box->deleteLater();
+                             m_shown = nullptr;
+                             if (answered) answered(index);
+                             showNext();
+                         });
+        // Gone unanswered with its window: the next one's turn, once the
+        // window's own teardown is over.
+        QObject::connect(box, &QObject::destroyed, &m_context, [this] {
+            QMetaObject::invokeMethod(
+                &m_context, [this] { showNext(); }, Qt::QueuedConnection);
+        });
+        m_shown = box;
+        box->setWindowModality(Qt::ApplicationModal);
+        box->show();
+    }
 }
 
 } // namespace ondrel::ui

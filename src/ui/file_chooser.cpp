@@ -5,51 +5,66 @@
 namespace ondrel::ui {
 namespace {
 
-void prepare(QFileDialog& dialog, const ChooserRequest& request)
+QFileDialog* dialogFor(const ChooserRequest& request, QWidget* parent)
 {
-    dialog.setWindowTitle(request.prompt);
-    dialog.setDirectory(request.startFolder);
-    if (!request.acceptLabel.isEmpty()) dialog.setLabelText(QFileDialog::Accept, request.acceptLabel);
-    if (!request.nameFilters.isEmpty()) dialog.setNameFilters(request.nameFilters);
+    auto* dialog = new QFileDialog{parent};
+    dialog->setWindowTitle(request.prompt);
+    dialog->setDirectory(request.startFolder);
+    if (!request.acceptLabel.isEmpty()) dialog->setLabelText(QFileDialog::Accept, request.acceptLabel);
+    if (!request.nameFilters.isEmpty()) dialog->setNameFilters(request.nameFilters);
+    return dialog;
+}
+
+// Modal to the application as the dialog's own loop would make it, but shown
+// on the main loop; it goes once answered.
+void openDialog(QFileDialog* dialog, std::function<void(const QStringList&)> chosen)
+{
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, chosen = std::move(chosen)](int result) {
+        const QStringList files = result == QDialog::Accepted ? dialog->selectedFiles() : QStringList{};
+        dialog->deleteLater();
+        chosen(files);
+    });
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+}
+
+std::function<void(const QStringList&)> oneFile(FileChooser::ChosenFile chosen)
+{
+    return
+        [chosen = std::move(chosen)](const QStringList& files) { chosen(files.isEmpty() ? QString{} : files.front()); };
 }
 
 } // namespace
 
-QStringList DialogFileChooser::openFiles(const ChooserRequest& request, QWidget* parent)
+void DialogFileChooser::openFiles(const ChooserRequest& request, QWidget* parent, ChosenFiles chosen)
 {
-    QFileDialog dialog{parent};
-    prepare(dialog, request);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList{};
+    QFileDialog* dialog = dialogFor(request, parent);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    openDialog(dialog, std::move(chosen));
 }
 
-QString DialogFileChooser::openFile(const ChooserRequest& request, QWidget* parent)
+void DialogFileChooser::openFile(const ChooserRequest& request, QWidget* parent, ChosenFile chosen)
 {
-    QFileDialog dialog{parent};
-    prepare(dialog, request);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
-                                                                                   : QString{};
+    QFileDialog* dialog = dialogFor(request, parent);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    openDialog(dialog, oneFile(std::move(chosen)));
 }
 
-QString DialogFileChooser::chooseFolder(const ChooserRequest& request, QWidget* parent)
+void DialogFileChooser::chooseFolder(const ChooserRequest& request, QWidget* parent, ChosenFile chosen)
 {
-    QFileDialog dialog{parent};
-    prepare(dialog, request);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
-                                                                                   : QString{};
+    QFileDialog* dialog = dialogFor(request, parent);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    openDialog(dialog, oneFile(std::move(chosen)));
 }
 
-QString DialogFileChooser::saveFile(const ChooserRequest& request, const QString& suffix, QWidget* parent)
+void DialogFileChooser::saveFile(const ChooserRequest& request, const QString& suffix, QWidget* parent,
+                                 ChosenFile chosen)
 {
-    QFileDialog dialog{parent};
-    prepare(dialog, request);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(suffix);
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
-                                                                                   : QString{};
+    QFileDialog* dialog = dialogFor(request, parent);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(suffix);
+    openDialog(dialog, oneFile(std::move(chosen)));
 }
 
 } // namespace ondrel::ui

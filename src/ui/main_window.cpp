@@ -115,6 +115,8 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
     m_advancedPanel->setPlacement([this](FadingPanel& panel) { placePanel(panel, WindowPlacement::Side::Right); });
     m_infoPanel->setPlacement([this](FadingPanel& panel) { placePanel(panel, WindowPlacement::Side::Left); });
     connect(m_advancedPanel, &AdvancedPanel::fadingOut, this, [this] { action("advanced")->setChecked(false); });
+    connect(m_advancedPanel, &AdvancedPanel::optionChanged, this, [this](Field field) { optionChanged(field); });
+    connect(m_advancedPanel, &AdvancedPanel::optionsReset, this, [this] { optionChanged(std::nullopt); });
     connect(m_infoPanel, &InfoPanel::fadingOut, this, [this] { action("info")->setChecked(false); });
     connect(m_previewPanel, &PreviewPanel::closed, this, [this] { action("preview")->setChecked(false); });
     connect(m_previewPanel, &PreviewPanel::previewWanted, this, &MainWindow::makePreview);
@@ -148,6 +150,9 @@ MainWindow::~MainWindow()
     m_services.platform.setChangeHandler({});
     delete m_advancedPanel;
     m_advancedPanel = nullptr;
+    // It hears of the controller's queue.
+    delete m_queue;
+    m_queue = nullptr;
     m_iconMaker.reset();
 }
 
@@ -273,20 +278,24 @@ void MainWindow::offerInterruptedJobs()
         // Escape and the close button put the question off: only the button
         // that says so gives the job up.
         constexpr int kLater = 1;
-        const int answer = m_services.alerts.present(
-            {"Resume the interrupted conversion?",
-             "Ondrel was interrupted before it finished converting to " + job.request.settings.format + " (started " +
-                 job.createdAt + "). " + files + " of the list still " + (left == 1 ? "waits" : "wait") +
-                 " to be converted under the names planned for them.",
-             {"Resume", "Later", "Discard"}},
-            this, kLater);
-        if (answer == 0) {
-            const std::size_t listed = m_delegate.sources().size();
-            m_delegate.resumeJob(std::move(job));
-            showRowsListedSince(listed);
-        } else if (answer == 2) {
-            m_delegate.discardJob(std::move(job));
-        }
+        const Alert question{
+            "Resume the interrupted conversion?",
+            "Ondrel was interrupted before it finished converting to " + job.request.settings.format + " (started " +
+                job.createdAt + "). " + files + " of the list still " + (left == 1 ? "waits" : "wait") +
+                " to be converted under the names planned for them.",
+            {"Resume", "Later", "Discard"}};
+        m_services.alerts.present(
+            question, this, kLater, [window = QPointer{this}, job = std::make_shared<Job>(std::move(job))](int answer) {
+                if (!window) return;
+                if (answer == 0) {
+                    const std::size_t listed = window->m_delegate.sources().size();
+                    window->m_delegate.resumeJob(std::move(*job));
+                    window->showRowsListedSince(listed);
+                    window->refresh();
+                } else if (answer == 2) {
+                    window->m_delegate.discardJob(std::move(*job));
+                }
+            });
     }
 }
 
@@ -317,9 +326,9 @@ void MainWindow::stopFromOutside()
     waiting->start(20);
 }
 
-int MainWindow::showAlert(const Alert& alert)
+void MainWindow::showAlert(const Alert& alert, std::function<void(int)> answered)
 {
-    return m_services.alerts.present(alert, this);
+    m_services.alerts.present(alert, this, std::move(answered));
 }
 
 void MainWindow::waitMethod()
@@ -351,11 +360,14 @@ bool MainWindow::ensureEngine()
     const auto system = SystemEngine::find();
     // Escape and the close button mean "Not Now": only the button that says
     // so installs anything, or opens the page explaining the installation.
-    const int answer = m_services.alerts.present(SystemEngine::firstInstallationPrompt(system), this);
-    if (answer == SystemEngine::kUseSystemEngineButton && system)
-        installEngine(fileNameText(*system));
-    else if (answer == SystemEngine::kContinueButton)
-        openInstallationPage();
+    m_services.alerts.present(SystemEngine::firstInstallationPrompt(system), this,
+                              [window = QPointer{this}, system](int answer) {
+                                  if (!window) return;
+                                  if (answer == SystemEngine::kUseSystemEngineButton && system)
+                                      window->installEngine(fileNameText(*system));
+                                  else if (answer == SystemEngine::kContinueButton)
+                                      window->openInstallationPage();
+                              });
     return false;
 }
 
@@ -375,7 +387,9 @@ void MainWindow::launchEngineCheck()
         ensureEngine();
         break;
     case EnginePrompt::Update:
-        if (showAlert(EngineInstaller::updatePanel()) == 0) openInstallationPage();
+        showAlert(EngineInstaller::updatePanel(), [window = QPointer{this}](int answer) {
+            if (window && answer == 0) window->openInstallationPage();
+        });
         break;
     case EnginePrompt::None:
         break;
@@ -460,27 +474,9 @@ void MainWindow::runEnded(const RunReport& report)
     refresh();
 }
 
-void MainWindow::tellOptionsReset(const ConversionSettings& before, const QString& choice)
-{
-    const std::vector<Field> reset = changedOptions(before, settingsModel().values());
-    if (reset.empty()) return;
-    QStringList names;
-    for (Field field : reset)
-        names << qs(std::string{fieldInfo(field).label});
-    // One line under the list: the first few by name, every one in the tip.
-    constexpr qsizetype kNamed = 3;
-    const QString shown =
-        names.size() <= kNamed
-            ? names.join(QStringLiteral(", "))
-            : tr("%1 and %2 more").arg(names.first(kNamed).join(QStringLiteral(", "))).arg(names.size() - kNamed);
-    clearEndOfRun();
-    m_notice = tr("%1 reset the Advanced options: %2.").arg(choice, shown);
-    m_timeRemaining->setToolTip(tr("Reset to Auto: %1.").arg(names.join(QStringLiteral(", "))));
-    refresh();
-}
-
 void MainWindow::clearEndOfRun()
 {
+    if (m_noticeDuringRun) m_noticeDuringRun->stop();
     m_notice.clear();
     m_endOfRun.clear();
     m_lastOutput.clear();
@@ -615,6 +611,7 @@ QueueWindow& MainWindow::queueWindow()
                 if (!m_services.notifier.reveal(path)) showAlert(cannotShowFolder(QFileInfo{path}.absolutePath()));
             },
             this);
+        m_queue->setChoiceMenu([this](QMenu& menu, const std::vector<int>& rows) { fillChoiceMenu(menu, rows); });
         placeBesideWindow(*m_queue, WindowPlacement::Side::Right);
     }
     return *m_queue;
@@ -633,26 +630,47 @@ void MainWindow::showHelp(const QString& section)
     helpWindow().showSection(section);
 }
 
-bool MainWindow::requestQuit()
+void MainWindow::requestQuit(std::function<void()> agreed)
 {
-    if (m_quitting) return true;
-    if (m_delegate.pleaseWait()) {
-        // Going on is the default and what Escape means: a quit needs its own button.
-        constexpr int kKeepConverting = 0;
-        const int answer = m_services.alerts.present(
-            {"Conversion in Progress!",
-             "Are you sure you want to quit before your conversion is finished? It stops now, and the next time "
-             "Ondrel starts it offers to finish the files not yet converted.",
-             {"Keep Converting", "Quit"}},
-            this, kKeepConverting);
-        if (answer == kKeepConverting) return false;
-        m_delegate.leaveClusterJobs();
-        // Kept as interrupted, as the message promises, not stopped for good.
-        m_delegate.killConversion(true);
+    if (m_quitting) {
+        agreed();
+        return;
     }
+    if (!m_delegate.pleaseWait()) {
+        agreeToQuit();
+        agreed();
+        return;
+    }
+    // One question at a time: asked again meanwhile, the answer is already awaited.
+    if (m_askingToQuit) return;
+    m_askingToQuit = true;
+    // Going on is the default and what Escape means: a quit needs its own button.
+    constexpr int kKeepConverting = 0;
+    m_services.alerts.present(
+        {"Conversion in Progress!",
+         "Are you sure you want to quit before your conversion is finished? It stops now, and the next time "
+         "Ondrel starts it offers to finish the files not yet converted.",
+         {"Keep Converting", "Quit"}},
+        this, kKeepConverting, [window = QPointer{this}, agreed = std::move(agreed)](int answer) {
+            if (!window) return;
+            window->m_askingToQuit = false;
+            // Quitting from outside took over meanwhile, or the answer was to go on.
+            if (window->m_quitting || answer == kKeepConverting) return;
+            // The run may have ended while the question was up.
+            if (window->m_delegate.pleaseWait()) {
+                window->m_delegate.leaveClusterJobs();
+                // Kept as interrupted, as the message promises, not stopped for good.
+                window->m_delegate.killConversion(true);
+            }
+            window->agreeToQuit();
+            agreed();
+        });
+}
+
+void MainWindow::agreeToQuit()
+{
     m_quitting = true;
     willTerminate();
-    return true;
 }
 
 void MainWindow::willTerminate()
@@ -675,23 +693,39 @@ void MainWindow::closePanelsNow()
 
 void MainWindow::quitOndrel()
 {
-    if (!requestQuit()) return;
-    closePanelsNow();
-    QApplication::quit();
+    requestQuit([this] {
+        closePanelsNow();
+        QApplication::quit();
+    });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     // Closing the main window quits; during a quit already agreed to it only closes.
-    const bool quitAgreed = m_quitting;
-    if (!requestQuit()) {
-        event->ignore();
+    if (m_quitting) {
+        event->accept();
         return;
     }
-    event->accept();
-    if (quitAgreed) return;
-    closePanelsNow();
-    QApplication::quit();
+    if (!m_delegate.pleaseWait()) {
+        agreeToQuit();
+        event->accept();
+        closePanelsNow();
+        QApplication::quit();
+        return;
+    }
+    // Asked first: the window stays until the answer, and a quit then closes
+    // it, after this close has been refused.
+    event->ignore();
+    requestQuit([this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                close();
+                closePanelsNow();
+                QApplication::quit();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 // --- Showing state ---
@@ -721,7 +755,7 @@ void MainWindow::refresh()
     if (m_addingFiles && !frozen) {
         m_timeRemaining->setText(tr("Adding files..."));
         m_timeRemaining->setVisible(true);
-    } else if (!m_notice.isEmpty() && !frozen) {
+    } else if (!m_notice.isEmpty() && (!frozen || (m_noticeDuringRun && m_noticeDuringRun->isActive()))) {
         m_timeRemaining->setText(m_notice);
         m_timeRemaining->setVisible(true);
     } else if (endOfRun) {

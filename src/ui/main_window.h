@@ -11,13 +11,18 @@
 
 #include <QMainWindow>
 #include <QMap>
+#include <QPointer>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QAction;
 class QActionGroup;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QTimer;
 class QToolBar;
 
 namespace ondrel::ui {
@@ -91,8 +96,9 @@ class MainWindow final : public QMainWindow {
     // Quit from the menu, Ctrl+Q or the end of a run: asks first while a
     // conversion runs, then ends the program whatever panels are open.
     void quitOndrel();
-    // Asks first while a conversion runs; true when Ondrel may quit now.
-    bool requestQuit();
+    // Asks first while a conversion runs; agreed runs once Ondrel may quit
+    // (at once when nothing runs), never when the answer is to go on.
+    void requestQuit(std::function<void()> agreed);
     // Stores what is remembered between runs; called once before exit.
     void willTerminate();
     // SIGTERM, SIGHUP or SIGINT: Stop, then quit without asking.
@@ -158,6 +164,9 @@ class MainWindow final : public QMainWindow {
     void makePreview();
     // A Format or Quality chosen anew reset these options: the status line says which.
     void tellOptionsReset(const ConversionSettings& before, const QString& choice);
+    // One line in the status line, kept until the next action; during a run,
+    // whose progress it stands in for, for a few seconds.
+    void tellNotice(const QString& text, const QString& tip = {});
     // The status a finished run (or a reset) leaves stays until the next
     // action, which clears it.
     void clearEndOfRun();
@@ -174,11 +183,24 @@ class MainWindow final : public QMainWindow {
     bool ensureEngine();
     // False, with the reason, while an Advanced field holds a text it cannot take.
     bool advancedFieldsTaken();
-    // During a run: the selected rows still waiting convert with the choice just made.
-    void convertSelectedWaitingRows();
+    // A Format or Quality chosen, in the menus or for the Queue window's
+    // waiting files: the panel takes it, and those rows convert with it.
+    void chooseFormatFor(const QString& format, const std::vector<int>& rows);
+    void chooseQualityFor(const QString& quality, const std::vector<int>& rows);
+    // The Queue window's Convert As: the Formats as the Format menu offers them, then the Qualities.
+    void fillChoiceMenu(QMenu& menu, const std::vector<int>& rows);
+    void addFormatItems(QMenu& menu, const std::function<void(const QString&)>& chosen,
+                        QMap<QString, QAction*>* made = nullptr);
+    std::vector<int> selectedRows() const;
+    // During a run: the rows given, still waiting, convert with the choice
+    // just made; an Advanced option changed says how many went.
+    void convertWaitingRows(const std::vector<int>& rows, bool optionChanged = false);
+    // The Advanced panel changed a value.
+    void optionChanged(std::optional<Field> field);
     void applySettingsDocument(const QString& path);
     void runEnded(const RunReport& report);
-    int showAlert(const Alert& alert);
+    void showAlert(const Alert& alert, std::function<void(int)> answered = {});
+    void agreeToQuit();
     void waitMethod();
 
     WindowServices m_services;
@@ -205,7 +227,8 @@ class MainWindow final : public QMainWindow {
     PreviewPanel* m_previewPanel = nullptr;
     PreferencesWindow* m_preferences = nullptr;
     HelpWindow* m_help = nullptr;
-    QString m_notice;     // what a choice of Format or Quality reset
+    QString m_notice;     // what a choice of Format or Quality reset, or what it changed
+    QTimer* m_noticeDuringRun = nullptr; // how long a notice stands in for a run's progress
     QueueWindow* m_queue = nullptr;
     QString m_endOfRun;   // the status a finished run leaves
     QString m_lastOutput; // the last file that run converted
@@ -214,6 +237,7 @@ class MainWindow final : public QMainWindow {
     bool m_shownBefore = false;
     bool m_addingFiles = false;
     bool m_quitting = false;
+    bool m_askingToQuit = false;
 };
 
 } // namespace ondrel::ui

@@ -142,7 +142,14 @@ void MainWindow::buildActions()
         showHelp();
     })->setShortcuts(keysFor(QKeySequence::HelpContents, QKeySequence{Qt::Key_F1}));
     make("about", tr("About Ondrel"), themed("help-about", QStyle::SP_MessageBoxQuestion), [this] {
-        QMessageBox::about(this, tr("About Ondrel"), tr("<b>Ondrel</b> %1").arg(QStringLiteral(ONDREL_VERSION)));
+        // As QMessageBox::about shows it, without the loop of its own.
+        auto* box = new QMessageBox{QMessageBox::Information, tr("About Ondrel"),
+                                    tr("<b>Ondrel</b> %1").arg(QStringLiteral(ONDREL_VERSION)), QMessageBox::Ok, this};
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        const QIcon icon = box->windowIcon();
+        box->setIconPixmap(icon.pixmap(icon.actualSize(QSize{64, 64})));
+        box->setWindowModality(Qt::ApplicationModal);
+        box->show();
     });
     make("website", tr("Ondrel Website"), themed("applications-internet", QStyle::SP_ArrowForward),
          [this] { m_services.platform.openUrl(ONDREL_WEBSITE); });
@@ -158,33 +165,9 @@ void MainWindow::buildActions()
 void MainWindow::buildMenus()
 {
     m_formatMenu = new QMenu(tr("Format"), this);
-    // Thirty-five Formats in one list would not fit one column at twice the
-    // scale: one submenu per family, and today's codecs in one of their own.
-    const std::array<std::pair<FamilyKind, QString>, 5> groups{{{FamilyKind::Device, tr("Devices and Containers")},
-                                                                {FamilyKind::Mpeg, tr("MPEG and DVD")},
-                                                                {FamilyKind::Audio, tr("Audio")},
-                                                                {FamilyKind::Avi, tr("AVI and Web")},
-                                                                {FamilyKind::Modern, tr("Modern")}}};
-    std::map<FamilyKind, QMenu*> groupMenus;
-    for (const auto& [family, title] : groups) {
-        QMenu* group = m_formatMenu->addMenu(title);
-        // Formats the engine cannot convert say why in their tool tips.
-        group->setToolTipsVisible(true);
-        groupMenus[family] = group;
-    }
-    for (const auto& entry : allFormats()) {
-        const QString name = QString::fromLatin1(entry.name.data(), static_cast<int>(entry.name.size()));
-        QAction* action = groupMenus.at(entry.modern ? FamilyKind::Modern : entry.family)->addAction(name);
-        action->setCheckable(true);
-        connect(action, &QAction::triggered, this, [this, name] {
-            // The menu is disabled while the window is frozen, so a choice here always applies.
-            const ConversionSettings before = settingsModel().values();
-            settingsModel().chooseFormat(ss(name));
-            tellOptionsReset(before, name);
-            convertSelectedWaitingRows();
-        });
-        m_formatActions.insert(name, action);
-    }
+    // The menu is disabled while the window is frozen, so a choice here always applies.
+    addFormatItems(
+        *m_formatMenu, [this](const QString& name) { chooseFormatFor(name, selectedRows()); }, &m_formatActions);
     m_qualityMenu = new QMenu(tr("Quality"), this);
     m_qualityMenu->setToolTipsVisible(true);
     // An engine replaced behind the window's back is noticed before a choice is made.
@@ -196,13 +179,7 @@ void MainWindow::buildMenus()
     for (const QString& name : {QStringLiteral("Normal"), QStringLiteral("High")}) {
         QAction* action = m_qualityMenu->addAction(name);
         action->setCheckable(true);
-        connect(action, &QAction::triggered, this, [this, name] {
-            const ConversionSettings before = settingsModel().values();
-            m_delegate.chooseQuality(ss(name));
-            refreshSettingsControls();
-            tellOptionsReset(before, name);
-            convertSelectedWaitingRows();
-        });
+        connect(action, &QAction::triggered, this, [this, name] { chooseQualityFor(name, selectedRows()); });
         m_qualityActions.insert(name, action);
     }
     m_destinationMenu = new QMenu(tr("Destination"), this);
@@ -289,31 +266,34 @@ void MainWindow::showToolbarCustomisation(const QPoint& globalPos)
 {
     // A menu of the items with a check for each shown one; the choice is
     // remembered like the rest of the window.
-    QMenu menu{this};
+    // It opens on the main loop and goes once closed.
+    auto* menu = new QMenu{this};
+    menu->setAttribute(Qt::WA_DeleteOnClose);
     QStringList shown;
     for (QAction* item : m_toolbar->actions())
         if (!item->objectName().isEmpty()) shown << item->objectName();
     for (const QString& id : toolbarItemIds()) {
-        QAction* entry = menu.addAction(action(id)->text());
+        QAction* entry = menu->addAction(action(id)->text());
         entry->setCheckable(true);
         entry->setChecked(shown.contains(id));
         entry->setData(id);
     }
-    menu.addSeparator();
-    QAction* reset = menu.addAction(tr("Restore Default Items"));
-    QAction* chosen = menu.exec(globalPos);
-    if (!chosen) return;
-    QStringList ids;
-    if (chosen == reset) {
-        ids = toolbarItemIds();
-    } else {
-        for (const QString& id : toolbarItemIds()) {
-            const bool on = id == chosen->data().toString() ? chosen->isChecked() : shown.contains(id);
-            if (on) ids << id;
+    menu->addSeparator();
+    QAction* reset = menu->addAction(tr("Restore Default Items"));
+    connect(menu, &QMenu::triggered, this, [this, reset, shown](QAction* chosen) {
+        QStringList ids;
+        if (chosen == reset) {
+            ids = toolbarItemIds();
+        } else {
+            for (const QString& id : toolbarItemIds()) {
+                const bool on = id == chosen->data().toString() ? chosen->isChecked() : shown.contains(id);
+                if (on) ids << id;
+            }
         }
-    }
-    applyToolbarItems(ids);
-    m_services.defaults.setString(kToolbarKey, ss(ids.join(',')));
+        applyToolbarItems(ids);
+        m_services.defaults.setString(kToolbarKey, ss(ids.join(',')));
+    });
+    menu->popup(globalPos);
 }
 
 } // namespace ondrel::ui

@@ -79,13 +79,17 @@ void MainWindow::chooseDestinationFolder()
                            tr("Choose"),
                            existingFolderOr(qs(m_delegate.outputFolder().outputDirectory())),
                            {}};
-    const QString folder = m_services.chooser.chooseFolder(request, this);
-    if (folder.isEmpty()) {
-        updateDestinationToolTip();
-        return;
-    }
-    if (const auto refused = m_delegate.outputFolder().chooseDestinationFolder(ss(folder))) showAlert(*refused);
-    updateDestinationToolTip();
+    m_services.chooser.chooseFolder(request, this, [window = QPointer{this}](const QString& folder) {
+        if (!window) return;
+        // A run may have started while the panel was open: the destination is its own.
+        if (!folder.isEmpty() && window->m_delegate.pleaseWait()) {
+            window->waitMethod();
+        } else if (!folder.isEmpty()) {
+            if (const auto refused = window->m_delegate.outputFolder().chooseDestinationFolder(ss(folder)))
+                window->showAlert(*refused);
+        }
+        window->updateDestinationToolTip();
+    });
 }
 
 void MainWindow::chooseSameFolder()
@@ -121,15 +125,15 @@ void MainWindow::addConversionEngine()
                            tr("Choose"),
                            existingFolderOr(qs(AppPaths::downloadsFolder())),
                            {}};
-    while (true) {
-        const QString chosen = m_services.chooser.openFile(request, this);
-        if (chosen.isEmpty()) return;
+    m_services.chooser.openFile(request, this, [window = QPointer{this}](const QString& chosen) {
+        if (!window || chosen.isEmpty()) return;
         const QFileInfo info{chosen};
-        if (info.isFile() && info.isExecutable() && info.fileName() == QLatin1String("ffmpeg")) {
-            installEngine(chosen);
-            return;
-        }
-    }
+        // Anything but an engine asks again, until one is chosen or the panel cancelled.
+        if (info.isFile() && info.isExecutable() && info.fileName() == QLatin1String("ffmpeg"))
+            window->installEngine(chosen);
+        else
+            window->addConversionEngine();
+    });
 }
 
 // --- Settings documents ---
@@ -145,11 +149,15 @@ void MainWindow::saveSettings()
     SettingsFiles::ensureFolder();
     ChooserRequest request{
         tr("Save Settings:"), tr("Save"), qs(SettingsFiles::folder()), {tr("Ondrel Settings (*.ondr)")}};
-    QString path = m_services.chooser.saveFile(request, QStringLiteral("ondr"), this);
-    if (path.isEmpty()) return;
-    if (!path.endsWith(QLatin1String(".ondr"))) path += QLatin1String(".ondr");
-    if (!m_delegate.saveSettingsFile(fileNameBytes(path)))
-        showAlert({"Cannot save settings...", "The settings could not be written to " + ss(path) + ".", {"OK"}});
+    m_services.chooser.saveFile(
+        request, QStringLiteral("ondr"), this, [window = QPointer{this}](const QString& chosen) {
+            if (!window || chosen.isEmpty()) return;
+            QString path = chosen;
+            if (!path.endsWith(QLatin1String(".ondr"))) path += QLatin1String(".ondr");
+            if (!window->m_delegate.saveSettingsFile(fileNameBytes(path)))
+                window->showAlert(
+                    {"Cannot save settings...", "The settings could not be written to " + ss(path) + ".", {"OK"}});
+        });
 }
 
 void MainWindow::loadSettings()
@@ -158,8 +166,9 @@ void MainWindow::loadSettings()
                            tr("Open"),
                            existingFolderOr(qs(SettingsFiles::folder())),
                            {tr("Ondrel Settings (*.ondr)")}};
-    const QString path = m_services.chooser.openFile(request, this);
-    if (!path.isEmpty()) applySettingsDocument(path);
+    m_services.chooser.openFile(request, this, [window = QPointer{this}](const QString& path) {
+        if (window && !path.isEmpty()) window->applySettingsDocument(path);
+    });
 }
 
 } // namespace ondrel::ui

@@ -90,8 +90,15 @@ void MainWindow::addToolbar()
     }
     ChooserRequest request{tr("Add Files"), tr("Add"), existingFolderOr(qs(m_delegate.outputFolder().panelDirectory())),
                            addFilesFilter()};
-    const QStringList chosen = m_services.chooser.openFiles(request, this);
-    if (!chosen.isEmpty()) takeIn(chosen, static_cast<int>(IntakeSource::AddFilesPanel));
+    m_services.chooser.openFiles(request, this, [window = QPointer{this}](const QStringList& chosen) {
+        // A run may have started while the panel was open; it takes them only where it could have.
+        if (!window || chosen.isEmpty()) return;
+        if (window->m_delegate.pleaseWait() && !window->m_delegate.canAddDuringRun()) {
+            window->waitMethod();
+            return;
+        }
+        window->takeIn(chosen, static_cast<int>(IntakeSource::AddFilesPanel));
+    });
 }
 
 void MainWindow::takeIn(const QStringList& paths, int source)
@@ -107,7 +114,16 @@ void MainWindow::takeIn(const QStringList& paths, int source)
     if (result.engineFile) {
         // Any program of ours can hand Ondrel a file named ffmpeg; it runs only after a yes.
         const EngineOffer offer = EngineInstaller::offerToInstall(*result.engineFile);
-        if (showAlert(offer.alert) == 0 && offer.canInstall) installEngine(fileNameText(*result.engineFile));
+        showAlert(offer.alert, [window = QPointer{this}, engine = fileNameText(*result.engineFile),
+                                canInstall = offer.canInstall](int answer) {
+            if (!window || answer != 0 || !canInstall) return;
+            // The engine is not replaced under a conversion started while the offer was up.
+            if (window->m_delegate.pleaseWait()) {
+                window->waitMethod();
+                return;
+            }
+            window->installEngine(engine);
+        });
         m_dropZone->setHighlighted(false);
         return;
     }
@@ -129,18 +145,6 @@ void MainWindow::takeIn(const QStringList& paths, int source)
         if (advancedFieldsTaken()) m_delegate.convertAddedFiles(result.added);
     }
     afterListChanged();
-}
-
-void MainWindow::convertSelectedWaitingRows()
-{
-    if (!m_delegate.canAddDuringRun()) return;
-    std::vector<int> rows;
-    for (const QModelIndex& index : m_table->selectionModel()->selectedRows())
-        rows.push_back(index.row());
-    std::sort(rows.begin(), rows.end());
-    if (rows.empty()) return;
-    m_advancedPanel->commitEditing();
-    if (advancedFieldsTaken() && m_delegate.convertWaitingRowsWithChoice(rows) > 0) refresh();
 }
 
 void MainWindow::showRowsListedSince(std::size_t listed)

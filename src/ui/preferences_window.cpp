@@ -349,11 +349,12 @@ void PreferencesWindow::restoreDefaults()
     QString message = tr("These preferences go back to their defaults:");
     for (const QString& change : changes)
         message += QStringLiteral("\n\u2022 ") + change;
-    const int answer = m_alerts.present(
-        {"Restore the default preferences?", message.toStdString(), {"Restore Defaults", "Cancel"}}, this);
-    if (answer != 0) return;
-    Preferences{m_defaults}.restoreDefaults();
-    syncBoxes();
+    m_alerts.present({"Restore the default preferences?", message.toStdString(), {"Restore Defaults", "Cancel"}}, this,
+                     [window = QPointer{this}](int answer) {
+                         if (!window || answer != 0) return;
+                         Preferences{window->m_defaults}.restoreDefaults();
+                         window->syncBoxes();
+                     });
 }
 
 void PreferencesWindow::checkEngine()

@@ -22,9 +22,9 @@ QtPlatform::~QtPlatform()
         delete timer;
 }
 
-int QtPlatform::showAlert(const Alert& alert)
+void QtPlatform::showAlert(const Alert& alert, std::function<void(int)> answered)
 {
-    return m_alerts.present(alert, m_window);
+    m_alerts.present(alert, m_window, std::move(answered));
 }
 
 void QtPlatform::postToMain(std::function<void()> fn)

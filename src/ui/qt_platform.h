@@ -23,7 +23,7 @@ class QtPlatform final : public QObject, public Platform {
     QtPlatform(AlertPresenter& alerts, DesktopNotifier& notifier, QObject* parent = nullptr);
     ~QtPlatform() override;
 
-    int showAlert(const Alert& alert) override;
+    void showAlert(const Alert& alert, std::function<void(int)> answered = {}) override;
     void postToMain(std::function<void()> fn) override;
     int startTimer(double seconds, bool repeating, std::function<void()> fn) override;
     void stopTimer(int timerId) override;

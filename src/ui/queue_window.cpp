@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTimer>
@@ -26,18 +27,13 @@ QString qs(const std::string& text)
     return QString::fromStdString(text);
 }
 
-bool onCluster(const Job& job)
-{
-    return job.request.cluster.slurm && !job.request.dryRun;
-}
-
 QString jobState(const Job& job, bool live)
 {
     switch (job.status) {
     case JobStatus::Waiting:
         return QueueWindow::tr("waiting");
     case JobStatus::Running:
-        if (onCluster(job)) return QueueWindow::tr("running on the cluster");
+        if (job.runsOnCluster()) return QueueWindow::tr("running on the cluster");
         // In the journal only: another Ondrel runs it, or it was left to the cluster.
         return live ? QueueWindow::tr("running") : QueueWindow::tr("running in another Ondrel");
     case JobStatus::Converted:
@@ -58,7 +54,7 @@ QString fileState(const Job& job, const PlannedFile& file)
     case FileState::Pending:
         return QueueWindow::tr("waiting");
     case FileState::Running:
-        return onCluster(job) ? QueueWindow::tr("running on the cluster") : QueueWindow::tr("running");
+        return job.runsOnCluster() ? QueueWindow::tr("running on the cluster") : QueueWindow::tr("running");
     case FileState::Converted:
         return QueueWindow::tr("converted");
     case FileState::Failed:
@@ -98,6 +94,42 @@ QString engineWords(const PlannedFile& file)
     for (const auto& line : file.engineErrors)
         lines << fileNameText(line);
     return lines.join('\n');
+}
+
+bool shownInQueue(const Job& job)
+{
+    return job.kind == JobKind::Conversion && !job.request.dryRun;
+}
+
+std::size_t fileCount(const Job& job)
+{
+    return std::max(job.files.size(), job.request.items.size());
+}
+
+// A job's row shows its state and its number of files; a job in the
+// journal is not changed by anyone else while this window shows it.
+QString stampOf(const Job& job, bool live)
+{
+    return QStringLiteral("%1 %2 %3 %4 %5")
+        .arg(static_cast<int>(job.status))
+        .arg(job.changedAt)
+        .arg(fileCount(job))
+        .arg(job.planned)
+        .arg(live);
+}
+
+// The list's row of a job's file that has not started yet; none for one
+// that has, or that is no row's.
+std::optional<int> waitingRow(const Job& job, std::size_t index)
+{
+    if (index < job.files.size()) {
+        const PlannedFile& file = job.files[index];
+        if (file.state != FileState::Pending || file.joinedFile || file.item.row < 0) return std::nullopt;
+        return file.item.row;
+    }
+    if (index >= job.request.items.size() || job.request.items[index].passOver || job.request.items[index].row < 0)
+        return std::nullopt;
+    return job.request.items[index].row;
 }
 
 bool retryable(const Job& job, const PlannedFile& file)
@@ -159,17 +191,40 @@ QueueWindow::QueueWindow(OndrelAppDelegate& delegate, std::function<void(const Q
     add("showOutput", tr("Show Output"), &QueueWindow::showOutput);
     add("resumeJob", tr("Resume Job"), &QueueWindow::resumeJob);
     add("forgetJob", tr("Forget Job"), &QueueWindow::forgetJob);
+    // Another Format or Quality for waiting files, as the main window's menus
+    // give the rows selected there.
+    auto* convertAs = buttons->addButton(tr("Convert As"), QDialogButtonBox::ActionRole);
+    convertAs->setObjectName("convertAs");
+    convertAs->setAutoDefault(false);
+    m_choices = new QMenu(convertAs);
+    m_choices->setToolTipsVisible(true);
+    convertAs->setMenu(m_choices);
+    connect(m_choices, &QMenu::aboutToShow, this, [this] {
+        m_choices->clear();
+        if (m_fillChoices) m_fillChoices(*m_choices, waitingRows());
+    });
     column->addWidget(buttons);
 
+    m_tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] {
         updateButtons();
         followSelection();
     });
-    m_timer = new QTimer(this);
-    m_timer->setInterval(1000);
-    connect(m_timer, &QTimer::timeout, this, &QueueWindow::refresh);
+    connect(m_tree, &QTreeWidget::itemSelectionChanged, this, &QueueWindow::updateButtons);
+    // Events come a file at a time; many of them change the rows once.
+    m_pending = new QTimer(this);
+    m_pending->setSingleShot(true);
+    m_pending->setInterval(100);
+    connect(m_pending, &QTimer::timeout, this, [this] { applyChanges(); });
+    m_delegate.setQueueObserver(
+        [this](const std::string& jobId, std::optional<std::size_t> file) { queueChanged(jobId, file); });
     resize(720, 520);
     CloseKeys::install(*this, [this] { close(); });
+}
+
+QueueWindow::~QueueWindow()
+{
+    m_delegate.setQueueObserver({});
 }
 
 QPushButton& QueueWindow::button(const QString& objectName) const
@@ -188,7 +243,6 @@ void QueueWindow::showWindow()
 void QueueWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    m_timer->start();
     // Another Ondrel may have added to the journal since it was read.
     m_delegate.journalJobs(true);
     refresh();
@@ -196,20 +250,15 @@ void QueueWindow::showEvent(QShowEvent* event)
 
 void QueueWindow::hideEvent(QHideEvent* event)
 {
-    m_timer->stop();
     m_log->clearFile();
     QWidget::hideEvent(event);
 }
 
 QTreeWidgetItem* QueueWindow::itemOf(const QString& jobId, int file) const
 {
-    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* job = m_tree->topLevelItem(i);
-        if (job->data(0, kJobRole).toString() != jobId) continue;
-        if (file < 0) return job;
-        return file < job->childCount() ? job->child(file) : nullptr;
-    }
-    return nullptr;
+    QTreeWidgetItem* job = m_jobItems.value(jobId);
+    if (!job || file < 0) return job;
+    return file < job->childCount() ? job->child(file) : nullptr;
 }
 
 void QueueWindow::select(const QString& jobId, int file)
@@ -217,93 +266,181 @@ void QueueWindow::select(const QString& jobId, int file)
     if (QTreeWidgetItem* item = itemOf(jobId, file)) m_tree->setCurrentItem(item);
 }
 
+void QueueWindow::queueChanged(const std::string& jobId, std::optional<std::size_t> file)
+{
+    // A closed window reads everything again when it opens.
+    if (!isVisible()) return;
+    if (jobId.empty())
+        m_jobsChanged = true;
+    else if (file)
+        m_changedFiles[jobId].insert(*file);
+    else
+        m_changedJobs.insert(jobId);
+    if (!m_pending->isActive()) m_pending->start();
+}
+
 void QueueWindow::refresh()
 {
-    std::set<std::string> shown;
-    int order = 0;
-    int running = 0, waiting = 0, interrupted = 0;
-    const auto count = [&](const Job& job) {
-        running += job.status == JobStatus::Running ? 1 : 0;
-        waiting += job.status == JobStatus::Waiting ? 1 : 0;
-        interrupted += job.status == JobStatus::Interrupted ? 1 : 0;
-    };
-    for (const Job* job : m_delegate.liveJobs()) {
-        if (job->kind != JobKind::Conversion || job->request.dryRun) continue;
-        shown.insert(job->id);
-        fillJob(*job, true, order++);
-        count(*job);
+    applyChanges(true);
+}
+
+void QueueWindow::applyChanges(bool all)
+{
+    m_pending->stop();
+    const QTreeWidgetItem* current = m_tree->currentItem();
+    const QString currentJob = current ? current->data(0, kJobRole).toString() : QString{};
+    bool currentChanged = all || m_jobsChanged;
+    if (all || m_jobsChanged) showJobs(all);
+    for (const std::string& id : m_changedJobs) {
+        const Job* job = m_delegate.queue().find(id);
+        if (!job || !shownInQueue(*job) || !m_jobItems.contains(qs(id))) continue;
+        fillJob(*job, true);
+        currentChanged = currentChanged || currentJob == qs(id);
     }
-    // The journal's jobs, newest first, after the queue's own.
+    for (const auto& [id, files] : m_changedFiles) {
+        const Job* job = m_delegate.queue().find(id);
+        QTreeWidgetItem* item = m_jobItems.value(qs(id));
+        if (!job || !item || !shownInQueue(*job) || m_changedJobs.contains(id)) continue;
+        currentChanged = currentChanged || currentJob == qs(id);
+        // A file more than the list had (a join's joined file) adds a row.
+        if (static_cast<std::size_t>(item->childCount()) != fileCount(*job)) {
+            fillJob(*job, true);
+            continue;
+        }
+        fillJobRow(*item, *job, true);
+        for (const std::size_t index : files)
+            if (index < fileCount(*job)) fillFileRow(*item->child(static_cast<int>(index)), *job, index);
+    }
+    m_jobsChanged = false;
+    m_changedJobs.clear();
+    m_changedFiles.clear();
+    updateButtons();
+    if (currentChanged) followSelection();
+}
+
+void QueueWindow::showJobs(bool all)
+{
+    // The queue's jobs in the order added, then the journal's, newest first.
+    std::vector<std::pair<const Job*, bool>> shown;
+    for (const Job* job : m_delegate.liveJobs())
+        if (shownInQueue(*job)) shown.emplace_back(job, true);
+    std::set<std::string> ids;
+    for (const auto& entry : shown)
+        ids.insert(entry.first->id);
     const std::vector<Job>& past = m_delegate.journalJobs();
-    for (auto it = past.rbegin(); it != past.rend(); ++it) {
-        if (!shown.insert(it->id).second) continue;
-        fillJob(*it, false, order++);
-        count(*it);
+    for (auto it = past.rbegin(); it != past.rend(); ++it)
+        if (ids.insert(it->id).second) shown.emplace_back(&*it, false);
+
+    for (int i = m_tree->topLevelItemCount(); i-- > 0;) {
+        const QString id = m_tree->topLevelItem(i)->data(0, kJobRole).toString();
+        if (ids.contains(id.toStdString())) continue;
+        m_jobItems.remove(id);
+        delete m_tree->takeTopLevelItem(i);
     }
-    for (int i = m_tree->topLevelItemCount(); i-- > 0;)
-        if (!shown.contains(m_tree->topLevelItem(i)->data(0, kJobRole).toString().toStdString()))
-            delete m_tree->takeTopLevelItem(i);
+    const QList<QTreeWidgetItem*> selection = m_tree->selectedItems();
+    QTreeWidgetItem* const current = m_tree->currentItem();
+    bool moved = false;
+    int running = 0, waiting = 0, interrupted = 0;
+    for (std::size_t order = 0; order < shown.size(); ++order) {
+        const auto [job, live] = shown[order];
+        running += job->status == JobStatus::Running ? 1 : 0;
+        waiting += job->status == JobStatus::Waiting ? 1 : 0;
+        interrupted += job->status == JobStatus::Interrupted ? 1 : 0;
+        const QString id = qs(job->id);
+        QTreeWidgetItem* item = m_jobItems.value(id);
+        const int place = static_cast<int>(order);
+        if (!item) {
+            item = new QTreeWidgetItem;
+            item->setData(0, kJobRole, id);
+            item->setData(0, kFileRole, -1);
+            m_tree->insertTopLevelItem(place, item);
+            m_jobItems.insert(id, item);
+            // A job that needs the user is open; finished ones are one line.
+            item->setExpanded(!isFinished(job->status) || job->status == JobStatus::Interrupted);
+        } else if (m_tree->indexOfTopLevelItem(item) != place) {
+            const bool expanded = item->isExpanded();
+            m_tree->takeTopLevelItem(m_tree->indexOfTopLevelItem(item));
+            m_tree->insertTopLevelItem(place, item);
+            item->setExpanded(expanded);
+            moved = true;
+        }
+        if (all || item->data(0, kStampRole).toString() != stampOf(*job, live)) fillJob(*job, live);
+    }
+    // A row taken out and put back in its new place is no longer selected.
+    if (moved) {
+        if (current) m_tree->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
+        for (QTreeWidgetItem* item : selection)
+            item->setSelected(true);
+    }
 
     QStringList parts;
     if (running > 0) parts << tr("%n running", nullptr, running);
     if (waiting > 0) parts << tr("%n waiting", nullptr, waiting);
     if (interrupted > 0) parts << tr("%n interrupted", nullptr, interrupted);
-    const QString jobs = order == 0 ? tr("The queue is empty.") : order == 1 ? tr("1 job") : tr("%1 jobs").arg(order);
+    const int count = static_cast<int>(shown.size());
+    const QString jobs = count == 0 ? tr("The queue is empty.") : count == 1 ? tr("1 job") : tr("%1 jobs").arg(count);
     m_summary->setText(parts.isEmpty() ? jobs : jobs + QStringLiteral(" \u2014 ") + parts.join(QStringLiteral(", ")));
-    updateButtons();
-    followSelection();
 }
 
-void QueueWindow::fillJob(const Job& job, bool live, int order)
+void QueueWindow::fillJob(const Job& job, bool live)
 {
-    const QString id = qs(job.id);
-    QTreeWidgetItem* item = itemOf(id);
-    if (!item) {
-        item = new QTreeWidgetItem;
-        item->setData(0, kJobRole, id);
-        item->setData(0, kFileRole, -1);
-        m_tree->insertTopLevelItem(order, item);
-        // A job that needs the user is open; finished ones are one line.
-        item->setExpanded(!isFinished(job.status) || job.status == JobStatus::Interrupted);
-    } else if (m_tree->indexOfTopLevelItem(item) != order) {
-        const bool expanded = item->isExpanded();
-        const bool current =
-            m_tree->currentItem() && (m_tree->currentItem() == item || m_tree->currentItem()->parent() == item);
-        QTreeWidgetItem* currentItem = m_tree->currentItem();
-        m_tree->takeTopLevelItem(m_tree->indexOfTopLevelItem(item));
-        m_tree->insertTopLevelItem(order, item);
-        item->setExpanded(expanded);
-        if (current) m_tree->setCurrentItem(currentItem);
-    }
-    const std::size_t files = std::max(job.files.size(), job.request.items.size());
-    const QString count = files == 1 ? tr("1 file") : tr("%1 files").arg(files);
-    const QString name = qs(job.createdAt) + QStringLiteral(" \u2014 ") + count;
-    setTexts(*item, {name, qs(job.request.settings.format), qs(job.request.settings.quality), destinationOf(job),
-                     jobState(job, live)});
-
+    QTreeWidgetItem& item = *m_jobItems.value(qs(job.id));
+    fillJobRow(item, job, live);
+    const std::size_t files = fileCount(job);
     for (std::size_t i = 0; i < files; ++i) {
-        QTreeWidgetItem* child = static_cast<int>(i) < item->childCount() ? item->child(static_cast<int>(i)) : nullptr;
-        if (!child) {
-            child = new QTreeWidgetItem(item);
-            child->setData(0, kJobRole, id);
+        if (static_cast<int>(i) >= item.childCount()) {
+            auto* child = new QTreeWidgetItem(&item);
+            child->setData(0, kJobRole, qs(job.id));
             child->setData(0, kFileRole, static_cast<int>(i));
         }
-        if (i < job.files.size()) {
-            const PlannedFile& file = job.files[i];
-            const QString source = file.joinedFile ? tr("Joined file") : lastName(file.item.path);
-            setTexts(*child, {source, {}, {}, fileNameText(file.output), fileState(job, file)});
-            const QString words = engineWords(file);
-            const QString tip = words.isEmpty() ? fileNameText(file.item.path) : words;
-            if (child->toolTip(kNameColumn) != Qt::convertFromPlainText(tip))
-                for (int c = 0; c <= kStateColumn; ++c)
-                    child->setToolTip(c, Qt::convertFromPlainText(tip));
-        } else {
-            // Not planned yet: no output name is chosen.
-            setTexts(*child, {lastName(job.request.items[i].path), {}, {}, {}, tr("waiting")});
-        }
+        fillFileRow(*item.child(static_cast<int>(i)), job, i);
     }
-    while (item->childCount() > static_cast<int>(files))
-        delete item->takeChild(item->childCount() - 1);
+    while (item.childCount() > static_cast<int>(files))
+        delete item.takeChild(item.childCount() - 1);
+}
+
+void QueueWindow::fillJobRow(QTreeWidgetItem& item, const Job& job, bool live)
+{
+    const std::size_t files = fileCount(job);
+    const QString count = files == 1 ? tr("1 file") : tr("%1 files").arg(files);
+    const QString name = qs(job.createdAt) + QStringLiteral(" \u2014 ") + count;
+    setTexts(item, {name, qs(job.request.settings.format), qs(job.request.settings.quality), destinationOf(job),
+                    jobState(job, live)});
+    item.setData(0, kStampRole, stampOf(job, live));
+}
+
+void QueueWindow::fillFileRow(QTreeWidgetItem& item, const Job& job, std::size_t index)
+{
+    if (index >= job.files.size()) {
+        // Not planned yet: no output name is chosen.
+        setTexts(item, {lastName(job.request.items[index].path), {}, {}, {}, tr("waiting")});
+        return;
+    }
+    const PlannedFile& file = job.files[index];
+    const QString source = file.joinedFile ? tr("Joined file") : lastName(file.item.path);
+    setTexts(item, {source, {}, {}, fileNameText(file.output), fileState(job, file)});
+    const QString words = engineWords(file);
+    const QString tip = Qt::convertFromPlainText(words.isEmpty() ? fileNameText(file.item.path) : words);
+    if (item.toolTip(kNameColumn) != tip)
+        for (int c = 0; c <= kStateColumn; ++c)
+            item.setToolTip(c, tip);
+}
+
+std::vector<int> QueueWindow::waitingRows() const
+{
+    std::set<int> rows;
+    for (const QTreeWidgetItem* item : m_tree->selectedItems()) {
+        const Job* job = m_delegate.queue().find(item->data(0, kJobRole).toString().toStdString());
+        if (!job || !shownInQueue(*job)) continue;
+        const int file = item->data(0, kFileRole).toInt();
+        if (file >= 0) {
+            if (const auto row = waitingRow(*job, static_cast<std::size_t>(file))) rows.insert(*row);
+            continue;
+        }
+        for (std::size_t i = 0; i < fileCount(*job); ++i)
+            if (const auto row = waitingRow(*job, i)) rows.insert(*row);
+    }
+    return {rows.begin(), rows.end()};
 }
 
 QueueWindow::Selected QueueWindow::selected() const
@@ -328,7 +465,7 @@ void QueueWindow::updateButtons()
 {
     const Selected chosen = selected();
     const PlannedFile* file = chosen.planned();
-    const bool local = chosen.job && !onCluster(*chosen.job);
+    const bool local = chosen.job && !chosen.job->runsOnCluster();
     const bool liveLocal = chosen.live && local && file;
     button("stopFile")
         .setEnabled(liveLocal && (file->state == FileState::Running || file->state == FileState::Pending));
@@ -340,6 +477,18 @@ void QueueWindow::updateButtons()
     const bool past = job && !chosen.live && isFinished(job->status);
     button("resumeJob").setEnabled(past && job->resumable() && job->status != JobStatus::Converted);
     button("forgetJob").setEnabled(past);
+    // Offered while a file chosen, or a job chosen, has files not started;
+    // which of them wait is asked when the menu opens.
+    bool someWait = false;
+    if (m_delegate.canAddDuringRun())
+        for (const QTreeWidgetItem* item : m_tree->selectedItems()) {
+            const Job* live = m_delegate.queue().find(item->data(0, kJobRole).toString().toStdString());
+            const int index = item->data(0, kFileRole).toInt();
+            someWait = live && shownInQueue(*live) &&
+                       (index < 0 ? !isFinished(live->status) : waitingRow(*live, static_cast<std::size_t>(index)));
+            if (someWait) break;
+        }
+    button("convertAs").setEnabled(someWait);
 }
 
 void QueueWindow::followSelection()
@@ -368,7 +517,7 @@ void QueueWindow::stopFile()
     // The id is copied: the job may end, and go, while its file stops.
     if (chosen.live && chosen.file >= 0)
         m_delegate.stopFile(std::string{chosen.job->id}, static_cast<std::size_t>(chosen.file));
-    refresh();
+    applyChanges();
 }
 
 void QueueWindow::removeFile()
@@ -376,7 +525,7 @@ void QueueWindow::removeFile()
     const Selected chosen = selected();
     if (chosen.live && chosen.file >= 0)
         m_delegate.removeWaitingFile(std::string{chosen.job->id}, static_cast<std::size_t>(chosen.file));
-    refresh();
+    applyChanges();
 }
 
 void QueueWindow::retryFile()
@@ -385,7 +534,7 @@ void QueueWindow::retryFile()
     if (!chosen.planned()) return;
     const Job job = *chosen.job; // the queue may change under a pointer while the retry starts
     m_delegate.retryFile(job, static_cast<std::size_t>(chosen.file));
-    refresh();
+    applyChanges();
 }
 
 void QueueWindow::showOutput()
@@ -404,14 +553,14 @@ void QueueWindow::resumeJob()
         return;
     }
     m_delegate.resumeJob(std::move(*job));
-    refresh();
+    applyChanges();
 }
 
 void QueueWindow::forgetJob()
 {
     const Selected chosen = selected();
     if (chosen.job && !chosen.live) m_delegate.forgetJob(chosen.job->id);
-    refresh();
+    applyChanges();
 }
 
 } // namespace ondrel::ui

@@ -156,9 +156,16 @@ void SegmentedControl::openMenu(int segment)
     m_pressed = segment;
     m_focused = segment;
     update();
-    menu->exec(mapToGlobal(segmentRect(segment).bottomLeft() + QPoint{0, 2}));
-    m_pressed = -1;
-    update();
+    // Opened on the main loop rather than a loop of its own, so that nothing
+    // the menu stays open for runs underneath this press.
+    connect(
+        menu, &QMenu::aboutToHide, this,
+        [this] {
+            m_pressed = -1;
+            update();
+        },
+        Qt::SingleShotConnection);
+    menu->popup(mapToGlobal(segmentRect(segment).bottomLeft() + QPoint{0, 2}));
 }
 
 void SegmentedControl::mousePressEvent(QMouseEvent* event)

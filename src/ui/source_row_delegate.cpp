@@ -37,9 +37,13 @@ void SourceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
     const QRect cell = option.rect.adjusted(kSideInset, 0, -kSideInset, 0);
     const auto pixmap = index.data(SourceTableModel::IconRole).value<QPixmap>();
-    const QSize iconSize = pixmap.isNull() ? QSize{32, 32} : pixmap.deviceIndependentSize().toSize();
+    const QSize iconSize = pixmap.isNull() ? QSize{kIconSlot, kIconSlot} : pixmap.deviceIndependentSize().toSize();
+    // A thumbnail keeps its picture's shape, so an upright clip's is narrower
+    // than the slot: it is centred there and the names stay in one column.
+    const int slotWidth = std::max(kIconSlot, iconSize.width());
     if (!pixmap.isNull())
-        painter->drawPixmap(QPointF{cell.x() + 5.0, cell.y() + 0.5 + cell.height() / 2.0 - iconSize.height() / 2.0},
+        painter->drawPixmap(QPointF{cell.x() + 5.0 + (slotWidth - iconSize.width()) / 2,
+                                    cell.y() + 0.5 + cell.height() / 2.0 - iconSize.height() / 2.0},
                             pixmap);
 
     const QString path = index.data(SourceTableModel::PathRole).toString();
@@ -53,7 +57,7 @@ void SourceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QFontMetrics pathMetrics{pathFont};
 
     const QRect circle = circleRect(option.rect);
-    const int textLeft = cell.x() + iconSize.width() + 17;
+    const int textLeft = cell.x() + slotWidth + 17;
     const int textWidth = std::max(0, circle.left() - 8 - textLeft);
     const int middle = cell.y() + cell.height() / 2 + 1;
     painter->setFont(nameFont);

@@ -13,6 +13,8 @@ class SourceRowDelegate final : public QStyledItemDelegate {
 
     static constexpr int kRowHeight = 44;
     static constexpr int kCircleSize = 20;
+    // Icons and thumbnails are at most this wide and high.
+    static constexpr int kIconSlot = 32;
     // The icon, a few letters and the circle. The list makes every row as wide
     // as itself, so rows narrow with the window instead of scrolling sideways.
     static constexpr int kMinimumRowWidth = 160;

@@ -15,10 +15,10 @@ using test::TempHome;
 // The terminal's loop, with alerts recorded and answered "Skip".
 class SkippingPlatform final : public Platform {
   public:
-    int showAlert(const Alert& alert) override
+    void showAlert(const Alert& alert, std::function<void(int)> answered) override
     {
         titles.push_back(alert.title);
-        return 1;
+        if (answered) answered(1);
     }
     void postToMain(std::function<void()> fn) override { loop.postToMain(std::move(fn)); }
     int startTimer(double seconds, bool repeating, std::function<void()> fn) override

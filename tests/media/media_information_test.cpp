@@ -187,6 +187,8 @@ TEST(MediaInformationCliTest, RotatedClipWithSubtitles)
     ASSERT_EQ(subtitled.status, 0) << subtitled.err;
     // A stream without a language is named by its format alone.
     EXPECT_NE(subtitled.out.find("Subtitles\n  Streams:      UTF-8\n"), std::string::npos) << subtitled.out;
+    // An upright picture has no Rotation line, not an empty one.
+    EXPECT_EQ(subtitled.out.find("Rotation:"), std::string::npos) << subtitled.out;
 }
 
 TEST(MediaInformationCliTest, UnreadableFileSaysSo)

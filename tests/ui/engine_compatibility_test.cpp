@@ -20,7 +20,6 @@
 #include <QStandardItemModel>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 #include <filesystem>
 
 using namespace ondrel;
@@ -175,16 +174,12 @@ void EngineCompatibilityTest::damagedFileShowsEngineWords()
 
 void EngineCompatibilityTest::alertDetailsReachTheMessageBox()
 {
-    QString detailsShown;
-    QTimer::singleShot(0, [&detailsShown] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        detailsShown = box->detailedText();
-        box->buttons().front()->click();
-    });
     ui::MessageBoxPresenter presenter;
     presenter.present({"There were some errors...", "message", {"OK"}, "broken.avi:\n  Invalid data\n"}, nullptr);
-    QCOMPARE(detailsShown, QString("broken.avi:\n  Invalid data\n"));
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QVERIFY(box);
+    QCOMPARE(box->detailedText(), QString("broken.avi:\n  Invalid data\n"));
+    box->buttons().front()->click();
 }
 
 void EngineCompatibilityTest::checkEngineFillsTableRowByRow()

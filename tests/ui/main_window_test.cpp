@@ -438,7 +438,7 @@ void MainWindowTest::convertFillsEveryCircleAndNotifies()
     QVERIFY(f.window().statusLabel().text() != QString("All files finished!"));
     QVERIFY(!f.window().showInFolderButton().isVisible());
     // Idle, quitting asks nothing.
-    QVERIFY(f.window().requestQuit());
+    QVERIFY(quitAgreed(f.window()));
     QVERIFY(f.alerts.shown.empty());
 }
 
@@ -545,7 +545,7 @@ void MainWindowTest::quitDuringConversionAsksFirst()
     // Ctrl+Return a second time does not stop the run: Stop has its own key.
     QCOMPARE(f.window().action("convert")->shortcut(), QKeySequence{"Ctrl+."});
     f.alerts.answerNext("Keep Converting");
-    QVERIFY(!f.window().requestQuit());
+    QVERIFY(!quitAgreed(f.window()));
     const Alert* asked = f.alerts.last();
     QVERIFY(asked);
     QCOMPARE(asked->title, std::string{"Conversion in Progress!"});
@@ -554,7 +554,7 @@ void MainWindowTest::quitDuringConversionAsksFirst()
     QCOMPARE(f.alerts.dismissButtons.back(), 0); // Escape keeps converting too
     QVERIFY(f.window().controller().pleaseWait()); // still converting
     f.alerts.answerNext("Quit");
-    QVERIFY(f.window().requestQuit());
+    QVERIFY(quitAgreed(f.window()));
     QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().isRunning(), 30000);
     // As the prompt said: offered again at the next start.
     WindowFixture next{f.home()};
@@ -839,14 +839,13 @@ void MainWindowTest::droppedEngineIsInstalledNotListed()
 QStringList labelsShownFor(const Alert& alert, QWidget* parent)
 {
     QStringList shown;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        for (const QLabel* label : box->findChildren<QLabel*>())
-            shown << shownCharacters(label->text(), label->textFormat());
-        box->buttons().front()->click();
-    });
-    ui::MessageBoxPresenter{}.present(alert, parent);
+    ui::MessageBoxPresenter presenter;
+    presenter.present(alert, parent);
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return shown;
+    for (const QLabel* label : box->findChildren<QLabel*>())
+        shown << shownCharacters(label->text(), label->textFormat());
+    box->buttons().front()->click();
     return shown;
 }
 
@@ -994,6 +993,14 @@ void MainWindowTest::toolbarIsRemembered()
         shown << item->objectName();
     QCOMPARE(shown, ui::MainWindow::toolbarItemIds());
     QCOMPARE(f.window().action("preview")->data().toInt(), ui::MainWindow::kPreviewTag);
+    // The menu of items is up once the right-click has returned; a choice there applies and is kept.
+    emit f.window().toolbar().customContextMenuRequested({10, 10});
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    triggerMenuItem(*menu, f.window().action("preview")->text());
+    menu->close();
+    QVERIFY(!f.window().toolbar().actions().contains(f.window().action("preview")));
+    QVERIFY(!QString::fromStdString(f.defaults.string("ToolbarItems")).split(',').contains("preview"));
     f.defaults.setString("ToolbarItems", "convert,addFiles");
     f.window().willTerminate();
     ui::MainWindow again{{*f.platform, f.defaults, f.alerts, f.chooser, f.notifier}};
@@ -1189,6 +1196,7 @@ void MainWindowTest::dismissingTheFirstInstallationPromptInstallsNothing()
     window.show();
     QStringList buttons;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool answered = false;
     const AlertAnswerer answer{[&](QMessageBox& box) {
         for (QAbstractButton* button : box.buttons())
             buttons << button->text();
@@ -1197,8 +1205,11 @@ void MainWindowTest::dismissingTheFirstInstallationPromptInstallsNothing()
             QTest::keyClick(&box, Qt::Key_Escape);
         else
             box.close();
+        answered = true;
     }};
     window.finishLaunching();
+    QTRY_VERIFY_WITH_TIMEOUT(answered, 30000);
+    QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(buttons.contains("Install /usr/bin/ffmpeg"));
     QVERIFY(buttons.contains("Continue"));
     QVERIFY(buttons.contains("Not Now"));

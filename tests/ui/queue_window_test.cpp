@@ -1,6 +1,7 @@
 // The Queue window with the real engine: files added while a run goes on, with
-// the run's Format or one chosen for them, waiting rows given another, a
-// file stopped alone, the activity log following a running file, a failed
+// the run's Format or one chosen for them, waiting rows given another Format
+// or option in the list or in the Queue window (which keeps its place as the
+// queue changes), a file stopped alone, the activity log following a running file, a failed
 // file retried, an interrupted job resumed and finished jobs forgotten; and
 // several rows of the list selected and removed at once.
 #include "ui_test_support.h"
@@ -8,18 +9,22 @@
 #include "core/job_journal.h"
 #include "ui/activity_log.h"
 #include "ui/advanced_panel.h"
+#include "ui/check_box.h"
 #include "ui/drop_zone_view.h"
 #include "ui/queue_window.h"
 #include "ui/source_table_model.h"
 #include "ui/source_table_view.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <filesystem>
 #include <sys/stat.h>
 
 using namespace ondrel;
@@ -73,6 +78,15 @@ std::string jobChoiceOf(WindowFixture& f, int row)
     return {};
 }
 
+// The Audio Bit Rate of the live job that has this row's file still to convert.
+std::string audioBitRateOf(WindowFixture& f, int row)
+{
+    for (const Job* job : f.window().controller().liveJobs())
+        for (const PlannedFile& file : job->files)
+            if (file.item.row == row && file.state == FileState::Pending) return job->request.settings.audioBitRate;
+    return {};
+}
+
 void selectRows(WindowFixture& f, std::initializer_list<int> rows)
 {
     QItemSelectionModel& selection = *f.window().tableView().selectionModel();
@@ -90,6 +104,7 @@ class QueueWindowTest : public QObject {
     void filesAddedDuringARunJoinItsQueue();
     void filesAddedDuringARunTakeTheFormatChosenForThem();
     void waitingRowsAreGivenAnotherFormat();
+    void waitingFilesTakeOptionsAndChoicesFromEitherWindow();
     void failedFileIsRetriedAndItsJobForgotten();
     void interruptedJobIsShownAndResumed();
     void severalRowsAreSelectedAndRemovedAtOnce();
@@ -252,6 +267,91 @@ void QueueWindowTest::waitingRowsAreGivenAnotherFormat()
     // The row that left its job is not reported as stopped or failed.
     QVERIFY(!f.alerts.find("There were some errors..."));
     QVERIFY(!f.window().sourceModel().index(2).data(ui::SourceTableModel::FailedRole).toBool());
+}
+
+void QueueWindowTest::waitingFilesTakeOptionsAndChoicesFromEitherWindow()
+{
+    WindowFixture f;
+    f.launch();
+    startSlowConversion(f, f.clip("long.mov", kSlow));
+    QTRY_VERIFY_WITH_TIMEOUT(sizeOf(f.home().videos() + "/.long.part.mkv") > 0, 60000);
+    f.window().pauseToolbar();
+    // Enough waiting files for the Queue window to scroll.
+    constexpr int kAdded = 40;
+    const std::string one = f.clip("one.mov", {.seconds = 1});
+    const std::string folder = f.home().dir("added");
+    std::vector<std::string> added;
+    for (int i = 0; i < kAdded; ++i) {
+        added.push_back(folder + "/c" + std::to_string(100 + i) + ".mov");
+        std::filesystem::create_hard_link(one, added.back());
+    }
+    f.window().dropFiles(qpaths(added));
+    QTRY_COMPARE_WITH_TIMEOUT(jobChoiceOf(f, kAdded), std::string{"Matroska High"}, 60000);
+
+    // The window follows the queue: a file passed over changes its row, and
+    // the row looked at and the scroll position stay.
+    QueueWindow& queue = f.window().queueWindow();
+    queue.showWindow();
+    const QString addedJob = jobIdAt(queue, 1);
+    QCOMPARE(queue.itemOf(addedJob)->childCount(), kAdded);
+    QTreeWidgetItem* last = queue.itemOf(addedJob, kAdded - 1);
+    queue.tree().scrollToItem(last);
+    queue.select(addedJob, kAdded - 1);
+    const int scrolled = queue.tree().verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+    QVERIFY(f.window().controller().removeWaitingFile(addedJob.toStdString(), 0));
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(queue, addedJob, 0), QString("passed over"), 30000);
+    QCOMPARE(queue.tree().currentItem(), last);
+    QVERIFY(last->isSelected());
+    QCOMPARE(queue.tree().verticalScrollBar()->value(), scrolled);
+
+    // Convert As there: the files selected, not the running one, take the Format.
+    queue.select(jobIdAt(queue, 0), 0);
+    QVERIFY(!queue.button("convertAs").isEnabled());
+    queue.tree().clearSelection();
+    queue.itemOf(addedJob, 1)->setSelected(true);
+    queue.itemOf(addedJob, 2)->setSelected(true);
+    QVERIFY(queue.button("convertAs").isEnabled());
+    QCOMPARE(queue.waitingRows(), (std::vector<int>{2, 3}));
+    emit queue.choiceMenu().aboutToShow();
+    triggerMenuItem(queue.choiceMenu(), "MP3");
+    QVERIFY(f.alerts.shown.empty());
+    QTRY_VERIFY_WITH_TIMEOUT(jobChoiceOf(f, 2).starts_with("MP3 "), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(jobChoiceOf(f, 3).starts_with("MP3 "), 60000);
+    QCOMPARE(jobChoiceOf(f, 4), std::string{"Matroska High"});
+    QTRY_COMPARE_WITH_TIMEOUT(queue.tree().topLevelItemCount(), 3, 30000);
+    QCOMPARE(queue.tree().topLevelItem(2)->text(QueueWindow::kFormatColumn), QString("MP3"));
+    QCOMPARE(stateOf(queue, addedJob, 1), QString("passed over"));
+
+    // An Advanced option changed with a waiting row selected in the list is
+    // that row's from now on; the status line says so during the run, then
+    // gives the line back to the run.
+    selectRows(f, {5});
+    f.window().advancedToolbar();
+    QComboBox* bitRate = f.window().advancedPanel().popUp(Field::AudioBitRate);
+    QVERIFY(bitRate->isEnabled());
+    emit bitRate->activated(bitRate->findText("192 Kbps"));
+    const QString moved = "1 waiting file converts with the new options.";
+    QCOMPARE(f.window().statusLabel().text(), moved);
+    QVERIFY(f.window().statusLabel().isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(audioBitRateOf(f, 5), std::string{"192 Kbps"}, 60000);
+    QCOMPARE(audioBitRateOf(f, 6), std::string{"Auto"});
+    QTRY_VERIFY_WITH_TIMEOUT(f.window().statusLabel().text() != moved, 60000);
+
+    // Another Format resets the option: said during the run too.
+    triggerMenuItem(f.window().formatMenu(), "MPEG-4");
+    QVERIFY2(f.window().statusLabel().text().startsWith("MPEG-4 reset the Advanced options: "),
+             qPrintable(f.window().statusLabel().text()));
+    QTRY_VERIFY_WITH_TIMEOUT(jobChoiceOf(f, 5).starts_with("MPEG-4 "), 60000);
+    // Join Videos is for the next Convert: nothing moves.
+    const auto jobs = f.window().controller().liveJobs().size();
+    QVERIFY(f.window().advancedPanel().checkBox(Field::JoinVideos)->isEnabled());
+    f.window().advancedPanel().checkBox(Field::JoinVideos)->click();
+    QVERIFY(f.window().statusLabel().text().startsWith("Join Videos applies at the next Convert"));
+    QCOMPARE(f.window().controller().liveJobs().size(), jobs);
+
+    f.window().convertToolbar(); // Stop
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 60000);
 }
 
 void QueueWindowTest::failedFileIsRetriedAndItsJobForgotten()

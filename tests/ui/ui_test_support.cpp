@@ -91,17 +91,43 @@ QStringList qpaths(const std::vector<std::string>& paths)
     return list;
 }
 
-int ScriptedAlerts::present(const Alert& alert, QWidget*, int dismissButton)
+bool quitAgreed(ui::MainWindow& window)
+{
+    const auto agreed = std::make_shared<bool>(false);
+    window.requestQuit([agreed] { *agreed = true; });
+    return *agreed;
+}
+
+int ScriptedAlerts::indexOf(const Alert& alert, const std::string& button) const
+{
+    for (std::size_t i = 0; i < alert.buttons.size(); ++i)
+        if (alert.buttons[i] == button) return static_cast<int>(i);
+    return 0;
+}
+
+void ScriptedAlerts::present(const Alert& alert, QWidget*, int dismissButton, Answered answered)
 {
     shown.push_back(alert);
     dismissButtons.push_back(dismissButton);
     if (onShow) onShow(alert);
-    if (m_answers.empty()) return 0;
-    const std::string answer = m_answers.front();
-    m_answers.pop_front();
-    for (std::size_t i = 0; i < alert.buttons.size(); ++i)
-        if (alert.buttons[i] == answer) return static_cast<int>(i);
-    return 0;
+    if (holdAnswers) {
+        m_held.emplace_back(alert, std::move(answered));
+        return;
+    }
+    int answer = 0;
+    if (!m_answers.empty()) {
+        answer = indexOf(alert, m_answers.front());
+        m_answers.pop_front();
+    }
+    if (answered) answered(answer);
+}
+
+void ScriptedAlerts::answerHeld(const std::string& button)
+{
+    if (m_held.empty()) QFAIL("no alert is up to answer");
+    auto [alert, answered] = std::move(m_held.front());
+    m_held.pop_front();
+    if (answered) answered(indexOf(alert, button));
 }
 
 const Alert* ScriptedAlerts::find(const std::string& title) const
@@ -120,25 +146,30 @@ QStringList ScriptedChooser::next(const ui::ChooserRequest& request)
     return answer;
 }
 
-QStringList ScriptedChooser::openFiles(const ui::ChooserRequest& request, QWidget*)
-{
-    return next(request);
-}
-
-QString ScriptedChooser::openFile(const ui::ChooserRequest& request, QWidget*)
+QString ScriptedChooser::nextFile(const ui::ChooserRequest& request)
 {
     const QStringList answer = next(request);
     return answer.isEmpty() ? QString{} : answer.front();
 }
 
-QString ScriptedChooser::chooseFolder(const ui::ChooserRequest& request, QWidget*)
+void ScriptedChooser::openFiles(const ui::ChooserRequest& request, QWidget*, ChosenFiles chosen)
 {
-    return openFile(request, nullptr);
+    chosen(next(request));
 }
 
-QString ScriptedChooser::saveFile(const ui::ChooserRequest& request, const QString&, QWidget*)
+void ScriptedChooser::openFile(const ui::ChooserRequest& request, QWidget*, ChosenFile chosen)
 {
-    return openFile(request, nullptr);
+    chosen(nextFile(request));
+}
+
+void ScriptedChooser::chooseFolder(const ui::ChooserRequest& request, QWidget*, ChosenFile chosen)
+{
+    chosen(nextFile(request));
+}
+
+void ScriptedChooser::saveFile(const ui::ChooserRequest& request, const QString&, QWidget*, ChosenFile chosen)
+{
+    chosen(nextFile(request));
 }
 
 void RecordingNotifier::notify(const QString& text, const QString& folder)

@@ -51,12 +51,21 @@ void triggerMenuItem(QMenu& menu, const QString& title);
 
 QStringList qpaths(const std::vector<std::string>& paths);
 
+// Whether the window agreed to quit, with its alerts answered by script.
+bool quitAgreed(ui::MainWindow& window);
+
+// Answers each alert as it is shown, unless told to hold them: then they
+// stay up, as for a person who answers later, until answerHeld.
 class ScriptedAlerts final : public ui::AlertPresenter {
   public:
     using ui::AlertPresenter::present;
-    int present(const Alert& alert, QWidget*, int dismissButton) override;
+    void present(const Alert& alert, QWidget*, int dismissButton, Answered answered) override;
     // The button the next alert gets (by its text); unscripted alerts get the first.
     void answerNext(const std::string& button) { m_answers.push_back(button); }
+    bool holdAnswers = false;
+    std::size_t heldCount() const { return m_held.size(); }
+    // Answers the oldest alert still up with that button (by its text).
+    void answerHeld(const std::string& button);
     std::vector<Alert> shown;
     std::vector<int> dismissButtons; // what Escape would have meant, per alert
     std::function<void(const Alert&)> onShow; // runs as each alert would be up
@@ -64,21 +73,24 @@ class ScriptedAlerts final : public ui::AlertPresenter {
     const Alert* find(const std::string& title) const;
 
   private:
+    int indexOf(const Alert& alert, const std::string& button) const;
     std::deque<std::string> m_answers;
+    std::deque<std::pair<Alert, Answered>> m_held;
 };
 
 class ScriptedChooser final : public ui::FileChooser {
   public:
-    QStringList openFiles(const ui::ChooserRequest& request, QWidget*) override;
-    QString openFile(const ui::ChooserRequest& request, QWidget*) override;
-    QString chooseFolder(const ui::ChooserRequest& request, QWidget*) override;
-    QString saveFile(const ui::ChooserRequest& request, const QString&, QWidget*) override;
+    void openFiles(const ui::ChooserRequest& request, QWidget*, ChosenFiles chosen) override;
+    void openFile(const ui::ChooserRequest& request, QWidget*, ChosenFile chosen) override;
+    void chooseFolder(const ui::ChooserRequest& request, QWidget*, ChosenFile chosen) override;
+    void saveFile(const ui::ChooserRequest& request, const QString&, QWidget*, ChosenFile chosen) override;
 
     std::deque<QStringList> answers; // each panel takes the next; empty means Cancel
     std::vector<ui::ChooserRequest> requests;
 
   private:
     QStringList next(const ui::ChooserRequest& request);
+    QString nextFile(const ui::ChooserRequest& request);
 };
 
 class RecordingNotifier final : public ui::DesktopNotifier {

@@ -151,6 +151,31 @@ class ViewsTest : public QObject {
         QCOMPARE(paintRow("/music/new\nline.wav"), paintRow("/music/new line.wav"));
     }
 
+    // A thumbnail narrower than the icons (an upright clip's) moves no name.
+    void rowNamesStayInOneColumnWhateverTheThumbnailsShape()
+    {
+        const auto paintRow = [](QSize thumbnail) {
+            QStandardItemModel model{1, 1};
+            model.setData(model.index(0, 0), QString{"/videos/clip.mp4"}, SourceTableModel::PathRole);
+            QPixmap icon{thumbnail};
+            icon.fill(Qt::red);
+            model.setData(model.index(0, 0), icon, SourceTableModel::IconRole);
+            SourceRowDelegate delegate;
+            QStyleOptionViewItem option;
+            option.rect = QRect{0, 0, 400, SourceRowDelegate::kRowHeight};
+            option.palette = QApplication::palette();
+            option.font = QApplication::font();
+            QImage image{option.rect.size(), QImage::Format_ARGB32};
+            image.fill(Qt::transparent);
+            QPainter painter{&image};
+            delegate.paint(&painter, option, model.index(0, 0));
+            return image;
+        };
+        const QRect text{8 + SourceRowDelegate::kIconSlot + 5, 0, 200, SourceRowDelegate::kRowHeight};
+        QCOMPARE(paintRow({18, 32}).copy(text), paintRow({32, 32}).copy(text));
+        QCOMPARE(paintRow({32, 18}).copy(text), paintRow({32, 32}).copy(text));
+    }
+
     // A row the list shows gets its icon before the rows waiting ahead of it,
     // and every file gets one, once.
     void iconsOfShownRowsComeFirst()

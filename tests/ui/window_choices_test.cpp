@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPixmap>
 #include <QLabel>
 #include <QTest>
@@ -122,6 +123,15 @@ void WindowChoicesTest::aNumberAFieldCannotTakeIsMarkedAndKept()
     triggerMenuItem(f.window().formatMenu(), "Matroska");
     QVERIFY(height->text().isEmpty());
     QVERIFY(!line->isVisible());
+
+    // Reset takes it away too when the field held nothing before, though no value changes.
+    height->setText("-640");
+    emit height->editingFinished();
+    QVERIFY(line->isVisible());
+    panel.resetButton()->click();
+    QVERIFY(height->text().isEmpty());
+    QVERIFY(!line->isVisible());
+    QVERIFY(panel.refusal().isEmpty());
 }
 
 void WindowChoicesTest::escapeOnTheInstallPromptOpensNothing()

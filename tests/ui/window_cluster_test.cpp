@@ -1,8 +1,9 @@
 // The window converting through a real one-node Slurm cluster, chosen in the
 // preferences: its rows and circles follow the cluster's tasks, a broken file
-// fails with the engine's words, Stop cancels every task, and a job an
-// earlier Ondrel left running there is followed at the next launch and shown
-// in the Queue window as running on the cluster.
+// fails with the engine's words, Stop cancels every task, a row there keeps
+// its choices when another is made, and a job an earlier Ondrel left running
+// there is followed at the next launch and shown in the Queue window as
+// running on the cluster.
 #include "ui_test_support.h"
 
 #include "core/job_journal.h"
@@ -73,6 +74,7 @@ class WindowClusterTest : public QObject {
   private slots:
     void rowsFollowTheClustersTasksAndABrokenFileFailsWithTheEnginesWords();
     void stopCancelsEveryTask();
+    void rowsOnTheClusterKeepTheirChoiceAndSaySo();
     void aJobLeftRunningOnTheClusterIsFollowedAtTheNextLaunch();
     void quittingLeavesTheJobRunningOnTheCluster();
     void aJoinIsOneJobThereAndQuittingLeavesItsChainRunning();
@@ -145,6 +147,29 @@ void WindowClusterTest::stopCancelsEveryTask()
     QVERIFY(filesIn(f.home().videos()).empty());
 }
 
+void WindowClusterTest::rowsOnTheClusterKeepTheirChoiceAndSaySo()
+{
+    SlurmCluster cluster;
+    NEED_CLUSTER(cluster);
+    WindowFixture f;
+    f.launch();
+    chooseCluster(f);
+    f.window().openFiles(qpaths({f.clip("a.mov", kLong)}));
+    triggerMenuItem(f.window().formatMenu(), "Matroska");
+    triggerMenuItem(f.window().qualityMenu(), "High");
+    f.window().convertToolbar();
+    QTRY_VERIFY_WITH_TIMEOUT(cluster.count({"RUNNING"}) >= 1, 120000);
+    // The cluster runs the job's files as one array: its row cannot leave it.
+    f.window().selectRow(0);
+    triggerMenuItem(f.window().formatMenu(), "MP3");
+    QCOMPARE(f.window().statusLabel().text(),
+             QString("1 file on the cluster keeps its choices: the cluster stops a job's files only all together."));
+    QCOMPARE(f.window().controller().liveJobs().size(), std::size_t{1});
+    QCOMPARE(f.window().controller().liveJobs().front()->request.settings.format, std::string{"Matroska"});
+    f.window().convertToolbar(); // Stop
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 60000);
+}
+
 void WindowClusterTest::aJobLeftRunningOnTheClusterIsFollowedAtTheNextLaunch()
 {
     SlurmCluster cluster;
@@ -179,7 +204,7 @@ void WindowClusterTest::quittingLeavesTheJobRunningOnTheCluster()
         f.window().convertToolbar();
         QTRY_VERIFY_WITH_TIMEOUT(cluster.count({"RUNNING"}) >= 1, 120000);
         f.alerts.answerNext("Quit");
-        QVERIFY(f.window().requestQuit());
+        QVERIFY(quitAgreed(f.window()));
     }
     QCOMPARE(cluster.count({"CANCELLED"}), 0);
     followedToTheEnd(home, 1, {"a.mkv"});
@@ -204,7 +229,7 @@ void WindowClusterTest::aJoinIsOneJobThereAndQuittingLeavesItsChainRunning()
         // The job joining the parts waits for them there.
         QVERIFY(cluster.count({"PENDING"}) >= 1);
         f.alerts.answerNext("Quit");
-        QVERIFY(f.window().requestQuit());
+        QVERIFY(quitAgreed(f.window()));
     }
     QCOMPARE(cluster.count({"CANCELLED"}), 0);
 

@@ -11,9 +11,12 @@
 #include "ui/segmented_control.h"
 #include "ui/source_table_model.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -52,6 +55,7 @@ class WindowJobsTest : public QObject {
     void stalledEngineIsShownOnItsRowUntilStopped();
     void endedFromOutsideOffersItsJobAtTheNextStart_data();
     void endedFromOutsideOffersItsJobAtTheNextStart();
+    void aRunEndingUnderAnOpenQuestionIsToldAtOnce();
 };
 
 void WindowJobsTest::previewDuringConversionKeepsTheRunsErrors()
@@ -351,6 +355,56 @@ void WindowJobsTest::endedFromOutsideOffersItsJobAtTheNextStart()
     const auto jobs = journal.load();
     QCOMPARE(jobs.size(), std::size_t{1});
     QCOMPARE(jobs.front().status, JobStatus::Converted);
+}
+
+namespace {
+
+QMessageBox* alertUp()
+{
+    return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+}
+
+void click(QMessageBox& box, const QString& text)
+{
+    for (QAbstractButton* button : box.buttons())
+        if (button->text() == text) return button->click();
+    QFAIL(qPrintable("no button " + text));
+}
+
+} // namespace
+
+// The question opens and the call that asked returns: the run's end, heard
+// while the question is up, shows on the window at once, and its own alert
+// waits its turn instead of covering the question.
+void WindowJobsTest::aRunEndingUnderAnOpenQuestionIsToldAtOnce()
+{
+    WindowFixture f;
+    ui::MessageBoxPresenter boxes;
+    ui::QtPlatform platform{boxes, f.notifier};
+    ui::MainWindow window{{platform, f.defaults, boxes, f.chooser, f.notifier}};
+    window.show();
+    window.finishLaunching();
+    QVERIFY(!alertUp());
+    window.openFiles(qpaths({f.clip("long.mov", kSlow)}));
+    triggerMenuItem(window.formatMenu(), "Matroska");
+    triggerMenuItem(window.qualityMenu(), "Normal");
+    window.convertToolbar();
+    QVERIFY(window.controller().pleaseWait());
+
+    window.quitOndrel();
+    QMessageBox* question = alertUp();
+    QVERIFY(question);
+    QCOMPARE(question->text(), QString("Conversion in Progress!"));
+    window.controller().killConversion();
+    QTRY_COMPARE_WITH_TIMEOUT(window.statusLabel().text(), QString("Stopped. 0 of 1 converted."), 60000);
+    QVERIFY(!window.controller().pleaseWait());
+    QCOMPARE(alertUp(), question);
+
+    click(*question, "Keep Converting");
+    QTRY_VERIFY_WITH_TIMEOUT(alertUp() && alertUp()->text() == "Conversion stopped...", 30000);
+    click(*alertUp(), "OK");
+    QTRY_VERIFY_WITH_TIMEOUT(!alertUp(), 30000);
+    QVERIFY(window.isVisible()); // going on was the answer
 }
 
 QTEST_MAIN(WindowJobsTest)

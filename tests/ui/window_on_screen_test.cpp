@@ -273,6 +273,7 @@ class WindowOnScreenTest : public QObject {
             "in container";
         int detailsWidth = 0;
         bool wraps = true;
+        bool answered = false;
         const AlertAnswerer answer{[&](QMessageBox& box) {
             for (QAbstractButton* button : box.findChildren<QAbstractButton*>())
                 if (button->text().startsWith("Show Details")) button->click();
@@ -287,7 +288,8 @@ class WindowOnScreenTest : public QObject {
                            "One or more of your videos could not be converted.",
                            {"OK"},
                            "clip.mov:\n  " + line + "\n"},
-                          nullptr);
+                          nullptr, [&answered](int) { answered = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 30000);
         QVERIFY2(detailsWidth >= ui::MessageBoxPresenter::kDetailsWidth, qPrintable(QString::number(detailsWidth)));
         QVERIFY(!wraps);
     }
