@@ -108,13 +108,14 @@ void addOptions(CLI::App& app, CliOptions& options)
     const auto names = formatNames();
     for (const FieldInfo& field : settingsFields()) {
         const std::string name = "--" + std::string{field.option};
-        const std::string key{field.name};
+        // Help and refusals name a field as the window's labels and messages do.
+        const std::string label{field.label};
         const Field id = field.field;
         const auto titles = [&options, &name](auto items) { options.choices[name].assign(items.begin(), items.end()); };
         switch (field.kind) {
         case FieldKind::CheckBox:
             app.add_flag_callback(
-                name, [&options, id] { options.flags[id] = true; }, "Turn " + key + " on");
+                name, [&options, id] { options.flags[id] = true; }, "Turn " + label + " on");
             break;
         case FieldKind::Segment: {
             auto* opt = app.add_option_function<std::string>(
@@ -140,16 +141,16 @@ void addOptions(CLI::App& app, CliOptions& options)
             app.add_option_function<std::string>(
                    name, [&options, id](const std::string& v) { options.texts[id] = v; }, "One of " + joined(items))
                 ->type_name("TITLE")
-                ->check([id, key, items](const std::string& v) -> std::string {
+                ->check([id, label, items](const std::string& v) -> std::string {
                     if (isWellFormedTitle(id, v)) return {};
-                    return "\"" + v + "\" is not a title of " + key + ". Choose one of: " + joined(items);
+                    return "\"" + v + "\" is not a title of " + label + ". Choose one of: " + joined(items);
                 });
             break;
         }
         case FieldKind::TextField:
             app.add_option_function<std::string>(
                    name, [&options, id](const std::string& v) { options.texts[id] = v; },
-                   "The " + key + " field, as typed (\"" + formatField(id, "5") + "\" or a bare number)")
+                   "The " + label + " field, as typed (\"" + formatField(id, "5") + "\" or a bare number)")
                 ->type_name("TEXT");
             break;
         }

@@ -198,7 +198,9 @@ QueueWindow::QueueWindow(OndrelAppDelegate& delegate, std::function<void(const Q
     convertAs->setAutoDefault(false);
     m_choices = new QMenu(convertAs);
     m_choices->setToolTipsVisible(true);
-    convertAs->setMenu(m_choices);
+    // Opened on the main loop, not in a loop of its own as a button's menu would be.
+    connect(convertAs, &QPushButton::clicked, this,
+            [this, convertAs] { m_choices->popup(convertAs->mapToGlobal(QPoint{0, convertAs->height()})); });
     connect(m_choices, &QMenu::aboutToShow, this, [this] {
         m_choices->clear();
         if (m_fillChoices) m_fillChoices(*m_choices, waitingRows());

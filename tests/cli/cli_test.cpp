@@ -28,13 +28,25 @@ INSTANTIATE_TEST_SUITE_P(
     Usage, CliUsageTest,
     ::testing::Values(UsageCase{"UnknownFormat", {"--format", "iPod", "x.mov"}, "is not a Format"},
                       UsageCase{"UnknownQuality", {"--quality", "Best", "x.mov"}, "Best"},
-                      UsageCase{"UnsafeTitle", {"--audio-bit-rate", "128k; rm -rf ~", "x.mov"}, "is not a title"},
+                      UsageCase{"UnsafeTitle", {"--audio-bit-rate", "128k; rm -rf ~", "x.mov"},
+                                "is not a title of Audio Bit Rate"},
                       UsageCase{"UnknownOption", {"--frobnicate", "x.mov"}, "frobnicate"},
                       UsageCase{"NoFiles", {"--format", "iPad"}, "No files"},
                       UsageCase{"BothDestinations", {"--output", "/tmp", "--same-folder", "x.mov"}, "either"},
                       UsageCase{"QualityWithoutFormat", {"--quality", "Normal", "x.mov"}, "Something is missing..."},
                       UsageCase{"FormatWithoutQuality", {"--format", "MP3", "x.mov"}, "Something is missing..."}),
     [](const auto& info) { return info.param.name; });
+
+TEST(CliTest, HelpNamesTheFieldsAsTheWindowLabelsThem)
+{
+    TempHome home;
+    const auto result = test::runCli({"--help"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("Turn 2-Pass Encoding on"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("The Video Bit Rate field"), std::string::npos) << result.out;
+    for (const char* storedName : {"twoPass", "videoBitRate", "copySubtitles"})
+        EXPECT_EQ(result.out.find(storedName), std::string::npos) << storedName;
+}
 
 TEST(CliTest, WithoutAnEngineExplainsHowToInstallOne)
 {

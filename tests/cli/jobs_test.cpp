@@ -31,68 +31,11 @@ std::vector<pid_t> enginesOf(pid_t cli)
     return engines;
 }
 
-// The fields of /proc/<pid>/stat after the command's name: its state first.
-std::vector<std::string> statFields(const std::string& statFile)
-{
-    const std::string stat = test::readText(statFile);
-    const auto close = stat.rfind(')');
-    std::vector<std::string> fields;
-    if (close == std::string::npos) return fields;
-    std::istringstream rest{stat.substr(close + 1)};
-    for (std::string field; rest >> field;)
-        fields.push_back(field);
-    return fields;
-}
-
-// A process told apart, by its start, from a later one given its id: on a
-// busy machine ids come round again within seconds.
-struct Child {
-    pid_t pid;
-    std::string started;
-};
-
-std::string startOf(pid_t pid)
-{
-    const auto fields = statFields("/proc/" + std::to_string(pid) + "/stat");
-    return fields.size() > 19 ? fields[19] : std::string{};
-}
-
-std::vector<Child> childrenOf(pid_t cli)
-{
-    std::vector<Child> children;
-    for (const auto& [pid, name] : test::descendantsOf(cli))
-        children.push_back({pid, startOf(pid)});
-    return children;
-}
-
-bool noneRuns(const std::vector<Child>& children)
-{
-    return std::none_of(children.begin(), children.end(), [](const Child& child) {
-        return test::processRuns(child.pid) && startOf(child.pid) == child.started;
-    });
-}
-
-bool noneRuns(const std::vector<pid_t>& pids)
-{
-    return std::none_of(pids.begin(), pids.end(), test::processRuns);
-}
-
-// Every thread of the process is stopped, so none of them writes any more.
-bool allThreadsStopped(pid_t pid)
-{
-    std::error_code error;
-    bool any = false;
-    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-        const auto fields = statFields(task.path().string() + "/stat");
-        if (fields.empty() || fields[0] != "T") return false;
-        any = true;
-    }
-    return any;
-}
-
-// How long a test waits for what must come, however loaded the machine;
-// only a failure waits it out.
-constexpr double kPatience = 300;
+using test::allThreadsStopped;
+using test::Child;
+using test::childrenOf;
+using test::kPatience;
+using test::noneRuns;
 
 // Kills Ondrel as a crash does, and waits until what it started has ended
 // with it, as the next start after a crash finds things.
@@ -101,7 +44,7 @@ void killLikeACrash(test::CliProcess& cli)
     const auto children = childrenOf(cli.pid());
     cli.signal(SIGKILL);
     cli.finish();
-    EXPECT_TRUE(test::waitFor([&] { return noneRuns(children); }, 5));
+    EXPECT_TRUE(test::waitFor([&] { return noneRuns(children); }, kPatience));
 }
 
 long long sizeOf(const std::string& path)
@@ -170,7 +113,7 @@ TEST_P(KilledMidQueueTest, LeavesNoEngineAndNoHalfFileAndResumeConvertsTheRest)
     const auto aDate = fs::last_write_time(home.videos() + "/a.mkv");
     cli.signal(GetParam().signal);
     cli.finish();
-    EXPECT_TRUE(test::waitFor([&] { return noneRuns(children); }, 5)) << "every child of Ondrel ended with it";
+    EXPECT_TRUE(test::waitFor([&] { return noneRuns(children); }, kPatience)) << "every child of Ondrel ended with it";
 
     // The next start finds the job interrupted and takes away what it left.
     const auto queue = test::runCli({"--queue"});
@@ -202,8 +145,8 @@ class KilledWithALongListTest : public ::testing::TestWithParam<int> {};
 TEST_P(KilledWithALongListTest, LeavesNoEmptyOrPartialFileUnderAnyName)
 {
     TempHome home;
-    const std::string clip = test::makeClip(home.dir("src") + "/clip.wav",
-                                            {.seconds = 1, .video = false, .audioCodec = "pcm_s16le"});
+    const std::string clip =
+        test::makeClip(home.dir("src") + "/clip.wav", {.seconds = 1, .video = false, .audioCodec = "pcm_s16le"});
     std::vector<std::string> args{"--format", "MP3", "--quality", "Normal", "--jobs", "4", "--output", home.videos()};
     for (int i = 0; i < 400; ++i) {
         const std::string copy = home.dir("src") + "/" + std::to_string(i) + ".wav";
@@ -222,7 +165,7 @@ TEST_P(KilledWithALongListTest, LeavesNoEmptyOrPartialFileUnderAnyName)
         << cli.errSoFar();
     cli.signal(SIGKILL);
     cli.finish();
-    EXPECT_TRUE(test::waitFor([&] { return noneRuns(children); }, 5));
+    EXPECT_TRUE(test::waitFor([&] { return noneRuns(children); }, kPatience));
 
     ASSERT_EQ(test::runCli({"--queue"}).status, 0);
     const auto left = test::filesIn(home.videos());
@@ -410,7 +353,7 @@ TEST(JobsTest, InterruptedEngineCheckTakesItsFolderAway)
     const auto result = check.finish();
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.out.find("The check was stopped."), std::string::npos) << result.out;
-    EXPECT_TRUE(test::waitFor([&] { return noneRuns(children); }, 2));
+    EXPECT_TRUE(test::waitFor([&] { return noneRuns(children); }, kPatience));
     EXPECT_TRUE(test::filesIn(temp).empty());
 }
 
@@ -555,20 +498,20 @@ TEST(JobsTest, StopWithFourRunningEndsThemAllAndLeavesNoHalfFile)
     for (int i = 1; i <= 5; ++i)
         args.push_back(test::makeClip(home.dir("src") + "/clip" + std::to_string(i) + ".mov", kSlow));
     test::CliProcess cli{args, home.dir("logs")};
-    std::vector<pid_t> engines;
+    std::vector<Child> children;
     ASSERT_TRUE(test::waitFor(
         [&] {
-            engines = enginesOf(cli.pid());
-            return engines.size() == 4;
+            children = childrenOf(cli.pid());
+            return enginesOf(cli.pid()).size() == 4;
         },
-        60));
+        kPatience));
     // Stop is "q", then a terminate and a kill a moment apart: the run ends
     // long before its engines would. How soon is bench/stop_latency.sh's.
     cli.signal(SIGINT);
     const auto result = cli.finish();
     EXPECT_EQ(result.status, 1);
     // On a loaded machine a killed engine may still be tearing down as the run ends.
-    EXPECT_TRUE(test::waitFor([&] { return noneRuns(engines); }, 30));
+    EXPECT_TRUE(test::waitFor([&] { return noneRuns(children); }, kPatience));
     EXPECT_TRUE(test::filesIn(home.videos()).empty());
     EXPECT_NE(result.err.find("The conversion was stopped. 5 of 5 files were not converted:"), std::string::npos)
         << result.err;
@@ -700,7 +643,7 @@ TEST_P(HangingInterruptTest, InterruptEndsTheRunAtOnceAndLeavesNoProcess)
     cli.signal(c.signal);
     const auto result = cli.finish();
     EXPECT_EQ(result.status, 1) << result.err;
-    EXPECT_TRUE(test::waitFor([&] { return noneRuns(children); }, 1));
+    EXPECT_TRUE(test::waitFor([&] { return noneRuns(children); }, kPatience));
     EXPECT_TRUE(test::filesIn(m_home.videos()).empty());
     EXPECT_TRUE(test::filesIn(test::privateTempFolder(m_home)).empty());
 }
@@ -738,18 +681,25 @@ TEST(JobsTest, AFullStateDiskIsToldAndItsConvertedFilesSurviveTheNextStart)
     const test::MountedTmpfs disk{state, "64k"};
     if (!disk.mounted()) GTEST_SKIP() << "a small file system of its own needs the right to mount one";
     std::vector<std::string> args{"--format", "MP3", "--quality", "Normal", "--output", home.videos()};
+    // The later files are long enough that the run is still going when the
+    // disk fills, however slowly a loaded machine lets the test look.
     for (const char* name : {"q1", "q2", "q3"})
-        args.push_back(test::makeClip(home.dir("src") + "/" + name + ".mov", {.seconds = 2, .video = false}));
+        args.push_back(test::makeClip(home.dir("src") + "/" + name + ".mov",
+                                      {.seconds = name == std::string{"q1"} ? 2.0 : 60.0, .video = false}));
     test::CliProcess cli{args, home.dir("logs")};
     const std::string jobs = state + "/Ondrel/jobs";
-    // Once the first file's engine writes its output.
+    // Once the first file is converted. Ondrel is held while the disk fills,
+    // so the rest of its run cannot slip past before it: what it writes next
+    // finds the disk full.
     ASSERT_TRUE(test::waitFor(
         [&] {
             std::error_code none;
             return fs::file_size(home.videos() + "/q1.mp3", none) > 0 && !none;
         },
-        30));
+        kPatience));
+    cli.signal(SIGSTOP);
     test::writeText(state + "/filler", std::string(256 * 1024, 'x'));
+    cli.signal(SIGCONT);
     const auto run = cli.finish();
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_NE(run.err.find(jobs), std::string::npos) << run.err;

@@ -103,7 +103,8 @@ class ScriptedExecutor final : public Executor {
         const auto scripted = m_script.find(file.first);
         const Engine engine = scripted == m_script.end() ? Engine::Converts : scripted->second;
         // Converting, as the journal has it: the part-file it writes is written down.
-        if (engine == Engine::FillsJournal) test::waitFor([&] { return partFileJournaled(file.second); }, 5);
+        if (engine == Engine::FillsJournal)
+            test::waitFor([&] { return partFileJournaled(file.second); }, test::kPatience);
         listener.commandStarting(0);
         ExecutionOutcome outcome;
         const auto untilStopped = [&] {
@@ -724,7 +725,8 @@ TEST(QueueEventsTest, AKillWhileConvertingLeavesNoEmptyOrPartialFile)
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
     close(ready[0]);
     // The second engine has begun writing.
-    ASSERT_TRUE(test::waitFor([&] { return test::readText(request.outputFolder + "/.b.part.mp3") == kShort; }, 5));
+    ASSERT_TRUE(test::waitFor([&] { return test::readText(request.outputFolder + "/.b.part.mp3") == kShort; },
+                              test::kPatience));
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
 

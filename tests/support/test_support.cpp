@@ -320,6 +320,25 @@ bool waitFor(const std::function<bool()>& condition, double seconds)
 
 namespace {
 
+// The fields of /proc/<pid>/stat after the command's name: its state first.
+std::vector<std::string> statFields(const std::string& statFile)
+{
+    const std::string stat = readText(statFile);
+    const auto close = stat.rfind(')');
+    std::vector<std::string> fields;
+    if (close == std::string::npos) return fields;
+    std::istringstream rest{stat.substr(close + 1)};
+    for (std::string field; rest >> field;)
+        fields.push_back(field);
+    return fields;
+}
+
+std::string startOf(pid_t pid)
+{
+    const auto fields = statFields("/proc/" + std::to_string(pid) + "/stat");
+    return fields.size() > 19 ? fields[19] : std::string{};
+}
+
 pid_t parentOf(pid_t pid)
 {
     const std::string stat = readText("/proc/" + std::to_string(pid) + "/stat");
@@ -356,6 +375,33 @@ bool processRuns(pid_t pid)
     const std::string stat = readText("/proc/" + std::to_string(pid) + "/stat");
     const auto close = stat.rfind(')');
     return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+std::vector<Child> childrenOf(pid_t ancestor)
+{
+    std::vector<Child> children;
+    for (const auto& [pid, name] : descendantsOf(ancestor))
+        children.push_back({pid, startOf(pid)});
+    return children;
+}
+
+bool noneRuns(const std::vector<Child>& children)
+{
+    return std::none_of(children.begin(), children.end(), [](const Child& child) {
+        return processRuns(child.pid) && startOf(child.pid) == child.started;
+    });
+}
+
+bool allThreadsStopped(pid_t pid)
+{
+    std::error_code error;
+    bool any = false;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        const auto fields = statFields(task.path().string() + "/stat");
+        if (fields.empty() || fields[0] != "T") return false;
+        any = true;
+    }
+    return any;
 }
 
 Conversion convertWithCli(const TempHome& home, const std::string& format, const std::string& quality,

@@ -105,6 +105,10 @@ class CliProcess {
     bool m_finished = false;
 };
 
+// How long a test waits, in seconds, for what must come however loaded the
+// machine; only a failure waits it out.
+constexpr double kPatience = 300;
+
 // Waits until the condition holds, checking every 20 ms; false after the limit.
 bool waitFor(const std::function<bool()>& condition, double seconds);
 
@@ -112,6 +116,19 @@ bool waitFor(const std::function<bool()>& condition, double seconds);
 std::vector<std::pair<pid_t, std::string>> descendantsOf(pid_t ancestor);
 // Whether a process of that id still runs (a zombie does not).
 bool processRuns(pid_t pid);
+
+// A process told apart, by its start, from a later one given its id: on a
+// busy machine ids come round again within seconds.
+struct Child {
+    pid_t pid;
+    std::string started;
+};
+// The descendants of ancestor as they are now, each with its start.
+std::vector<Child> childrenOf(pid_t ancestor);
+// None of these processes runs any more; a later process that took one's id does not count.
+bool noneRuns(const std::vector<Child>& children);
+// Every thread of the process is stopped, so none of them writes any more.
+bool allThreadsStopped(pid_t pid);
 // Runs a program, its path first, the same way.
 CliResult runProgram(const std::vector<std::string>& command);
 

@@ -156,7 +156,7 @@ void EngineCompatibilityTest::damagedFileShowsEngineWords()
     f.window().settingsModel().chooseFormat("MPEG-4");
     f.window().controller().chooseQuality("Normal");
     f.window().convertToolbar();
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), kPatienceMs);
 
     const Alert* alert = f.alerts.find("There were some errors...");
     QVERIFY(alert);
@@ -196,9 +196,9 @@ void EngineCompatibilityTest::checkEngineFillsTableRowByRow()
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     // The window stays live while the check converts: rows arrive one by one.
-    QTRY_VERIFY_WITH_TIMEOUT(dialog->table().rowCount() > 0, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->table().rowCount() > 0, kPatienceMs);
     QVERIFY(dialog->isRunning());
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isRunning(), 300000);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isRunning(), kPatienceMs);
 
     QTableWidget& table = dialog->table();
     QCOMPARE(table.rowCount(), 70);

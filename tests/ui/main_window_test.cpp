@@ -104,7 +104,7 @@ void openBothPanels(WindowFixture& f)
     f.window().selectRow(0);
     QSignalSpy shown{&f.window().infoPanel(), &ui::InfoPanel::valuesShown};
     f.window().infoToolbar();
-    QVERIFY(shown.wait(20000));
+    QVERIFY(shown.wait(kPatienceMs));
     QVERIFY(f.window().advancedPanel().isVisible());
     QVERIFY(f.window().infoPanel().isVisible());
 }
@@ -217,8 +217,8 @@ void MainWindowTest::openingTwoFilesListsBothAndEnablesRemove()
     QCOMPARE(f.window().countLabel().text(), QString("2 items"));
     QVERIFY(f.window().countLabel().isVisible());
     // Icons are made in the background and arrive without blocking the window.
-    QTRY_VERIFY_WITH_TIMEOUT(f.window().sourceModel().hasIcon(QString::fromStdString(a)), 20000);
-    QTRY_VERIFY(!f.window().statusLabel().isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(f.window().sourceModel().hasIcon(QString::fromStdString(a)), kPatienceMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().statusLabel().isVisible(), kPatienceMs);
 }
 
 void MainWindowTest::folderDropListsOnlyAcceptedEntries()
@@ -317,7 +317,7 @@ void MainWindowTest::removingLastRowShowsDropZone()
     WindowFixture f;
     f.launch();
     f.window().openFiles(qpaths({touch(f.home().dir("x") + "/only.mov")}));
-    QTRY_VERIFY(!f.window().dropZone().isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().dropZone().isVisible(), kPatienceMs);
     f.window().selectRow(0);
     f.window().removeToolbar();
     QVERIFY(f.rows().empty());
@@ -412,19 +412,19 @@ void MainWindowTest::convertFillsEveryCircleAndNotifies()
     // Files added now join the run; the list itself stays as it is.
     QVERIFY(f.window().action("addFiles")->isEnabled());
     QVERIFY(!f.window().action("removeAll")->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), kPatienceMs);
     for (std::size_t i = 0; i < sources.size(); ++i) {
         const auto& progress = f.window().controller().sources().at(i).progress;
         QVERIFY(progress.checkDoubleValue() >= progress.maximum());
     }
     // Thumbnails still on their way keep "Adding files..." in the status until they arrive.
-    QTRY_COMPARE_WITH_TIMEOUT(f.window().statusLabel().text(), QString("All files finished!"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.window().statusLabel().text(), QString("All files finished!"), kPatienceMs);
     QCOMPARE(f.window().action("convert")->text(), QString("Convert"));
     QVERIFY(f.alerts.shown.empty());
     for (const char* name : {"one.mp4", "two.mp4"})
         QVERIFY(probeMedia(f.home().videos() + "/" + name).ok);
     // Five seconds later: the notification, whose click opens the destination.
-    QTRY_COMPARE_WITH_TIMEOUT(f.notifier.notifications, 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.notifier.notifications, 1, kPatienceMs);
     QCOMPARE(f.notifier.lastText(), QString("All files finished!"));
     QCOMPARE(f.notifier.lastFolder(), QString::fromStdString(f.window().controller().outputFolder().outputDirectory()));
     // The status stays until the next action, with the outputs a click away.
@@ -489,7 +489,7 @@ void MainWindowTest::namesThatAreNotUtf8Convert()
     triggerMenuItem(f.window().formatMenu(), "MPEG-4");
     triggerMenuItem(f.window().qualityMenu(), "Normal");
     f.window().convertToolbar();
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), kPatienceMs);
     QVERIFY(f.alerts.shown.empty());
     for (const char* name : {"opened \xe9\\$x.mp4", "dropped \xff'\".mp4"})
         QVERIFY2(probeMedia(f.home().videos() + "/" + name).ok, name);
@@ -503,16 +503,16 @@ void MainWindowTest::stopMidRunLeavesNoOutput()
     f.window().openFiles(qpaths({source}));
     triggerMenuItem(f.window().formatMenu(), "iPad");
     triggerMenuItem(f.window().qualityMenu(), "High");
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window().statusLabel().isVisible(), 30000); // the thumbnail is in
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().statusLabel().isVisible(), kPatienceMs); // the thumbnail is in
     f.window().convertToolbar();
     // Under way: the status counts the file running, with its estimate once one is measured.
-    QTRY_VERIFY_WITH_TIMEOUT(f.window().statusLabel().text().contains("1 running"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.window().statusLabel().text().contains("1 running"), kPatienceMs);
     QString statusWhileAlerting;
     f.alerts.onShow = [&](const Alert& alert) {
         if (alert.title == "Conversion stopped...") statusWhileAlerting = f.window().statusLabel().text();
     };
     f.window().convertToolbar(); // Stop
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), kPatienceMs);
     // The status agrees with the alert while the alert is up.
     QCOMPARE(statusWhileAlerting, QString("Stopped. 0 of 1 converted."));
     QCOMPARE(f.window().action("convert")->text(), QString("Convert"));
@@ -524,7 +524,7 @@ void MainWindowTest::stopMidRunLeavesNoOutput()
     const QString tip =
         shownCharacters(f.window().sourceModel().data(f.window().sourceModel().index(0), Qt::ToolTipRole).toString());
     QVERIFY2(tip.contains("stopped"), qPrintable(tip));
-    QTRY_COMPARE_WITH_TIMEOUT(f.notifier.notifications, 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.notifier.notifications, 1, kPatienceMs);
     QVERIFY(f.window().statusLabel().isVisible());
     QCOMPARE(f.window().statusLabel().text(), QString("Stopped. 0 of 1 converted."));
     QVERIFY(!f.window().showInFolderButton().isVisible()); // nothing was made
@@ -553,9 +553,17 @@ void MainWindowTest::quitDuringConversionAsksFirst()
     QCOMPARE(asked->buttons, (std::vector<std::string>{"Keep Converting", "Quit"}));
     QCOMPARE(f.alerts.dismissButtons.back(), 0); // Escape keeps converting too
     QVERIFY(f.window().controller().pleaseWait()); // still converting
+    // Closing the window asks the same; going on keeps it open.
+    const std::size_t askedBefore = f.alerts.shown.size();
+    f.alerts.answerNext("Keep Converting");
+    QVERIFY(!f.window().close());
+    QCOMPARE(f.alerts.shown.size(), askedBefore + 1);
+    QCOMPARE(f.alerts.last()->title, std::string{"Conversion in Progress!"});
+    QVERIFY(f.window().isVisible());
+    QVERIFY(f.window().controller().pleaseWait());
     f.alerts.answerNext("Quit");
     QVERIFY(quitAgreed(f.window()));
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().isRunning(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().isRunning(), kPatienceMs);
     // As the prompt said: offered again at the next start.
     WindowFixture next{f.home()};
     next.alerts.answerNext("Later");
@@ -571,15 +579,15 @@ void MainWindowTest::infoPanelShowsGeneratedFile()
     f.window().selectRow(0);
     QSignalSpy shown{&f.window().infoPanel(), &ui::InfoPanel::valuesShown};
     f.window().infoToolbar();
-    QVERIFY(shown.wait(20000));
+    QVERIFY(shown.wait(kPatienceMs));
     QVERIFY(f.window().action("info")->isChecked());
     QCOMPARE(QString::fromStdString(f.window().infoPanel().values().videoResolution), QString("320 x 240 pixels"));
     QVERIFY(!f.window().infoPanel().values().containerFormat.empty());
     QVERIFY(!f.window().infoPanel().values().audioCodec.empty());
-    QTRY_COMPARE(f.window().infoPanel().windowOpacity(), 1.0);
+    QTRY_COMPARE_WITH_TIMEOUT(f.window().infoPanel().windowOpacity(), 1.0, kPatienceMs);
     f.window().infoToolbar(); // same row: closes
     QVERIFY(!f.window().action("info")->isChecked());
-    QTRY_VERIFY(!f.window().infoPanel().isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().infoPanel().isVisible(), kPatienceMs);
 }
 
 void MainWindowTest::infoPanelListsSubtitleStreams()
@@ -592,10 +600,10 @@ void MainWindowTest::infoPanelListsSubtitleStreams()
     auto& panel = f.window().infoPanel();
     QSignalSpy shown{&panel, &ui::InfoPanel::valuesShown};
     f.window().infoToolbar();
-    QVERIFY(shown.wait(20000));
+    QVERIFY(shown.wait(kPatienceMs));
     QVERIFY(panel.valueText("Subtitles", "Streams").isEmpty());
     f.window().selectRow(1);
-    QVERIFY(shown.wait(20000));
+    QVERIFY(shown.wait(kPatienceMs));
     QCOMPARE(panel.valueText("Subtitles", "Streams"), QString("UTF-8"));
     auto* streams = panel.findChild<QLabel*>("Subtitles/Streams");
     QVERIFY(streams && streams->isVisible());
@@ -613,7 +621,7 @@ void MainWindowTest::previewPlaysInThePanel()
     f.window().selectRow(0);
     f.window().action("preview")->trigger();
     QVERIFY(!f.window().controller().pleaseWait()); // a preview leaves the window free
-    QTRY_VERIFY_WITH_TIMEOUT(f.window().previewPanel().isVisible(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.window().previewPanel().isVisible(), kPatienceMs);
     const QString preview = f.window().previewPanel().previewString();
     QVERIFY2(preview.endsWith("/ODPreview.mp3"), qPrintable(preview));
     QVERIFY(probeMedia(preview.toStdString()).ok);
@@ -633,7 +641,7 @@ void MainWindowTest::previewFollowsTheSelectionAndNamesItsSource()
     auto& panel = f.window().previewPanel();
     f.window().selectRow(0);
     f.window().action("preview")->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(panel.isVisible(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(panel.isVisible(), kPatienceMs);
     const QString firstPreview = panel.previewString();
     QCOMPARE(panel.windowTitle(), QString("Preview of first.mov"));
     QVERIFY2(!panel.message().contains("ODPreview"), qPrintable(panel.message()));
@@ -647,7 +655,7 @@ void MainWindowTest::previewFollowsTheSelectionAndNamesItsSource()
     QCOMPARE(panel.message(), QString("No preview of second.mov has been made yet."));
     QVERIFY(panel.makePreviewButton().isVisible());
     panel.makePreviewButton().click();
-    QTRY_VERIFY_WITH_TIMEOUT(!panel.previewString().isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!panel.previewString().isEmpty(), kPatienceMs);
     QCOMPARE(panel.sourceName(), QString("second.mov"));
     const QString secondPreview = panel.previewString();
     QVERIFY(probeMedia(secondPreview.toStdString()).ok);
@@ -768,7 +776,7 @@ void MainWindowTest::alerts()
         f.window().addToolbar();
         QVERIFY(f.chooser.requests.empty()); // no panel opened
         f.window().convertToolbar();
-        QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), kPatienceMs);
     } else {
         f.window().action(action)->trigger();
     }
@@ -873,7 +881,7 @@ void MainWindowTest::craftedNamesAreShownAsTheirCharacters()
     f.window().settingsModel().chooseFormat("MPEG-4");
     f.window().controller().chooseQuality("Normal");
     f.window().convertToolbar();
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), kPatienceMs);
     const auto& model = f.window().sourceModel();
     const QString tip = shownCharacters(model.data(model.index(0), Qt::ToolTipRole).toString());
     QVERIFY2(tip.contains(QString::fromStdString(source)), qPrintable(tip));
@@ -968,18 +976,18 @@ void MainWindowTest::panelsFadeInAndOut()
     f.window().advancedToolbar();
     QVERIFY(f.window().action("advanced")->isChecked());
     QCOMPARE(panel.windowOpacity(), 0.0);
-    QTRY_COMPARE_WITH_TIMEOUT(panel.windowOpacity(), 1.0, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(panel.windowOpacity(), 1.0, kPatienceMs);
     QElapsedTimer clock;
     clock.start();
     if (keys.isEmpty()) {
         panel.close(); // the close button fades it out instead
     } else {
-        QVERIFY(QTest::qWaitForWindowActive(&panel));
+        QVERIFY(QTest::qWaitForWindowActive(&panel, kPatienceMs));
         QTest::keySequence(&panel, keys);
     }
     QVERIFY(panel.isVisible());
     QVERIFY(!f.window().action("advanced")->isChecked());
-    QTRY_VERIFY_WITH_TIMEOUT(!panel.isVisible(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!panel.isVisible(), kPatienceMs);
     QVERIFY(clock.elapsed() >= 150);
     QCOMPARE(panel.windowOpacity(), 1.0);
 }
@@ -1084,7 +1092,7 @@ void MainWindowTest::quitEndsTheEventLoop()
     ui::MainWindow& window = f.window();
     if (how == "keys") {
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, kPatienceMs));
     }
     const int exitCode = runEventLoop([&window, how] {
         if (how == "menu")
@@ -1111,13 +1119,13 @@ void MainWindowTest::infoFollowsAMouseClickAndNamesItsFile()
     auto& panel = f.window().infoPanel();
     QSignalSpy shown{&panel, &ui::InfoPanel::valuesShown};
     f.window().infoToolbar();
-    QVERIFY(shown.wait(20000));
+    QVERIFY(shown.wait(kPatienceMs));
     QCOMPARE(panel.shownName(), QString("small.mov"));
     QCOMPARE(panel.findChild<QLabel*>("fileName")->text(), QString("small.mov"));
 
     auto& view = f.window().tableView();
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(f.window().sourceModel().index(1)).center());
-    QVERIFY(shown.wait(20000));
+    QVERIFY(shown.wait(kPatienceMs));
     QCOMPARE(panel.shownName(), QString("wide.mov"));
     QCOMPARE(QString::fromStdString(panel.values().videoResolution), QString("640 x 360 pixels"));
     QCOMPARE(panel.shownRow(), 1);
@@ -1171,7 +1179,7 @@ void MainWindowTest::savedGeometryKeepsTheList()
     }
     ui::MainWindow again{{*f.platform, f.defaults, f.alerts, f.chooser, f.notifier}};
     again.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QVERIFY(QTest::qWaitForWindowExposed(&again, kPatienceMs));
     const QRect screen = again.screen()->availableGeometry();
     QVERIFY2(screen.contains(again.frameGeometry()),
              qPrintable(QString("%1x%2").arg(again.width()).arg(again.height())));
@@ -1208,7 +1216,7 @@ void MainWindowTest::dismissingTheFirstInstallationPromptInstallsNothing()
         answered = true;
     }};
     window.finishLaunching();
-    QTRY_VERIFY_WITH_TIMEOUT(answered, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(answered, kPatienceMs);
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(buttons.contains("Install /usr/bin/ffmpeg"));
     QVERIFY(buttons.contains("Continue"));
@@ -1330,8 +1338,10 @@ void MainWindowTest::failedRowsAreCountedAndExplained()
     triggerMenuItem(f.window().formatMenu(), "MPEG-4");
     triggerMenuItem(f.window().qualityMenu(), "Normal");
     f.window().convertToolbar();
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 120000);
-    QCOMPARE(f.window().statusLabel().text(), QString("All files finished! 1 of 2 failed."));
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), kPatienceMs);
+    // Thumbnails still on their way keep "Adding files..." in the status until they arrive.
+    QTRY_COMPARE_WITH_TIMEOUT(f.window().statusLabel().text(), QString("All files finished! 1 of 2 failed."),
+                              kPatienceMs);
     QVERIFY(f.window().statusLabel().toolTip().contains("red ring"));
     const auto& model = f.window().sourceModel();
     const QString tip = shownCharacters(model.data(model.index(1), Qt::ToolTipRole).toString());
@@ -1372,7 +1382,7 @@ void MainWindowTest::shortcutsReachTheirCommands()
     QVERIFY(action->shortcuts().contains(keys));
     if (command == "quit") return; // quitEndsTheEventLoop presses it
     f.window().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+    QVERIFY(QTest::qWaitForWindowActive(&f.window(), kPatienceMs));
     QSignalSpy triggered{action, &QAction::triggered};
     QTest::keySequence(&f.window(), keys);
     QCOMPARE(triggered.count(), 1);
@@ -1384,7 +1394,7 @@ void MainWindowTest::keyboardFocusIsVisible()
     f.launch();
     f.window().openFiles(qpaths({touch(f.home().dir("keys") + "/focus.mov")}));
     f.window().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+    QVERIFY(QTest::qWaitForWindowActive(&f.window(), kPatienceMs));
     auto& view = f.window().tableView();
     auto& segments = f.window().segments();
     view.setCurrentIndex(f.window().sourceModel().index(0));

@@ -84,26 +84,26 @@ void PreviewPanelTest::windowConvertsAndPreviews()
     triggerMenuItem(f.window().formatMenu(), format);
     triggerMenuItem(f.window().qualityMenu(), QStringLiteral("Normal"));
     f.window().convertToolbar();
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), kPatienceMs);
     // Thumbnails still on their way keep "Adding files..." in the status until they arrive.
-    QTRY_COMPARE_WITH_TIMEOUT(f.window().statusLabel().text(), QString("All files finished!"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.window().statusLabel().text(), QString("All files finished!"), kPatienceMs);
     QVERIFY(probeMedia(f.home().videos() + "/holiday." + extension.toStdString()).ok);
 
     f.window().selectRow(0);
     f.window().action("preview")->trigger();
     auto& panel = f.window().previewPanel();
-    QTRY_VERIFY_WITH_TIMEOUT(panel.isVisible(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(panel.isVisible(), kPatienceMs);
     QCOMPARE(panel.windowTitle(), QString("Preview of holiday.mov"));
     QVERIFY(panel.previewString().endsWith("/ODPreview." + extension));
     const QUrl previewUrl = QUrl::fromLocalFile(panel.previewString());
     if (backendHidden()) {
-        QTRY_COMPARE_WITH_TIMEOUT(m_viewer.opened, QList<QUrl>{previewUrl}, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_viewer.opened, QList<QUrl>{previewUrl}, kPatienceMs);
         QVERIFY(!panel.isPlayingHere());
         QVERIFY2(panel.message().startsWith("This preview cannot be played here ("), qPrintable(panel.message()));
         QVERIFY(panel.message().endsWith("so it was opened in your default viewer."));
         QVERIFY(!panel.message().contains('\n'));
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(panel.isPlayingHere(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(panel.isPlayingHere(), kPatienceMs);
         QVERIFY(m_viewer.opened.isEmpty());
         QCOMPARE(panel.message(), QString("holiday.mov"));
     }
@@ -119,7 +119,7 @@ void PreviewPanelTest::unreadablePreviewGoesToTheViewer()
     std::ofstream{path} << "not a movie";
     ui::PreviewPanel panel{nullptr};
     panel.showFile(QString::fromStdString(path), QStringLiteral("broken.mov"));
-    QTRY_VERIFY_WITH_TIMEOUT(!m_viewer.opened.isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_viewer.opened.isEmpty(), kPatienceMs);
     QCOMPARE(m_viewer.opened.front(), QUrl::fromLocalFile(QString::fromStdString(path)));
     QVERIFY(!panel.isPlayingHere());
     QVERIFY2(panel.message().startsWith("This preview cannot be played here ("), qPrintable(panel.message()));

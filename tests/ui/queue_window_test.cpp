@@ -116,7 +116,7 @@ void QueueWindowTest::filesAddedDuringARunJoinItsQueue()
     f.launch();
     startSlowConversion(f, f.clip("long.mov", kSlow));
     const std::string firstPart = f.home().videos() + "/.long.part.mkv";
-    QTRY_VERIFY_WITH_TIMEOUT(sizeOf(firstPart) > 0, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(sizeOf(firstPart) > 0, kPatienceMs);
 
     // Opened from outside during the run: a new waiting row, no wait alert.
     f.window().openFiles(qpaths({f.clip("short.mov", {.seconds = 1})}));
@@ -138,21 +138,21 @@ void QueueWindowTest::filesAddedDuringARunJoinItsQueue()
 
     // The activity log shows the running engine's own lines, and follows them.
     queue.select(running, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(queue.activityLog().toPlainText().contains("time="), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(queue.activityLog().toPlainText().contains("time="), kPatienceMs);
     const QString seen = queue.activityLog().toPlainText();
-    QTRY_VERIFY_WITH_TIMEOUT(queue.activityLog().toPlainText() != seen, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(queue.activityLog().toPlainText() != seen, kPatienceMs);
     QVERIFY(!queue.button("removeFile").isEnabled()); // a running file is stopped, not removed
 
     // Stopping the running file alone: the added file converts after it.
     QVERIFY(queue.button("stopFile").isEnabled());
     queue.button("stopFile").click();
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), kPatienceMs);
     QVERIFY(!exists(firstPart));
     QVERIFY(!exists(f.home().videos() + "/long.mkv"));
     QVERIFY(probeMedia(f.home().videos() + "/short.mkv").ok);
-    QTRY_COMPARE(stateOf(queue, running), QString("stopped"));
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(queue, running), QString("stopped"), kPatienceMs);
     QCOMPARE(stateOf(queue, running, 0), QString("stopped"));
-    QTRY_COMPARE(stateOf(queue, added), QString("finished"));
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(queue, added), QString("finished"), kPatienceMs);
 
     queue.select(running, 0);
     QVERIFY(queue.button("retryFile").isEnabled());
@@ -168,7 +168,7 @@ void QueueWindowTest::filesAddedDuringARunTakeTheFormatChosenForThem()
     WindowFixture f;
     f.launch();
     startSlowConversion(f, f.clip("long.mov", kSlow));
-    QTRY_VERIFY_WITH_TIMEOUT(sizeOf(f.home().videos() + "/.long.part.mkv") > 0, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(sizeOf(f.home().videos() + "/.long.part.mkv") > 0, kPatienceMs);
     QCOMPARE(queuedAs(f, 0), QString("Matroska \u00b7 High"));
 
     // The choices stay free while the file converts; the list does not.
@@ -191,11 +191,11 @@ void QueueWindowTest::filesAddedDuringARunTakeTheFormatChosenForThem()
     f.window().addToolbar();
     QVERIFY(f.alerts.shown.empty());
     QCOMPARE(f.rows().size(), std::size_t{2});
-    QTRY_COMPARE(jobChoiceOf(f, 1), std::string{"MPEG-4 Normal"});
+    QTRY_COMPARE_WITH_TIMEOUT(jobChoiceOf(f, 1), std::string{"MPEG-4 Normal"}, kPatienceMs);
     QCOMPARE(queuedAs(f, 1), QString("MPEG-4 \u00b7 Normal"));
     QCOMPARE(queuedAs(f, 0), QString("Matroska \u00b7 High"));
 
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 180000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), kPatienceMs);
     QVERIFY(f.alerts.shown.empty());
     QCOMPARE(probeMedia(f.home().videos() + "/long.mkv").formatName, std::string{"matroska,webm"});
     const ProbedMedia added = probeMedia(f.home().videos() + "/short.mp4");
@@ -215,12 +215,12 @@ void QueueWindowTest::waitingRowsAreGivenAnotherFormat()
     WindowFixture f;
     f.launch();
     startSlowConversion(f, f.clip("long.mov", kSlow));
-    QTRY_VERIFY_WITH_TIMEOUT(sizeOf(f.home().videos() + "/.long.part.mkv") > 0, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(sizeOf(f.home().videos() + "/.long.part.mkv") > 0, kPatienceMs);
     // Held, so that the added files are still waiting while they are given another Format.
     f.window().pauseToolbar();
     f.window().dropFiles(qpaths({f.clip("b.mov", {.seconds = 1}), f.clip("c.mov", {.seconds = 1})}));
     QCOMPARE(f.rows().size(), std::size_t{3});
-    QTRY_COMPARE(jobChoiceOf(f, 2), std::string{"Matroska High"});
+    QTRY_COMPARE_WITH_TIMEOUT(jobChoiceOf(f, 2), std::string{"Matroska High"}, kPatienceMs);
     QCOMPARE(jobChoiceOf(f, 1), std::string{"Matroska High"});
 
     // The running row and a waiting one selected: only the waiting one moves.
@@ -230,7 +230,7 @@ void QueueWindowTest::waitingRowsAreGivenAnotherFormat()
     QVERIFY(f.alerts.shown.empty());
     QCOMPARE(jobChoiceOf(f, 0), std::string{"Matroska High"});
     QCOMPARE(jobChoiceOf(f, 1), std::string{"Matroska High"});
-    QTRY_COMPARE(jobChoiceOf(f, 2), std::string{"MP3 Normal"});
+    QTRY_COMPARE_WITH_TIMEOUT(jobChoiceOf(f, 2), std::string{"MP3 Normal"}, kPatienceMs);
     QCOMPARE(queuedAs(f, 2), QString("MP3 \u00b7 Normal"));
     QCOMPARE(queuedAs(f, 0), QString("Matroska \u00b7 High"));
     // The job the row left with nothing else in it ended without a word.
@@ -254,14 +254,14 @@ void QueueWindowTest::waitingRowsAreGivenAnotherFormat()
     emit height->editingFinished();
     selectRows(f, {3});
     triggerMenuItem(f.window().formatMenu(), "MP3");
-    QTRY_COMPARE(jobChoiceOf(f, 3), std::string{"MP3 Normal"});
+    QTRY_COMPARE_WITH_TIMEOUT(jobChoiceOf(f, 3), std::string{"MP3 Normal"}, kPatienceMs);
     f.alerts.shown.clear();
 
     // The running file stopped: the waiting ones convert, each as chosen for it.
     const Job* running = f.window().controller().liveJobs().front();
     QVERIFY(f.window().controller().stopFile(running->id, 0));
     f.window().pauseToolbar();
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), kPatienceMs);
     QCOMPARE(filesIn(f.home().videos()), (std::vector<std::string>{"b.mkv", "c.mp3", "d.mp3"}));
     QCOMPARE(probeMedia(f.home().videos() + "/c.mp3").formatName, std::string{"mp3"});
     // The row that left its job is not reported as stopped or failed.
@@ -274,7 +274,7 @@ void QueueWindowTest::waitingFilesTakeOptionsAndChoicesFromEitherWindow()
     WindowFixture f;
     f.launch();
     startSlowConversion(f, f.clip("long.mov", kSlow));
-    QTRY_VERIFY_WITH_TIMEOUT(sizeOf(f.home().videos() + "/.long.part.mkv") > 0, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(sizeOf(f.home().videos() + "/.long.part.mkv") > 0, kPatienceMs);
     f.window().pauseToolbar();
     // Enough waiting files for the Queue window to scroll.
     constexpr int kAdded = 40;
@@ -286,7 +286,7 @@ void QueueWindowTest::waitingFilesTakeOptionsAndChoicesFromEitherWindow()
         std::filesystem::create_hard_link(one, added.back());
     }
     f.window().dropFiles(qpaths(added));
-    QTRY_COMPARE_WITH_TIMEOUT(jobChoiceOf(f, kAdded), std::string{"Matroska High"}, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(jobChoiceOf(f, kAdded), std::string{"Matroska High"}, kPatienceMs);
 
     // The window follows the queue: a file passed over changes its row, and
     // the row looked at and the scroll position stay.
@@ -300,7 +300,7 @@ void QueueWindowTest::waitingFilesTakeOptionsAndChoicesFromEitherWindow()
     const int scrolled = queue.tree().verticalScrollBar()->value();
     QVERIFY(scrolled > 0);
     QVERIFY(f.window().controller().removeWaitingFile(addedJob.toStdString(), 0));
-    QTRY_COMPARE_WITH_TIMEOUT(stateOf(queue, addedJob, 0), QString("passed over"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(queue, addedJob, 0), QString("passed over"), kPatienceMs);
     QCOMPARE(queue.tree().currentItem(), last);
     QVERIFY(last->isSelected());
     QCOMPARE(queue.tree().verticalScrollBar()->value(), scrolled);
@@ -313,13 +313,15 @@ void QueueWindowTest::waitingFilesTakeOptionsAndChoicesFromEitherWindow()
     queue.itemOf(addedJob, 2)->setSelected(true);
     QVERIFY(queue.button("convertAs").isEnabled());
     QCOMPARE(queue.waitingRows(), (std::vector<int>{2, 3}));
-    emit queue.choiceMenu().aboutToShow();
+    queue.button("convertAs").click();
+    QTRY_VERIFY(queue.choiceMenu().isVisible());
     triggerMenuItem(queue.choiceMenu(), "MP3");
+    queue.choiceMenu().close();
     QVERIFY(f.alerts.shown.empty());
-    QTRY_VERIFY_WITH_TIMEOUT(jobChoiceOf(f, 2).starts_with("MP3 "), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(jobChoiceOf(f, 3).starts_with("MP3 "), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(jobChoiceOf(f, 2).starts_with("MP3 "), kPatienceMs);
+    QTRY_VERIFY_WITH_TIMEOUT(jobChoiceOf(f, 3).starts_with("MP3 "), kPatienceMs);
     QCOMPARE(jobChoiceOf(f, 4), std::string{"Matroska High"});
-    QTRY_COMPARE_WITH_TIMEOUT(queue.tree().topLevelItemCount(), 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(queue.tree().topLevelItemCount(), 3, kPatienceMs);
     QCOMPARE(queue.tree().topLevelItem(2)->text(QueueWindow::kFormatColumn), QString("MP3"));
     QCOMPARE(stateOf(queue, addedJob, 1), QString("passed over"));
 
@@ -334,15 +336,15 @@ void QueueWindowTest::waitingFilesTakeOptionsAndChoicesFromEitherWindow()
     const QString moved = "1 waiting file converts with the new options.";
     QCOMPARE(f.window().statusLabel().text(), moved);
     QVERIFY(f.window().statusLabel().isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(audioBitRateOf(f, 5), std::string{"192 Kbps"}, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(audioBitRateOf(f, 5), std::string{"192 Kbps"}, kPatienceMs);
     QCOMPARE(audioBitRateOf(f, 6), std::string{"Auto"});
-    QTRY_VERIFY_WITH_TIMEOUT(f.window().statusLabel().text() != moved, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.window().statusLabel().text() != moved, kPatienceMs);
 
     // Another Format resets the option: said during the run too.
     triggerMenuItem(f.window().formatMenu(), "MPEG-4");
     QVERIFY2(f.window().statusLabel().text().startsWith("MPEG-4 reset the Advanced options: "),
              qPrintable(f.window().statusLabel().text()));
-    QTRY_VERIFY_WITH_TIMEOUT(jobChoiceOf(f, 5).starts_with("MPEG-4 "), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(jobChoiceOf(f, 5).starts_with("MPEG-4 "), kPatienceMs);
     // Join Videos is for the next Convert: nothing moves.
     const auto jobs = f.window().controller().liveJobs().size();
     QVERIFY(f.window().advancedPanel().checkBox(Field::JoinVideos)->isEnabled());
@@ -351,7 +353,7 @@ void QueueWindowTest::waitingFilesTakeOptionsAndChoicesFromEitherWindow()
     QCOMPARE(f.window().controller().liveJobs().size(), jobs);
 
     f.window().convertToolbar(); // Stop
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), kPatienceMs);
 }
 
 void QueueWindowTest::failedFileIsRetriedAndItsJobForgotten()
@@ -364,7 +366,7 @@ void QueueWindowTest::failedFileIsRetriedAndItsJobForgotten()
     triggerMenuItem(f.window().formatMenu(), "MP3");
     triggerMenuItem(f.window().qualityMenu(), "Normal");
     f.window().convertToolbar();
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), kPatienceMs);
     QVERIFY(f.alerts.find("There were some errors..."));
 
     QueueWindow& queue = f.window().queueWindow();
@@ -386,7 +388,7 @@ void QueueWindowTest::failedFileIsRetriedAndItsJobForgotten()
     QVERIFY(queue.button("retryFile").isEnabled());
     queue.button("retryFile").click();
     QVERIFY(f.window().controller().pleaseWait());
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), kPatienceMs);
     QCOMPARE(filesIn(f.home().videos()), std::vector<std::string>{"broken.mp3"});
     queue.refresh();
     QCOMPARE(queue.tree().topLevelItemCount(), 2);
@@ -408,10 +410,10 @@ void QueueWindowTest::interruptedJobIsShownAndResumed()
     WindowFixture f;
     f.launch();
     startSlowConversion(f, f.clip("long.mov", kSlow));
-    QTRY_VERIFY_WITH_TIMEOUT(sizeOf(f.home().videos() + "/.long.part.mkv") > 0, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(sizeOf(f.home().videos() + "/.long.part.mkv") > 0, kPatienceMs);
     // As when the session ends: the job is kept to be continued.
     f.window().controller().killConversion(true);
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), kPatienceMs);
 
     QueueWindow& queue = f.window().queueWindow();
     queue.showWindow();
@@ -422,12 +424,12 @@ void QueueWindowTest::interruptedJobIsShownAndResumed()
     QVERIFY(queue.button("resumeJob").isEnabled());
     queue.button("resumeJob").click();
     QVERIFY(f.window().controller().pleaseWait());
-    QTRY_COMPARE_WITH_TIMEOUT(stateOf(queue, job, 0), QString("running"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(queue, job, 0), QString("running"), kPatienceMs);
     QVERIFY(!queue.button("resumeJob").isEnabled());
     QVERIFY(!queue.button("forgetJob").isEnabled());
     f.window().convertToolbar(); // Stop
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 10000);
-    QTRY_COMPARE(stateOf(queue, job), QString("stopped"));
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), kPatienceMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(queue, job), QString("stopped"), kPatienceMs);
 }
 
 void QueueWindowTest::severalRowsAreSelectedAndRemovedAtOnce()

@@ -1,5 +1,6 @@
 // A second start hands its files to the running window and ends.
 #include "ui/single_instance.h"
+#include "ui_test_support.h"
 
 #include <QFile>
 #include <QMessageBox>
@@ -12,6 +13,7 @@
 #include <thread>
 
 using namespace ondrel::ui;
+using ondrel::test::kPatienceMs;
 
 class SingleInstanceTest : public QObject {
     Q_OBJECT
@@ -29,7 +31,7 @@ class SingleInstanceTest : public QObject {
         const QStringList files{"/videos/it's a \"clip\".mov", "/videos/two\nlines $HOME.mkv"};
         bool handed = false;
         std::thread second{[&] { handed = SingleInstance{socket}.handOver(files); }};
-        QTRY_COMPARE(received.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, kPatienceMs);
         second.join();
         QVERIFY(handed);
         QCOMPARE(received.front().front().toStringList(), files);
@@ -47,12 +49,12 @@ class SingleInstanceTest : public QObject {
         // its own working folder (or that the engine reads as an address) go.
         const QStringList files{"concat:/a.mov|/b.mov", "/videos/kept.mov", "clip.mov"};
         std::thread second{[&] { SingleInstance{socket}.handOver(files); }};
-        QTRY_COMPARE(received.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, kPatienceMs);
         second.join();
         QCOMPARE(received.front().front().toStringList(), QStringList{"/videos/kept.mov"});
 
         std::thread third{[&] { SingleInstance{socket}.handOver({"ffmpeg"}); }};
-        QTRY_COMPARE(activated.count(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(activated.count(), 2, kPatienceMs);
         third.join();
         QCOMPARE(received.count(), 1);
     }
@@ -87,9 +89,9 @@ class SingleInstanceTest : public QObject {
                 SingleInstance{socket}.handOver({file});
                 senderGone = true;
             }};
-            QTRY_VERIFY(senderGone.load());
+            QTRY_VERIFY_WITH_TIMEOUT(senderGone.load(), kPatienceMs);
             second.join();
-            QTRY_COMPARE(received.size(), file.endsWith("5.avi") ? 1 : 2);
+            QTRY_COMPARE_WITH_TIMEOUT(received.size(), file.endsWith("5.avi") ? 1 : 2, kPatienceMs);
             QCOMPARE(received.back(), QStringList{file});
             QTest::qWait(100);
         }

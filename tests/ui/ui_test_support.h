@@ -25,6 +25,9 @@ class QMessageBox;
 
 namespace ondrel::test {
 
+// kPatience in milliseconds, as QtTest takes it.
+constexpr int kPatienceMs = static_cast<int>(kPatience * 1000);
+
 // The characters a label (or a tip) shows for its text in that format:
 // markup is drawn, not shown, so a text taken as rich loses its tags.
 QString shownCharacters(const QString& text, Qt::TextFormat format = Qt::AutoText);

@@ -32,6 +32,7 @@
 #include <mutex>
 
 using namespace ondrel::ui;
+using ondrel::test::kPatienceMs;
 
 namespace {
 
@@ -122,7 +123,7 @@ class ViewsTest : public QObject {
         InfoPanel panel{&window};
         QSignalSpy shownValues{&panel, &InfoPanel::valuesShown};
         panel.showFile(0, sources);
-        QVERIFY(shownValues.wait(20000));
+        QVERIFY(shownValues.wait(kPatienceMs));
         const QString tip = panel.findChild<QLabel*>("fileName")->toolTip();
         QVERIFY(!tip.contains("<b>"));
         QTextDocument shown;
@@ -202,7 +203,11 @@ class ViewsTest : public QObject {
         maker.setEnginePath(engine);
         maker.getImages(paths);
         maker.prefer(paths.back());
-        QTRY_VERIFY_WITH_TIMEOUT(([&] { const std::lock_guard hold{lock}; return allDone; }()), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                     const std::lock_guard hold{lock};
+                                     return allDone;
+                                 }()),
+                                 kPatienceMs);
         const std::lock_guard hold{lock};
         QCOMPARE(delivered.size(), 40);
         QCOMPARE(QSet<QString>(delivered.begin(), delivered.end()).size(), 40);
@@ -475,7 +480,7 @@ class ViewsTest : public QObject {
         control.setSegmentToolTip(2, tip);
         QHelpEvent help{QEvent::ToolTip, {250, 5}, control.mapToGlobal(QPoint{250, 5})};
         QApplication::sendEvent(&control, &help);
-        QTRY_VERIFY(QToolTip::isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), kPatienceMs);
         QCOMPARE(ondrel::test::shownCharacters(QToolTip::text()), tip);
         QToolTip::hideText();
     }

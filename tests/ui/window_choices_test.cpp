@@ -153,12 +153,13 @@ void WindowChoicesTest::rowsListedBeforeTheEngineGetThumbnailsOnceItIsInstalled(
     f.launch();
     f.window().openFiles(qpaths({f.clip("clip.mov")}));
     const QModelIndex row = f.window().sourceModel().index(0);
-    QTRY_VERIFY_WITH_TIMEOUT(f.window().sourceModel().hasIcon(QString::fromStdString(f.rows().front())), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.window().sourceModel().hasIcon(QString::fromStdString(f.rows().front())), kPatienceMs);
     const QImage typeIcon = row.data(ui::SourceTableModel::IconRole).value<QPixmap>().toImage();
     f.alerts.answerNext("Install /usr/bin/ffmpeg");
     f.window().convertToolbar(); // the prompt again, this time with a yes
     QVERIFY(EngineInstaller::isPresent());
-    QTRY_VERIFY_WITH_TIMEOUT(row.data(ui::SourceTableModel::IconRole).value<QPixmap>().toImage() != typeIcon, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(row.data(ui::SourceTableModel::IconRole).value<QPixmap>().toImage() != typeIcon,
+                             kPatienceMs);
 }
 
 QTEST_MAIN(WindowChoicesTest)

@@ -53,10 +53,10 @@ void followedToTheEnd(TempHome& home, std::size_t rowCount, const std::vector<st
     QCOMPARE(queue.tree().topLevelItemCount(), 1);
     const QString job = queue.tree().topLevelItem(0)->data(0, ui::QueueWindow::kJobRole).toString();
     QTRY_COMPARE_WITH_TIMEOUT(queue.itemOf(job)->text(ui::QueueWindow::kStateColumn), QString("running on the cluster"),
-                              120000);
+                              kPatienceMs);
     queue.select(job, 0);
     QVERIFY(!queue.button("stopFile").isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 300000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), kPatienceMs);
     const auto& rows = f.window().controller().sources();
     for (std::size_t i = 0; i < rowCount; ++i) {
         QVERIFY(!rows.at(i).progress.failed());
@@ -109,8 +109,8 @@ void WindowClusterTest::rowsFollowTheClustersTasksAndABrokenFileFailsWithTheEngi
     // The long file's row moves while the cluster converts it.
     const auto& rows = f.window().controller().sources();
     QTRY_VERIFY_WITH_TIMEOUT(rows.at(0).progress.checkDoubleValue() > 0 && rows.at(0).progress.checkDoubleValue() < 100,
-                             120000);
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 300000);
+                             kPatienceMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), kPatienceMs);
     for (std::size_t i = 0; i + 1 < sources.size(); ++i) {
         QVERIFY2(!rows.at(i).progress.failed(), sources[i].c_str());
         QCOMPARE(rows.at(i).progress.checkDoubleValue(), rows.at(i).progress.maximum());
@@ -137,12 +137,12 @@ void WindowClusterTest::stopCancelsEveryTask()
     triggerMenuItem(f.window().formatMenu(), "Matroska");
     triggerMenuItem(f.window().qualityMenu(), "High");
     f.window().convertToolbar();
-    QTRY_VERIFY_WITH_TIMEOUT(cluster.count({"RUNNING"}) >= 1, 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(cluster.count({"RUNNING"}) >= 1, kPatienceMs);
     f.window().convertToolbar(); // Stop
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), kPatienceMs);
     QVERIFY(f.alerts.find("Conversion stopped..."));
     // Slurm may still list a cancelled task as completing for a moment.
-    QTRY_COMPARE_WITH_TIMEOUT(cluster.count({"RUNNING", "PENDING", "COMPLETING"}), 0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(cluster.count({"RUNNING", "PENDING", "COMPLETING"}), 0, kPatienceMs);
     QVERIFY(cluster.count({"CANCELLED"}) >= 1);
     QVERIFY(filesIn(f.home().videos()).empty());
 }
@@ -158,7 +158,7 @@ void WindowClusterTest::rowsOnTheClusterKeepTheirChoiceAndSaySo()
     triggerMenuItem(f.window().formatMenu(), "Matroska");
     triggerMenuItem(f.window().qualityMenu(), "High");
     f.window().convertToolbar();
-    QTRY_VERIFY_WITH_TIMEOUT(cluster.count({"RUNNING"}) >= 1, 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(cluster.count({"RUNNING"}) >= 1, kPatienceMs);
     // The cluster runs the job's files as one array: its row cannot leave it.
     f.window().selectRow(0);
     triggerMenuItem(f.window().formatMenu(), "MP3");
@@ -167,7 +167,7 @@ void WindowClusterTest::rowsOnTheClusterKeepTheirChoiceAndSaySo()
     QCOMPARE(f.window().controller().liveJobs().size(), std::size_t{1});
     QCOMPARE(f.window().controller().liveJobs().front()->request.settings.format, std::string{"Matroska"});
     f.window().convertToolbar(); // Stop
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), kPatienceMs);
 }
 
 void WindowClusterTest::aJobLeftRunningOnTheClusterIsFollowedAtTheNextLaunch()
@@ -182,7 +182,7 @@ void WindowClusterTest::aJobLeftRunningOnTheClusterIsFollowedAtTheNextLaunch()
         args.push_back(makeClip(home.dir("sources") + "/" + name, {.seconds = 30, .width = 640, .height = 480}));
     {
         CliProcess earlier{args, home.dir("logs")};
-        QTRY_VERIFY_WITH_TIMEOUT(cluster.count({"RUNNING"}) >= 1, 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(cluster.count({"RUNNING"}) >= 1, kPatienceMs);
         earlier.signal(SIGKILL);
         earlier.finish();
     }
@@ -202,7 +202,7 @@ void WindowClusterTest::quittingLeavesTheJobRunningOnTheCluster()
         triggerMenuItem(f.window().formatMenu(), "Matroska");
         triggerMenuItem(f.window().qualityMenu(), "High");
         f.window().convertToolbar();
-        QTRY_VERIFY_WITH_TIMEOUT(cluster.count({"RUNNING"}) >= 1, 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(cluster.count({"RUNNING"}) >= 1, kPatienceMs);
         f.alerts.answerNext("Quit");
         QVERIFY(quitAgreed(f.window()));
     }
@@ -225,7 +225,7 @@ void WindowClusterTest::aJoinIsOneJobThereAndQuittingLeavesItsChainRunning()
         triggerMenuItem(f.window().qualityMenu(), "Normal");
         QCOMPARE(f.window().controller().panel().setCheckBox(Field::JoinVideos, true), ChoiceOutcome::Applied);
         f.window().convertToolbar();
-        QTRY_VERIFY_WITH_TIMEOUT(cluster.count({"RUNNING"}) >= 1, 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(cluster.count({"RUNNING"}) >= 1, kPatienceMs);
         // The job joining the parts waits for them there.
         QVERIFY(cluster.count({"PENDING"}) >= 1);
         f.alerts.answerNext("Quit");
@@ -256,19 +256,21 @@ void WindowClusterTest::checkClusterListsWhatItFound()
         QTest::mouseClick(check, Qt::LeftButton);
         // Slurm is asked off the window's thread: the button waits for the answer.
         QVERIFY(!check->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(check->isEnabled(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(check->isEnabled(), kPatienceMs);
         const QString findings = preferences.clusterFindings().text();
         QVERIFY2(findings.contains(finding), qPrintable(findings));
         QVERIFY2(findings.startsWith(QString::fromUtf8("\u2713 ")), qPrintable(findings)); // sbatch is there
         // The lines show whole, and the fields above them keep their height.
         QLabel& shown = preferences.clusterFindings();
-        QTRY_VERIFY2(shown.height() >= shown.heightForWidth(shown.width()),
-                     qPrintable(QString("%1 of %2 pixels for: %3; the window %4 high")
-                                    .arg(shown.height())
-                                    .arg(shown.heightForWidth(shown.width()))
-                                    .arg(findings)
-                                    .arg(preferences.height())));
-        QTRY_VERIFY(preferences.partitionField().height() >= preferences.partitionField().sizeHint().height());
+        QTRY_VERIFY2_WITH_TIMEOUT(shown.height() >= shown.heightForWidth(shown.width()),
+                                  qPrintable(QString("%1 of %2 pixels for: %3; the window %4 high")
+                                                 .arg(shown.height())
+                                                 .arg(shown.heightForWidth(shown.width()))
+                                                 .arg(findings)
+                                                 .arg(preferences.height())),
+                                  kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            preferences.partitionField().height() >= preferences.partitionField().sizeHint().height(), kPatienceMs);
     };
     pressedShows("ondrel", QString::fromUtf8("\u2713 The partition ondrel exists."));
     pressedShows("gpu", QString::fromUtf8("\u2717 Slurm has no partition gpu; it has ondrel."));

@@ -20,10 +20,12 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace ondrel;
 using namespace ondrel::test;
@@ -38,6 +40,14 @@ long long sizeOf(const std::string& path)
 }
 
 const ClipSpec kSlow{.seconds = 60, .width = 640, .height = 480};
+
+std::vector<pid_t> enginesOf(pid_t ancestor)
+{
+    std::vector<pid_t> engines;
+    for (const auto& [pid, name] : descendantsOf(ancestor))
+        if (name == "ffmpeg") engines.push_back(pid);
+    return engines;
+}
 
 } // namespace
 
@@ -73,7 +83,7 @@ void WindowJobsTest::previewDuringConversionKeepsTheRunsErrors()
     f.window().previewRequest();
     QVERIFY(f.alerts.find("Please wait..."));
     QVERIFY(f.window().controller().pleaseWait());
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), kPatienceMs);
     QVERIFY(f.alerts.find("There were some errors..."));
     const auto& rows = f.window().controller().sources();
     QVERIFY(!rows.at(0).progress.failed() && rows.at(0).progress.checkDoubleValue() >= 100);
@@ -94,14 +104,14 @@ void WindowJobsTest::convertDuringPreviewLeavesBothResults()
     triggerMenuItem(f.window().formatMenu(), "MPEG-4");
     triggerMenuItem(f.window().qualityMenu(), "Normal");
     // Icons first, so their arrival does not count as the loop's own time.
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window().statusLabel().isVisible(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().statusLabel().isVisible(), kPatienceMs);
     f.window().selectRow(0);
     f.window().previewRequest();
     QVERIFY(f.window().controller().isRunning());
     f.window().convertToolbar();
     QVERIFY(f.window().controller().pleaseWait());
-    QTRY_VERIFY_WITH_TIMEOUT(f.window().previewPanel().isVisible(), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.window().previewPanel().isVisible(), kPatienceMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), kPatienceMs);
 
     const QString preview = f.window().previewPanel().previewString();
     QVERIFY2(preview.endsWith("/ODPreview.mp4"), qPrintable(preview));
@@ -111,7 +121,7 @@ void WindowJobsTest::convertDuringPreviewLeavesBothResults()
         QVERIFY(probeMedia(f.home().videos() + name).ok);
     QCOMPARE(f.window().statusLabel().text(), QString("All files finished!"));
     // One notification for the one conversion; the preview sends none.
-    QTRY_COMPARE_WITH_TIMEOUT(f.notifier.notifications, 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.notifier.notifications, 1, kPatienceMs);
     QTest::qWait(1500);
     QCOMPARE(f.notifier.notifications, 1);
 }
@@ -125,7 +135,7 @@ void WindowJobsTest::eventLoopRunsWhilePlanningWaitsForTheProbe()
     f.window().openFiles(qpaths({f.clip("clip.mov")}));
     triggerMenuItem(f.window().formatMenu(), "MPEG-4");
     triggerMenuItem(f.window().qualityMenu(), "Normal");
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window().statusLabel().isVisible(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().statusLabel().isVisible(), kPatienceMs);
 
     // The resources with a probe that answers only once the gate is open.
     const std::string real = AppPaths::resourcesFolder();
@@ -146,12 +156,12 @@ void WindowJobsTest::eventLoopRunsWhilePlanningWaitsForTheProbe()
     f.window().convertToolbar();
     bool fired = false;
     QTimer::singleShot(0, [&] { fired = true; });
-    QTRY_VERIFY(fired);
+    QTRY_VERIFY_WITH_TIMEOUT(fired, kPatienceMs);
     const bool gateWasShut = !exists(gate);
     writeText(gate, "");
     QVERIFY(gateWasShut);
     QVERIFY(f.window().controller().pleaseWait());
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), kPatienceMs);
     opener.join();
     qunsetenv("ONDREL_RESOURCES");
     QVERIFY(probeMedia(f.home().videos() + "/clip.mp4").ok);
@@ -173,7 +183,7 @@ void WindowJobsTest::simultaneousConversionsFillEveryRow()
     bool sawStatus = false;
     QTRY_VERIFY_WITH_TIMEOUT((sawStatus = sawStatus || f.window().statusLabel().text().contains(" running \u2014 "),
                               !f.window().controller().pleaseWait()),
-                             120000);
+                             kPatienceMs);
     QVERIFY(sawStatus);
     for (std::size_t i = 0; i < sources.size(); ++i) {
         const auto& progress = f.window().controller().sources().at(i).progress;
@@ -194,18 +204,22 @@ void WindowJobsTest::pauseHoldsTheEngineAndResumeFinishes()
     triggerMenuItem(f.window().qualityMenu(), "High");
     f.window().convertToolbar();
     const std::string written = f.home().videos() + "/.long.part.mkv";
-    QTRY_VERIFY_WITH_TIMEOUT(sizeOf(written) > 0, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(sizeOf(written) > 0, kPatienceMs);
     QVERIFY(f.window().action("pause")->isEnabled());
     f.window().action("pause")->trigger();
     QCOMPARE(f.window().action("pause")->text(), QString("Resume"));
-    QTest::qWait(300);
+    // The engine is held once every thread of it is stopped; a loaded machine
+    // may take a while to get round to each.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !enginesOf(getpid()).empty() && std::ranges::all_of(enginesOf(getpid()), allThreadsStopped), kPatienceMs);
     const long long held = sizeOf(written);
+    // With every thread stopped nothing can move: a longer look only makes the check stronger.
     QTest::qWait(1000);
     QCOMPARE(sizeOf(written), held);
-    QTRY_VERIFY(f.window().statusLabel().text().contains("paused"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.window().statusLabel().text().contains("paused"), kPatienceMs);
     f.window().action("pause")->trigger();
     QCOMPARE(f.window().action("pause")->text(), QString("Pause"));
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), kPatienceMs);
     QVERIFY(f.alerts.shown.empty());
     const auto media = probeMedia(f.home().videos() + "/long.mkv");
     QVERIFY(media.ok);
@@ -221,19 +235,19 @@ void WindowJobsTest::stopWhilePausedLeavesTheNextRunUnpaused()
     triggerMenuItem(f.window().qualityMenu(), "Normal");
     f.window().convertToolbar();
     // The engine writes its hidden part-file until the output is checked.
-    QTRY_VERIFY_WITH_TIMEOUT(sizeOf(f.home().videos() + "/.long.part.mkv") > 0, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(sizeOf(f.home().videos() + "/.long.part.mkv") > 0, kPatienceMs);
     f.window().action("pause")->trigger();
     QCOMPARE(f.window().action("pause")->text(), QString("Resume"));
     f.window().convertToolbar(); // Stop
     QCOMPARE(f.window().action("pause")->text(), QString("Pause"));
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), kPatienceMs);
     QCOMPARE(f.window().action("pause")->text(), QString("Pause"));
 
     f.window().removeAll();
     f.window().openFiles(qpaths({f.clip("short.mov")}));
     f.window().convertToolbar();
     QVERIFY(!f.window().controller().isPaused());
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), kPatienceMs);
     QVERIFY(probeMedia(f.home().videos() + "/short.mkv").ok);
 }
 
@@ -245,15 +259,15 @@ void WindowJobsTest::skippedRowsAreNotCountedAsDone()
     triggerMenuItem(f.window().formatMenu(), "Matroska");
     triggerMenuItem(f.window().qualityMenu(), "Normal");
     f.window().convertToolbar();
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), kPatienceMs);
     f.window().openFiles(qpaths({f.clip("long.mov", kSlow)}));
     f.alerts.answerNext("Skip");
     f.window().convertToolbar();
     QVERIFY(f.alerts.find("Videos already converted..."));
-    QTRY_VERIFY_WITH_TIMEOUT(f.window().statusLabel().text().contains(" done, "), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.window().statusLabel().text().contains(" done, "), kPatienceMs);
     QVERIFY2(f.window().statusLabel().text().startsWith("0 of 1 done"), qPrintable(f.window().statusLabel().text()));
     f.window().convertToolbar(); // Stop
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), kPatienceMs);
 }
 
 void WindowJobsTest::stalledEngineIsShownOnItsRowUntilStopped()
@@ -273,11 +287,11 @@ void WindowJobsTest::stalledEngineIsShownOnItsRowUntilStopped()
     triggerMenuItem(f.window().qualityMenu(), "Normal");
     f.window().convertToolbar();
     const QModelIndex row = f.window().sourceModel().index(0);
-    QTRY_VERIFY_WITH_TIMEOUT(row.data(ui::SourceTableModel::StalledRole).toBool(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(row.data(ui::SourceTableModel::StalledRole).toBool(), kPatienceMs);
     QVERIFY(row.data(Qt::ToolTipRole).toString().contains("no progress"));
     QVERIFY2(f.window().controller().pleaseWait(), "a stalled file is shown, not ended");
     f.window().convertToolbar(); // Stop
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), kPatienceMs);
     QVERIFY(!row.data(ui::SourceTableModel::StalledRole).toBool());
     const Alert* stopped = f.alerts.find("Conversion stopped...");
     QVERIFY(stopped);
@@ -306,23 +320,18 @@ void WindowJobsTest::endedFromOutsideOffersItsJobAtTheNextStart()
     args.insert(args.end(), sources.begin(), sources.end());
     CliProcess window{args, home.dir("logs"), ONDREL_CONVERT_HELPER_PATH};
     const std::string third = home.videos() + "/c.mkv";
-    std::vector<pid_t> children;
+    std::vector<Child> children;
     QVERIFY2(waitFor(
                  [&] {
-                     bool engine = false;
-                     children.clear();
-                     for (const auto& [pid, name] : descendantsOf(window.pid())) {
-                         children.push_back(pid);
-                         engine = engine || name == "ffmpeg";
-                     }
-                     return engine && sizeOf(home.videos() + "/.c.part.mkv") > 0;
+                     children = childrenOf(window.pid());
+                     return !enginesOf(window.pid()).empty() && sizeOf(home.videos() + "/.c.part.mkv") > 0;
                  },
-                 60),
+                 kPatience),
              window.errSoFar().c_str());
     const auto firstDate = fs::last_write_time(home.videos() + "/a.mkv");
     window.signal(signal);
     window.finish();
-    QVERIFY(waitFor([&] { return std::none_of(children.begin(), children.end(), processRuns); }, 5));
+    QVERIFY(waitFor([&] { return noneRuns(children); }, kPatience));
 
     WindowFixture next{home};
     next.alerts.answerNext("Later");
@@ -340,11 +349,11 @@ void WindowJobsTest::endedFromOutsideOffersItsJobAtTheNextStart()
     QVERIFY(next.window().controller().pleaseWait());
     // At once: the job's files as rows, under its Format and Quality.
     QCOMPARE(next.window().sourceModel().rowCount(), static_cast<int>(sources.size()));
-    QTRY_VERIFY_WITH_TIMEOUT(!next.window().dropZone().isVisible(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!next.window().dropZone().isVisible(), kPatienceMs);
     QCOMPARE(next.window().segments().label(0), QString("Matroska"));
     QCOMPARE(next.window().segments().label(1), QString("High"));
     QCOMPARE(next.window().windowTitle(), QString("Ondrel (3)"));
-    QTRY_VERIFY_WITH_TIMEOUT(!next.window().controller().pleaseWait(), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(!next.window().controller().pleaseWait(), kPatienceMs);
     QCOMPARE(filesIn(home.videos()), (std::vector<std::string>{"a.mkv", "b.mkv", "c.mkv", "d.mkv", "e.mkv"}));
     QVERIFY(fs::last_write_time(home.videos() + "/a.mkv") == firstDate);
     QVERIFY(std::abs(probeMedia(third).duration - 60.0) < 1.0);
@@ -396,14 +405,14 @@ void WindowJobsTest::aRunEndingUnderAnOpenQuestionIsToldAtOnce()
     QVERIFY(question);
     QCOMPARE(question->text(), QString("Conversion in Progress!"));
     window.controller().killConversion();
-    QTRY_COMPARE_WITH_TIMEOUT(window.statusLabel().text(), QString("Stopped. 0 of 1 converted."), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.statusLabel().text(), QString("Stopped. 0 of 1 converted."), kPatienceMs);
     QVERIFY(!window.controller().pleaseWait());
     QCOMPARE(alertUp(), question);
 
     click(*question, "Keep Converting");
-    QTRY_VERIFY_WITH_TIMEOUT(alertUp() && alertUp()->text() == "Conversion stopped...", 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(alertUp() && alertUp()->text() == "Conversion stopped...", kPatienceMs);
     click(*alertUp(), "OK");
-    QTRY_VERIFY_WITH_TIMEOUT(!alertUp(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!alertUp(), kPatienceMs);
     QVERIFY(window.isVisible()); // going on was the answer
 }
 

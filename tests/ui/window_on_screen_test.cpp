@@ -70,7 +70,7 @@ class WindowOnScreenTest : public QObject {
         f.window().advancedToolbar();
         QSignalSpy shown{&f.window().infoPanel(), &ui::InfoPanel::valuesShown};
         f.window().infoToolbar();
-        QVERIFY(shown.wait(20000));
+        QVERIFY(shown.wait(kPatienceMs));
         const QRect main = f.window().frameGeometry();
         const QRect advanced = f.window().advancedPanel().frameGeometry();
         const QRect info = f.window().infoPanel().frameGeometry();
@@ -137,9 +137,9 @@ class WindowOnScreenTest : public QObject {
         f.window().selectRow(0);
         QSignalSpy shown{&f.window().infoPanel(), &ui::InfoPanel::valuesShown};
         f.window().infoToolbar();
-        QVERIFY(shown.wait(20000));
+        QVERIFY(shown.wait(kPatienceMs));
         f.window().action("preview")->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(f.window().previewPanel().isVisible(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.window().previewPanel().isVisible(), kPatienceMs);
         const QRect main = f.window().frameGeometry();
         const QRect info = f.window().infoPanel().frameGeometry();
         const QRect preview = f.window().previewPanel().frameGeometry();
@@ -246,7 +246,7 @@ class WindowOnScreenTest : public QObject {
             auto& panel = f.window().infoPanel();
             QSignalSpy shown{&panel, &ui::InfoPanel::valuesShown};
             f.window().infoToolbar();
-            QVERIFY(shown.wait(20000));
+            QVERIFY(shown.wait(kPatienceMs));
             QApplication::processEvents();
             QVERIFY(availableScreen().contains(panel.frameGeometry()));
             auto* scroll = panel.findChild<QScrollArea*>();
@@ -289,7 +289,7 @@ class WindowOnScreenTest : public QObject {
                            {"OK"},
                            "clip.mov:\n  " + line + "\n"},
                           nullptr, [&answered](int) { answered = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(answered, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(answered, kPatienceMs);
         QVERIFY2(detailsWidth >= ui::MessageBoxPresenter::kDetailsWidth, qPrintable(QString::number(detailsWidth)));
         QVERIFY(!wraps);
     }
