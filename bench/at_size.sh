@@ -13,10 +13,15 @@
 #    not kept yet (its three questions asked at once).
 #   bench/at_size.sh [NAMES=10000] [LARGE=2000] [SMALL=200] [JOBS=$(nproc)]
 # ONDREL_CLI chooses another ondrel-cli (an earlier build, to compare).
+# ONDREL_BENCH_PARTS chooses some of the figures, by these words: dry (the dry
+# run), large (the batch at --jobs and ondrel-cli's own CPU), small (--jobs 1),
+# latency (launch and exit); all of them without it.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cli=${ONDREL_CLI:-$here/build/bin/ondrel-cli}
 names=${1:-10000}; large=${2:-2000}; small=${3:-200}; jobs=${4:-$(nproc)}
+parts=" ${ONDREL_BENCH_PARTS:-dry large small latency} "
+wants() { [[ $parts == *" $1 "* ]]; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -94,9 +99,13 @@ home plain /usr/bin/ffmpeg
 echo "ondrel-cli: $cli"
 
 # The wall time, and the CPU of everything it ran: a loaded machine stretches the first only.
+if wants dry; then
 dry=$({ TIMEFORMAT='%R %U %S'; time convert 1 "$names" --dry-run >/dev/null 2>&1; } 2>&1)
 awk -v t="$dry" -v n="$names" 'BEGIN{ split(t, v, " ")
   printf "dry run of %s names: %.2fs (aim < 30 s), %.2fs of CPU with the probes\n", n, v[1], v[2] + v[3] }'
+fi
+
+if wants large; then
 
 commands_for "$large"
 started=$EPOCHREALTIME
@@ -117,6 +126,9 @@ clean
 awk -v a="$cli_cpu_large" -v b="$cli_cpu_small" -v n="$large" -v m="$small" 'BEGIN{
   printf "ondrel-cli own CPU: %.2fs for %s files (%.1f ms a file), %.2fs for %s (%.1f ms a file), ratio %.3f (aim <= 1.2)\n",
     a, n, a * 1000 / n, b, m, b * 1000 / m, (a / n) / (b / m) }'
+fi
+
+if wants small; then
 
 commands_for "$small"
 ours=$(cpu_of convert 1 "$small")
@@ -126,7 +138,9 @@ clean
 awk -v a="$ours" -v b="$bare" -v n="$small" 'BEGIN{
   printf "%s x 1 s, --jobs 1, CPU of all: ondrel-cli %.2fs  bare commands %.2fs  ratio %.3f (aim <= 1.05)\n",
     n, a, b, a / b }'
+fi
 
+wants latency || exit 0
 home timed "$work/timed-ffmpeg"
 for round in 1 2 3 4 5; do
   rm -f "$engine_log"

@@ -121,8 +121,9 @@ class ConversionRun::Summaries {
     }
 
   private:
-    // A probe run over this many files still answers in well under a second.
-    static constexpr std::size_t kBatch = 64;
+    // The probe's start-up is then a small part of what a run over short
+    // files costs, and the batches before it give the first files theirs soon.
+    static constexpr std::size_t kBatch = 256;
 
     std::vector<std::string> m_sources;
     std::unordered_map<std::string, std::size_t> m_places;

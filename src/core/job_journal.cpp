@@ -200,6 +200,12 @@ void JobJournal::setFailureHandler(FailureHandler handler)
     m_onFailure = std::move(handler);
 }
 
+void JobJournal::setCaughtUpHandler(std::function<void()> handler)
+{
+    const std::lock_guard lock{m_mutex};
+    m_onCaughtUp = std::move(handler);
+}
+
 bool JobJournal::claim(const std::string& id)
 {
     if (m_dir < 0 || !isJobId(id)) return false;
@@ -405,6 +411,12 @@ void JobJournal::writeLoop()
         lock.lock();
         m_writing = false;
         m_written.notify_all();
+        if (m_pending.empty() && m_onCaughtUp) {
+            const std::function<void()> caughtUp = m_onCaughtUp;
+            lock.unlock();
+            caughtUp();
+            lock.lock();
+        }
     }
 }
 

@@ -57,6 +57,9 @@ class JobJournal {
     // is written.
     using FailureHandler = std::function<void(const std::string& id, const std::string& message)>;
     void setFailureHandler(FailureHandler handler);
+    // Told on the writer's thread each time everything handed over so far is
+    // written down, so that whoever waits for that need not look again and again.
+    void setCaughtUpHandler(std::function<void()> handler);
 
     // Marks the job as this process's own until release. A job released a
     // moment ago whose writes are still going down is claimed again at once.
@@ -140,6 +143,7 @@ class JobJournal {
     bool m_writing = false;
     bool m_closing = false;
     FailureHandler m_onFailure;
+    std::function<void()> m_onCaughtUp;
     std::vector<std::string> m_warnings;
     std::set<std::string> m_warned; // taken already
     // The writer's own: each begun job's open record, and the jobs whose writes failed.

@@ -86,14 +86,23 @@ JobQueue::~JobQueue()
         m_journal->save(std::make_shared<const Job>(std::move(job)));
         m_journal->release(id);
     }
-    if (m_journal) m_journal->setFailureHandler(nullptr);
+    if (m_journal) {
+        m_journal->setFailureHandler(nullptr);
+        m_journal->setCaughtUpHandler(nullptr);
+    }
 }
 
 void JobQueue::setJournal(JobJournal* journal)
 {
-    if (m_journal) m_journal->setFailureHandler(nullptr);
+    if (m_journal) {
+        m_journal->setFailureHandler(nullptr);
+        m_journal->setCaughtUpHandler(nullptr);
+    }
     m_journal = journal;
     if (!m_journal) return;
+    m_journal->setCaughtUpHandler([box = m_mailbox, noJobs = m_noJobs] {
+        if (*noJobs) box->post([] {});
+    });
     // Heard on the journal's writer thread; the job is stopped on the main thread.
     m_journal->setFailureHandler([box = m_mailbox, this](const std::string& id, const std::string& message) {
         if (!box->isOpen()) return;
@@ -249,6 +258,7 @@ std::string JobQueue::enter(Job job, std::string& failure)
     }
     const std::string id = entry->job.id;
     m_entries.push_back(std::move(entry));
+    *m_noJobs = false;
     return id;
 }
 
@@ -617,6 +627,8 @@ void JobQueue::finishIfDone(const std::string& id)
     // The writer makes the document from the job itself, which nothing
     // changes from here on.
     const auto ended = std::make_shared<const Job>(std::move(job));
+    // Set before the last writes are handed over, so that their end is heard.
+    if (m_entries.size() == 1) *m_noJobs = true;
     if (entry.journaled) {
         m_journal->save(ended);
         m_journal->release(ended->id);

@@ -215,6 +215,9 @@ class JobQueue : private RunnerEvents {
     StallSettings m_stall;
     std::shared_ptr<const SummaryProbe> m_probe;
     std::atomic<int> m_journalReports{0}; // posted from the journal's writer, not handled yet
+    // No job is left: the journal's writer catching up is then the last thing
+    // the idle queue waits for, and it wakes the main thread to see it.
+    std::shared_ptr<std::atomic<bool>> m_noJobs = std::make_shared<std::atomic<bool>>(true);
     bool m_paused = false;
     std::vector<std::unique_ptr<Entry>> m_entries; // in the order they were added
     std::vector<std::unique_ptr<Running>> m_running;

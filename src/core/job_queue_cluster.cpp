@@ -34,6 +34,7 @@ void JobQueue::leave(const std::string& id)
     Entry& entry = **at;
     entry.runner->leave();
     std::erase_if(m_running, [&](const auto& r) { return r->jobId == id; });
+    if (m_entries.size() == 1) *m_noJobs = true;
     // The journal keeps the job as it runs there; this Ondrel reports it
     // interrupted, which the journal does not hear of.
     if (entry.journaled) {

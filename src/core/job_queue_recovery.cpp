@@ -137,6 +137,7 @@ std::string JobQueue::resume(Job job, std::string& failure)
     entry->folder = std::move(folderHeld);
     entry->keepsItsCount = true;
     m_entries.push_back(std::move(entry));
+    *m_noJobs = false;
     Entry& added = *entryOf(id);
     // Changed before its record begins, which holds them.
     for (auto& [index, refusal] : again) {
@@ -181,6 +182,7 @@ std::string JobQueue::follow(Job job, std::string& failure)
     entry->folder = std::move(folder);
     const std::string id = entry->job.id;
     m_entries.push_back(std::move(entry));
+    *m_noJobs = false;
     Entry& added = *entryOf(id);
     // Its files count as running again once the cluster says they run; the
     // record goes on from what the journal held, the files running there.

@@ -94,6 +94,16 @@ LocalRunner::LocalRunner(std::shared_ptr<WorkerMailbox> box, RunnerEvents& event
 
 void LocalRunner::startFile(Job& job, std::size_t index, const LocalFileSettings& settings)
 {
+    // A dry run runs nothing: its file's events are posted from here, as a
+    // worker would post them, without a thread to start and wake up for each
+    // of thousands of files one after the other.
+    if (job.request.dryRun) {
+        FileRelay relay{m_box, m_events, job.id, index, {}};
+        ChildControl control;
+        relay.finished(executePlannedFile(job.kind, job.request, job.files[index], *m_executor, control, relay, {},
+                                          nullptr));
+        return;
+    }
     auto control = std::make_shared<ChildControl>();
     // Stopped or held while the listener heard of the start.
     if (m_stopped) control->stop();

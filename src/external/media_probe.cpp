@@ -25,6 +25,10 @@ const std::string kSummaryInform = "General;G|%Format%|%Duration%|%VideoCount%|%
 // probe could read the file.
 const std::string kFileMark = "F|";
 
+// The whole command reaches the shell as one argument, which the system
+// takes up to 128 KiB long: a run over more names than fit is split.
+constexpr std::size_t kLongestCommand = 96 * 1024;
+
 // The summary asks for no value in its form for people ("1 min 30 s",
 // "1 920 pixels"), which the probe otherwise writes out for every field of
 // every stream: a quarter of its work on a short file, and the same answers.
@@ -148,14 +152,32 @@ std::vector<MediaSummary> MediaProbe::summaries(const std::vector<std::string>& 
         else
             found[i] = summary(paths[i]);
     }
-    if (together.size() == 1) found[together.front()] = summary(paths[together.front()]);
-    if (together.size() < 2) return found;
-
     const std::string inform = "File_Begin;" + kFileMark + "\\n\n" + kSummaryInform;
-    std::string command =
+    const std::string probe =
         fillTemplate("'%@'/mediainfo " + kProbeOptions + informWord(inform), {singleQuotedBody(m_resources)});
-    for (const std::size_t i : together)
-        command += " " + shellWord(paths[i]);
+    std::vector<std::size_t> run;
+    std::string command = probe;
+    for (std::size_t k = 0; k < together.size(); ++k) {
+        const std::string word = " " + shellWord(paths[together[k]]);
+        if (!run.empty() && command.size() + word.size() > kLongestCommand) {
+            summariesOf(paths, run, command, found);
+            run.clear();
+            command = probe;
+        }
+        run.push_back(together[k]);
+        command += word;
+    }
+    if (!run.empty()) summariesOf(paths, run, command, found);
+    return found;
+}
+
+void MediaProbe::summariesOf(const std::vector<std::string>& paths, const std::vector<std::size_t>& together,
+                             const std::string& command, std::vector<MediaSummary>& found) const
+{
+    if (together.size() == 1) {
+        found[together.front()] = summary(paths[together.front()]);
+        return;
+    }
     ShellOptions options;
     options.control = m_control;
     const auto output = ShellRunner::probe(command, options);
@@ -163,7 +185,7 @@ std::vector<MediaSummary> MediaProbe::summaries(const std::vector<std::string>& 
         // One file the probe chokes on costs the others nothing.
         for (const std::size_t i : together)
             found[i] = summary(paths[i]);
-        return found;
+        return;
     }
     // Each file's lines follow its mark, in the order the files were named.
     std::size_t file = 0;
@@ -188,7 +210,6 @@ std::vector<MediaSummary> MediaProbe::summaries(const std::vector<std::string>& 
     if (file != together.size())
         for (const std::size_t i : together)
             found[i] = summary(paths[i]);
-    return found;
 }
 
 MediaSummary MediaProbe::summary(const std::string& path) const

@@ -77,6 +77,11 @@ class MediaProbe : public SummaryProbe {
     static MediaSummary parseSummary(const std::string& answer);
 
   private:
+    // Fills in the summaries of the files at these places of paths from one
+    // run of command, which names them in that order.
+    void summariesOf(const std::vector<std::string>& paths, const std::vector<std::size_t>& together,
+                     const std::string& command, std::vector<MediaSummary>& found) const;
+
     std::string m_resources;
     ChildControl* m_control = nullptr;
 };

@@ -1,6 +1,7 @@
 // The run loop end to end through ondrel-cli with the real engine.
 #include "support/test_support.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -160,6 +161,40 @@ TEST(ConversionRunTest, OneProbeRunForEachSourceAndEachOutput)
     dryRun.insert(dryRun.begin(), "--dry-run");
     EXPECT_EQ(runs(dryRun), 2);
     unsetenv("ONDREL_RESOURCES");
+}
+
+// Sources whose names together pass what one command line may hold are
+// still asked about many to a probe run, never one by one.
+TEST(ConversionRunTest, SourcesOfLongNamesShareProbeRuns)
+{
+    TempHome home;
+    const std::string resources = home.dir("resources");
+    const std::string count = home.path() + "/probe-runs";
+    test::writeText(resources + "/mediainfo",
+                    "#!/bin/sh\necho run >> '" + count + "'\nexec '" ONDREL_RESOURCES_DIR "/mediainfo' \"$@\"\n");
+    fs::permissions(resources + "/mediainfo", fs::perms::owner_all);
+    // Names near the longest a path may be: a batch of 64 of them is twice
+    // what the system takes as one argument.
+    std::string folder = home.dir("src");
+    while (folder.size() < 3700)
+        folder += "/" + std::string(200, 'd');
+    fs::create_directories(folder);
+    const std::string clip = test::makeClip(folder + "/0.wav", {.seconds = 0.2, .video = false, .audioCodec = "pcm_s16le"});
+    std::vector<std::string> args{"--dry-run", "--format", "MP3", "--quality", "Normal", "--output", home.videos()};
+    args.push_back(clip);
+    constexpr int kSources = 128;
+    for (int i = 1; i < kSources; ++i) {
+        const std::string name = folder + "/" + std::to_string(i) + ".wav";
+        fs::create_hard_link(clip, name);
+        args.push_back(name);
+    }
+    setenv("ONDREL_RESOURCES", resources.c_str(), 1);
+    const auto result = test::runCli(args);
+    unsetenv("ONDREL_RESOURCES");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), kSources);
+    const std::string runs = test::readText(count);
+    EXPECT_LT(std::count(runs.begin(), runs.end(), '\n'), kSources / 8);
 }
 
 bool processAlive(pid_t pid)

@@ -675,6 +675,48 @@ TEST(QueueEventsTest, AClusterJobEndsAsItsFilesEndThereOrGoesOnWithoutOndrel)
     }
 }
 
+// Once the last job has ended, the journal's writer catching up is all the
+// queue waits for: its writer wakes the main loop, which otherwise looks again
+// only when something is posted, and the queue is seen idle at once.
+TEST(QueueEventsTest, TheJournalCatchingUpWakesTheLoopThatWaitsForTheQueue)
+{
+    TempHome home{false};
+    const RunRequest request = mp3Request(home, {"a", "b"});
+    TerminalPlatform loop;
+    Listener listener;
+    const auto executor = std::make_shared<ScriptedExecutor>(std::map<std::string, Engine>{}, home.dir("state"));
+    std::mutex mutex;
+    std::condition_variable over;
+    bool idle = false;
+    std::atomic<bool> gaveUp{false};
+    {
+        JobJournal journal{home.dir("state") + "/jobs"};
+        JobQueue queue{[&loop](std::function<void()> fn) { loop.postToMain(std::move(fn)); }, listener, executor};
+        queue.setJournal(&journal);
+        queue.setProbe(std::make_shared<TableProbe>());
+        listener.onPlanned = [&](const Job&, const PlannedFile& file) { executor->planned(file); };
+        std::string failure;
+        ASSERT_FALSE(queue.add(JobKind::Conversion, request, failure).empty()) << failure;
+        // Far beyond what two scripted files take on any machine; only a loop
+        // nobody wakes waits this long.
+        std::thread watchdog([&] {
+            std::unique_lock lock{mutex};
+            if (!over.wait_for(lock, std::chrono::minutes{2}, [&] { return idle; }))
+                loop.postToMain([&gaveUp] { gaveUp = true; });
+        });
+        loop.runUntil([&] { return queue.isIdle() || gaveUp; }, [] {}, std::chrono::hours{1});
+        {
+            const std::lock_guard lock{mutex};
+            idle = true;
+        }
+        over.notify_all();
+        watchdog.join();
+        EXPECT_FALSE(gaveUp) << "the loop was not woken when the journal had caught up";
+    }
+    ASSERT_EQ(listener.ended.size(), 1u);
+    EXPECT_EQ(listener.ended[0].status, JobStatus::Converted);
+}
+
 // Killed outright (SIGKILL) while the second file converts: the next start
 // finds the record of changes as far as it went; what the job made at its
 // names goes unless it is a whole conversion.
