@@ -32,7 +32,7 @@ void JobQueue::leave(const std::string& id)
     const auto at = std::find_if(m_entries.begin(), m_entries.end(), [&](const auto& e) { return e->job.id == id; });
     if (at == m_entries.end()) return;
     Entry& entry = **at;
-    entry.runner->leave();
+    entry.runner->leave(entry.job);
     std::erase_if(m_running, [&](const auto& r) { return r->jobId == id; });
     if (m_entries.size() == 1) *m_noJobs = true;
     // The journal keeps the job as it runs there; this Ondrel reports it

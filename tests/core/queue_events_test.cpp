@@ -675,6 +675,54 @@ TEST(QueueEventsTest, AClusterJobEndsAsItsFilesEndThereOrGoesOnWithoutOndrel)
     }
 }
 
+// The cluster took the job, but the news is still on its way to the queue
+// when the session ends: it is told only once the follower is let go.
+class LateNewsBatch final : public BatchExecutor {
+  public:
+    std::optional<std::string> refusal(const RunRequest&) const override { return std::nullopt; }
+    std::string jobFolder(const RunRequest& request, const std::string& jobId) const override
+    {
+        return request.tempDirectory + "/job-" + jobId;
+    }
+    void run(const Job&, BatchControl& control, BatchListener& listener) override
+    {
+        control.settleSubmission("4243", "");
+        submittedThere = true;
+        test::waitFor([&] { return control.leave.load(); }, test::kPatience);
+        listener.submitted("4243", "");
+    }
+    std::atomic<bool> submittedThere{false};
+};
+
+// Otherwise the journal would name no job on the cluster: nothing would
+// follow it at the next start, and a resume would convert its files twice.
+TEST(QueueEventsTest, ASessionEndingBeforeTheSubmissionIsHeardStillNamesItInTheJournal)
+{
+    TempHome home{false};
+    RunRequest request = mp3Request(home, {"a", "b"});
+    request.cluster.slurm = true;
+    const std::string journalFolder = home.dir("state") + "/jobs";
+    const auto batch = std::make_shared<LateNewsBatch>();
+    {
+        TerminalPlatform loop;
+        Listener listener;
+        JobJournal journal{journalFolder};
+        JobQueue queue{[&loop](std::function<void()> fn) { loop.postToMain(std::move(fn)); }, listener, nullptr, batch};
+        queue.setJournal(&journal);
+        queue.setProbe(std::make_shared<TableProbe>());
+        std::string failure;
+        const std::string id = queue.add(JobKind::Conversion, request, failure);
+        ASSERT_FALSE(id.empty()) << failure;
+        loop.runUntil([&] { return batch->submittedThere.load(); }, [] {});
+        queue.stop(id, true);
+        loop.runUntil([&] { return queue.isIdle(); }, [] {});
+    }
+    JobJournal journal{journalFolder};
+    const auto followable = journal.followable();
+    ASSERT_EQ(followable.size(), 1u);
+    EXPECT_EQ(followable[0].batchJob, "4243");
+}
+
 // Once the last job has ended, the journal's writer catching up is all the
 // queue waits for: its writer wakes the main loop, which otherwise looks again
 // only when something is posted, and the queue is seen idle at once.
