@@ -293,8 +293,7 @@ void MainWindow::offerInterruptedJobs()
                     window->showRowsListedSince(listed);
                     window->refresh();
                 } else if (answer == 2) {
-                    job->status = JobStatus::Stopped;
-                    window->m_delegate.journal().save(*job);
+                    window->m_delegate.discardJob(std::move(*job));
                 }
             });
     }

@@ -512,7 +512,7 @@ void MainWindowTest::aRunEndingWhileIconsAreMadeSaysHowItEnded()
     triggerMenuItem(f.window().qualityMenu(), "High");
     f.window().convertToolbar();
     f.window().convertToolbar(); // Stop
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), kPatienceMs);
     QVERIFY2(f.window().statusLabel().text().startsWith("Stopped."), qPrintable(f.window().statusLabel().text()));
 }
 
