@@ -1,8 +1,10 @@
 // The window with 10,000 sound files listed and converting, as many at once as
 // the machine has cores, while their icons are still made: the longest the
 // event loop goes without running a 5 ms timer (at most 50 ms), while it
-// converts for a while and until a Stop has ended the queue.
-// Run: build/bin/window_at_size_bench [FILES=10000] [SECONDS=30]
+// converts for a while and until a Stop has ended the queue; with "queue",
+// the Queue window is open all the while, following every file.
+// Run: build/bin/window_at_size_bench [FILES=10000] [SECONDS=30] [queue]
+#include "ui/queue_window.h"
 #include "ui/ui_test_support.h"
 
 #include <QApplication>
@@ -10,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <string_view>
 #include <thread>
 
 using namespace ondrel;
@@ -28,6 +31,7 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
     const int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 30;
+    const bool queueOpen = argc > 3 && std::string_view{argv[3]} == "queue";
 
     WindowFixture f;
     f.launch();
@@ -44,6 +48,7 @@ int main(int argc, char** argv)
     triggerMenuItem(f.window().qualityMenu(), "Normal");
     const int atOnce = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
     f.window().controller().setSimultaneous(atOnce);
+    if (queueOpen) f.window().queueWindow().showWindow();
 
     QElapsedTimer sinceTick;
     qint64 converting = 0;
@@ -67,7 +72,8 @@ int main(int argc, char** argv)
     const qint64 stopMs = clock.elapsed();
     ticker.stop();
 
-    std::printf("rows listed:                     %zu, %d at once\n", f.window().controller().sources().size(), atOnce);
+    std::printf("rows listed:                     %zu, %d at once%s\n", f.window().controller().sources().size(),
+                atOnce, queueOpen ? ", the Queue window open" : "");
     std::printf("longest stall while converting:  %lld ms over %d s (limit %lld ms)\n",
                 static_cast<long long>(converting), seconds, static_cast<long long>(kLimitMs));
     std::printf("longest stall until stopped:     %lld ms; the Stop took %lld ms\n", static_cast<long long>(stopping),

@@ -75,8 +75,10 @@ class OndrelAppDelegate {
     bool isRunning() const { return !m_queue->isIdle() || m_endsPending > 0; }
     const JobQueue& queue() const { return *m_queue; }
 
-    // How many files convert at once (the preference "Simultaneous conversions").
-    void setSimultaneous(int files) { m_queue->setSimultaneous(files); }
+    // How many files convert at once (the preference "Simultaneous conversions",
+    // ondrel-cli --jobs): each job at its own count up to this; none lets
+    // every job go on at its own (JobQueue::setSimultaneous).
+    void setSimultaneous(std::optional<int> files) { m_queue->setSimultaneous(files); }
     void setStall(StallSettings stall) { m_queue->setStall(stall); }
 
     // The journal of jobs; made on first use.
@@ -93,6 +95,8 @@ class OndrelAppDelegate {
     // converted files stay, the rest convert under their planned names.
     // False with an alert when it cannot start.
     bool resumeJob(Job job);
+    // The user gave up an interrupted job: it stays in the journal, stopped.
+    void discardJob(Job job);
     // At start: goes on following the jobs an earlier Ondrel handed to a
     // cluster, which ran on there without it (only the one named, if one is).
     // Returns how many.

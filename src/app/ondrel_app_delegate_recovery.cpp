@@ -6,6 +6,7 @@
 #include "core/held_folder.h"
 #include "core/job_journal.h"
 #include "core/slurm_executor.h"
+#include "core/state_change.h"
 #include "external/app_paths.h"
 #include "output/disk_items.h"
 #include "output/join.h"
@@ -112,6 +113,12 @@ bool OndrelAppDelegate::resumeJob(Job job)
     m_window.badge = std::to_string(filesLeft());
     m_platform.windowChanged();
     return true;
+}
+
+void OndrelAppDelegate::discardJob(Job job)
+{
+    changeJob(job, JobStatus::Stopped);
+    journal().save(job);
 }
 
 int OndrelAppDelegate::followClusterJobs(const std::string& onlyId)

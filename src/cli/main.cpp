@@ -462,11 +462,11 @@ int resumeJobs(const cli::CliOptions& options)
         }
         chosen.push_back(std::move(*job));
     }
-    // A job goes on as many files at a time as it was started with, unless
-    // --jobs says otherwise now; jobs continued together share the first one's.
-    if (!options.jobs && !chosen.empty() && chosen.front().request.simultaneous > 0)
-        delegate.setSimultaneous(chosen.front().request.simultaneous);
+    // Each job goes on as many files at a time as it was started with, unless
+    // --jobs says otherwise now, and keeps that count for a next --resume.
+    if (!options.jobs) delegate.setSimultaneous(std::nullopt);
     for (Job& job : chosen) {
+        if (options.jobs) job.request.simultaneous = *options.jobs;
         fmt::print(stderr, "Continuing {}\n", jobSummary(job));
         // Several jobs queue one after the other; only the first is started here.
         if (!delegate.resumeJob(std::move(job)) && !delegate.isRunning()) return kFailed;

@@ -78,18 +78,37 @@ void BatchRunner::startJob(const Job& job)
     WorkerMailbox::spawn(m_box, [box = m_box, &events = m_events, job, control = m_control, batch = m_batch] {
         BatchRelay relay{box, events, job.id};
         batch->run(job, *control, relay);
+        // A run that ended before submitting anything settles it as nothing.
+        control->settleSubmission({}, {});
         relay.followed();
     });
 }
 
-void BatchRunner::abandon(const Job& job)
+void BatchRunner::leave(Job& job)
+{
+    takeSubmission(job);
+    m_control->leave = true;
+}
+
+void BatchRunner::abandon(Job& job)
 {
     // What runs on a cluster goes on there, its follower letting go at once;
     // what the next Ondrel could not take further is cancelled.
     if (job.goesOnWithoutOndrel())
-        m_control->leave = true;
+        leave(job);
     else
         m_control->cancel = true;
+}
+
+void BatchRunner::takeSubmission(Job& job)
+{
+    if (!m_submitted || !job.batchJob.empty()) return;
+    // sbatch is asked within its own time limits; this only outlasts them.
+    constexpr std::chrono::minutes kSubmissionLimit{2};
+    if (auto submission = m_control->awaitSubmission(kSubmissionLimit)) {
+        job.batchJob = std::move(submission->first);
+        job.joinBatchJob = std::move(submission->second);
+    }
 }
 
 } // namespace ondrel

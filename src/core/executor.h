@@ -10,8 +10,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ondrel {
@@ -66,9 +69,36 @@ struct PlannedFile;
 struct EndedFile;
 
 // What a batch system is told while it runs a job's files, from any thread.
-struct BatchControl {
+class BatchControl {
+  public:
     std::atomic<bool> cancel{false}; // Stop: the job's files are cancelled there
     std::atomic<bool> leave{false};  // Ondrel quits: they go on without it
+
+    // The ids the batch system gave the job (empty when it took none), told
+    // here as well as to the listener: an Ondrel letting the job go may not
+    // have heard yet, and must still write down what runs there. The first
+    // word counts.
+    void settleSubmission(std::string batchJob, std::string joinBatchJob)
+    {
+        {
+            const std::lock_guard lock{m_mutex};
+            if (m_submission) return;
+            m_submission.emplace(std::move(batchJob), std::move(joinBatchJob));
+        }
+        m_settled.notify_all();
+    }
+    // The job's ids once the submission is settled; nothing when the limit comes first.
+    std::optional<std::pair<std::string, std::string>> awaitSubmission(std::chrono::milliseconds limit)
+    {
+        std::unique_lock lock{m_mutex};
+        m_settled.wait_for(lock, limit, [this] { return m_submission.has_value(); });
+        return m_submission;
+    }
+
+  private:
+    std::mutex m_mutex;
+    std::condition_variable m_settled;
+    std::optional<std::pair<std::string, std::string>> m_submission;
 };
 
 // Hears of a job's files as the batch system runs them, on the follower's thread.

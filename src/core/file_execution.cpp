@@ -3,6 +3,7 @@
 #include "core/conversion_run.h"
 #include "core/output_checks.h"
 #include "core/part_file.h"
+#include "core/state_change.h"
 #include "external/private_files.h"
 #include "families/format_family.h"
 #include "options/loudness.h"
@@ -307,30 +308,31 @@ Job convertHere(const RunRequest& request, ChildControl& control)
     const auto family = kind ? makeFamily(*kind) : nullptr;
     std::string folder = request.tempDirectory + "/job-XXXXXX";
     if (!family || !mkdtemp(folder.data())) {
-        job.status = JobStatus::Failed;
+        changeJob(job, JobStatus::Failed);
         return job;
     }
     job.folder = folder;
-    // No queue holds this job: its files take their ends here.
+    // No queue holds this job, and nothing writes it down: its files take their ends here.
     ConversionRun{request, *family, folder, &control}.plan([&](FilePlan plan) {
-        if (plan.refused) setState(plan.file, stateAfter(*plan.refused));
         job.files.push_back(std::move(plan.file));
+        if (plan.refused) changeFile(job, job.files.size() - 1, stateAfter(*plan.refused));
     });
     LocalExecutor executor;
     FileExecutionListener quiet;
-    for (PlannedFile& file : job.files) {
-        if (file.state != FileState::Pending) continue;
+    for (std::size_t i = 0; i < job.files.size(); ++i) {
+        if (job.files[i].state != FileState::Pending) continue;
         if (control.stopRequested()) {
-            setState(file, FileState::Stopped);
+            changeFile(job, i, FileState::Stopped);
             continue;
         }
-        EndedFile ended = executePlannedFile(JobKind::Conversion, request, file, executor, control, quiet, {});
-        file = std::move(ended.file);
-        setState(file, stateAfter(ended.end));
+        EndedFile ended =
+            executePlannedFile(JobKind::Conversion, request, job.files[i], executor, control, quiet, {});
+        job.files[i] = std::move(ended.file);
+        changeFile(job, i, stateAfter(ended.end));
     }
     const bool failed =
         std::any_of(job.files.begin(), job.files.end(), [](const auto& f) { return f.state == FileState::Failed; });
-    job.status = control.stopRequested() ? JobStatus::Stopped : failed ? JobStatus::Failed : JobStatus::Converted;
+    changeJob(job, control.stopRequested() ? JobStatus::Stopped : failed ? JobStatus::Failed : JobStatus::Converted);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     return job;

@@ -77,18 +77,6 @@ std::int64_t millisecondsNow()
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-void setState(PlannedFile& file, FileState state)
-{
-    file.state = state;
-    file.changedAt = millisecondsNow();
-}
-
-void setStatus(Job& job, JobStatus status)
-{
-    job.status = status;
-    job.changedAt = millisecondsNow();
-}
-
 std::string_view nameOf(JobKind kind)
 {
     return nameIn(kKinds, kind);

@@ -123,11 +123,9 @@ FileState stateAfter(FileEnd end);
 // A state read back from a file a node wrote; one not finished counts as failed.
 FileEnd endOf(FileState state);
 
-// A state changes only here, stamped with the time it changed. The queue
-// records every change it makes in the journal (JobQueue's change functions).
+// A state changes only through changeFile and changeJob (core/state_change.h),
+// which stamp it with this time.
 std::int64_t millisecondsNow();
-void setState(PlannedFile& file, FileState state);
-void setStatus(Job& job, JobStatus status);
 
 // Every occurrence of from in the file's command lines becomes to (a folder
 // or an engine moved elsewhere, found as the quoted text the plan holds).

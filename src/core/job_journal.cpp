@@ -2,6 +2,7 @@
 
 #include "core/output_check.h"
 #include "core/part_file.h"
+#include "core/state_change.h"
 #include "external/app_paths.h"
 #include "external/media_probe.h"
 #include "external/private_files.h"
@@ -516,7 +517,7 @@ void JobJournal::recoverFiles(Job& job, const SummaryProbe& probe)
     std::vector<std::string> paths;
     for (std::size_t i = 0; i < job.files.size(); ++i) {
         PlannedFile& file = job.files[i];
-        if (file.state == FileState::Running) setState(file, FileState::Interrupted);
+        if (file.state == FileState::Running) changeFile(job, i, FileState::Interrupted);
         if (file.state != FileState::Interrupted && file.state != FileState::Pending) continue;
         // What the engine was writing never counts; once checked it would
         // have been moved onto the output's name.
@@ -538,7 +539,7 @@ void JobJournal::recoverFiles(Job& job, const SummaryProbe& probe)
     for (std::size_t k = 0; k < left.size(); ++k) {
         PlannedFile& file = job.files[left[k]];
         if (k < found.size() && keepsItsPromise(file, found[k])) {
-            setState(file, FileState::Converted);
+            changeFile(job, left[k], FileState::Converted);
             file.engineErrors.clear();
         } else {
             removeIfOurs(file.output, file.reserved);
@@ -599,7 +600,8 @@ std::vector<Job> JobJournal::recover(std::vector<std::string>* interruptedNow, c
             if (now) job = std::move(*now);
             continue;
         }
-        setStatus(job, JobStatus::Interrupted);
+        // Changed here and written down whole below, in place of its record.
+        changeJob(job, JobStatus::Interrupted);
         if (probe) {
             recoverFiles(job, *probe);
         } else {

@@ -5,6 +5,7 @@
 #include "core/job_journal.h"
 #include "core/job_queue_internal.h"
 #include "core/part_file.h"
+#include "core/state_change.h"
 #include "families/format_family.h"
 #include "media/source_check.h"
 #include "output/join.h"
@@ -75,10 +76,11 @@ JobQueue::~JobQueue()
     for (auto& entry : m_entries) {
         if (!entry->journaled) continue;
         Job& job = entry->job;
+        // Saved whole just below, so no change is recorded on its own.
         if (!entry->runner->goesOnAfterQueue(job)) {
-            for (auto& file : job.files)
-                if (!file.isFinished()) setState(file, FileState::Stopped);
-            setStatus(job, JobStatus::Stopped);
+            for (std::size_t i = 0; i < job.files.size(); ++i)
+                if (!job.files[i].isFinished()) changeFile(*entry, i, FileState::Stopped, Recording::Whole);
+            changeJob(*entry, JobStatus::Stopped, Recording::Whole);
         }
         const std::string id = job.id;
         m_journal->save(std::make_shared<const Job>(std::move(job)));
@@ -113,10 +115,21 @@ void JobQueue::setJournal(JobJournal* journal)
     });
 }
 
-void JobQueue::setSimultaneous(int files)
+void JobQueue::setSimultaneous(std::optional<int> files)
 {
-    m_simultaneous = std::max(1, files);
+    m_limit = files ? std::optional<int>{std::max(1, *files)} : std::nullopt;
+    // A job added here was given the count of its time, which the user changes now.
+    if (m_limit)
+        for (auto& entry : m_entries)
+            if (!entry->keepsItsCount) entry->job.request.simultaneous = *m_limit;
     schedule();
+}
+
+int JobQueue::filesAtOnce(const Job& job) const
+{
+    const int own = job.request.simultaneous;
+    if (own <= 0) return simultaneous();
+    return m_limit ? std::min(own, *m_limit) : own;
 }
 
 void JobQueue::setCommandFinishedHook(std::function<void(const std::string&, bool)> hook)
@@ -167,22 +180,24 @@ void JobQueue::placeFile(Entry& entry, std::size_t index, PlannedFile value)
     tally.count(files[index], 1);
 }
 
-void JobQueue::changeFile(Entry& entry, std::size_t index, FileState state, bool recordWholeFile)
+ChangeRecord JobQueue::recordOf(Entry& entry, Recording recording)
 {
-    PlannedFile& file = entry.job.files[index];
-    FileTally& tally = tallyOf(entry);
-    tally.count(file, -1);
-    setState(file, state);
-    tally.count(file, 1);
-    if (recordWholeFile) return recordFile(entry, index);
-    if (entry.journaled) m_journal->append(entry.job.id, fileStateOf(index, file));
+    if (!entry.journaled || recording == Recording::Whole) return {};
+    return [this, &entry](JobChange&& change) { m_journal->append(entry.job.id, std::move(change)); };
 }
 
-void JobQueue::changeJob(Entry& entry, JobStatus status)
+void JobQueue::changeFile(Entry& entry, std::size_t index, FileState state, Recording recording)
 {
-    if (entry.job.status == status) return;
-    setStatus(entry.job, status);
-    recordJob(entry);
+    FileTally& tally = tallyOf(entry);
+    tally.count(entry.job.files[index], -1);
+    ondrel::changeFile(entry.job, index, state, recordOf(entry, recording),
+                       recording == Recording::WholeFile ? Recorded::WholeFile : Recorded::State);
+    tally.count(entry.job.files[index], 1);
+}
+
+void JobQueue::changeJob(Entry& entry, JobStatus status, Recording recording)
+{
+    ondrel::changeJob(entry.job, status, recordOf(entry, recording));
 }
 
 void JobQueue::recordFile(Entry& entry, std::size_t index)
@@ -357,7 +372,7 @@ void JobQueue::filePlanned(const std::string& id, FilePlan plan)
         ended = entry->interrupted ? FileState::Interrupted : FileState::Stopped;
     // Written down before anything may start it.
     if (ended)
-        changeFile(*entry, index, *ended, true);
+        changeFile(*entry, index, *ended, Recording::WholeFile);
     else
         recordFile(*entry, index);
     m_listener.filePlanned(entry->job, entry->job.files[index]);
@@ -425,7 +440,9 @@ void JobQueue::schedule()
     // Collected first: starting a file may report to the listener, which may add jobs.
     std::vector<std::pair<std::string, std::size_t>> toStart;
     std::vector<std::string> toHand;
-    int slots = m_simultaneous - runningConversions();
+    int running = runningConversions();
+    // A file of an earlier job waits for a place, so later jobs wait after it.
+    bool waitingAhead = false;
     for (const auto& entry : m_entries) {
         if (entry->stopRequested) continue;
         // A job that takes none of this computer's places goes whole, once it is planned.
@@ -434,11 +451,17 @@ void JobQueue::schedule()
             continue;
         }
         const bool preview = entry->job.kind == JobKind::Preview;
+        const int places = preview ? 0 : filesAtOnce(entry->job);
         for (std::size_t i = 0; i < entry->job.files.size(); ++i) {
             if (entry->job.files[i].state != FileState::Pending) continue;
-            if (!preview && slots <= 0) break;
+            if (!preview) {
+                if (waitingAhead || running >= places) {
+                    waitingAhead = true;
+                    break;
+                }
+                ++running;
+            }
             toStart.emplace_back(entry->job.id, i);
-            if (!preview) --slots;
         }
     }
     for (const auto& [id, index] : toStart)
@@ -563,7 +586,7 @@ void JobQueue::fileFinished(const std::string& id, std::size_t index, EndedFile 
     ended.file.state = file.state;
     ended.file.changedAt = file.changedAt;
     placeFile(*entry, index, std::move(ended.file));
-    changeFile(*entry, index, stateAfter(end), true);
+    changeFile(*entry, index, stateAfter(end), Recording::WholeFile);
     m_listener.fileEnded(entry->job, entry->job.files[index]);
     schedule();
     finishIfDone(id);
@@ -583,10 +606,13 @@ void JobQueue::finishIfDone(const std::string& id)
         std::any_of(job.files.begin(), job.files.end(), [](const auto& f) { return f.state == FileState::Stopped; });
     const bool failed =
         std::any_of(job.files.begin(), job.files.end(), [](const auto& f) { return f.state == FileState::Failed; });
-    setStatus(job, entry.interrupted ? JobStatus::Interrupted
-                   : stopped         ? JobStatus::Stopped
-                   : failed          ? JobStatus::Failed
-                                     : JobStatus::Converted);
+    // Saved whole below, as it ends.
+    changeJob(entry,
+              entry.interrupted ? JobStatus::Interrupted
+              : stopped         ? JobStatus::Stopped
+              : failed          ? JobStatus::Failed
+                                : JobStatus::Converted,
+              Recording::Whole);
     // A preview's folder holds the preview until the next run; every other
     // job's folder goes with the job.
     if (entry.folder) {
@@ -761,7 +787,14 @@ QueueProgress JobQueue::readProgress() const
             progress.rows.push_back(std::move(row));
         }
     }
-    progress.estimate = estimateQueue(files, m_simultaneous, m_meter.slotRate());
+    // The places are those of the first job whose files use them.
+    int places = simultaneous();
+    for (const auto& entry : m_entries)
+        if (entry->job.kind != JobKind::Preview && entry->runner->takesPlaces() && !entry->stopRequested) {
+            places = filesAtOnce(entry->job);
+            break;
+        }
+    progress.estimate = estimateQueue(files, places, m_meter.slotRate());
     progress.estimate.paused = m_paused;
     return progress;
 }

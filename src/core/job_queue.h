@@ -10,6 +10,7 @@
 #include "core/job.h"
 #include "core/job_runner.h"
 #include "core/queue_progress.h"
+#include "core/state_change.h"
 #include "core/throughput_meter.h"
 
 #include <atomic>
@@ -79,10 +80,17 @@ class JobQueue : private RunnerEvents {
 
     // Every change of a job (not a preview's or a dry run's) is recorded there.
     void setJournal(JobJournal* journal);
-    // How many files of conversions the engine converts at once; a preview
-    // never waits, and a file whose output is being checked takes no place.
-    void setSimultaneous(int files);
-    int simultaneous() const { return m_simultaneous; }
+    // How many files of conversions the engine converts at once: each job at
+    // its own count (RunRequest::simultaneous) up to this, a job without one
+    // at this. None: each job at its own count, one without at one file at
+    // a time. Jobs added here take a new limit as their count; a resumed job
+    // keeps its own. Jobs still run after one another: a job's files start
+    // only while fewer than its count run, those of earlier jobs included.
+    // A preview never waits, and a file whose output is being checked takes
+    // no place.
+    void setSimultaneous(std::optional<int> files);
+    // The count of a job that has none of its own.
+    int simultaneous() const { return m_limit.value_or(1); }
     void setStall(StallSettings stall) { m_stall = stall; }
     // What planning asks of the sources and the checks of the outputs, in
     // place of mediainfo.
@@ -174,15 +182,19 @@ class JobQueue : private RunnerEvents {
     void joinedFilePlanned(const std::string& id, std::size_t index, PlannedFile plan) override;
     void runnerEnded(const std::string& id) override;
     void finishIfDone(const std::string& id);
-    // The one place a job's or a file's state changes: stamped, and recorded
-    // in the journal as one short line, or with the file's whole value when
-    // the change brought more than its state (planned, ended).
-    void changeFile(Entry& entry, std::size_t index, FileState state, bool recordWholeFile = false);
+    // How a change reaches the job's journal: one short line, the file's
+    // whole value when the change brought more than its state (planned,
+    // ended), or with the whole job, which is saved right after.
+    enum class Recording { Line, WholeFile, Whole };
+    ChangeRecord recordOf(Entry& entry, Recording recording);
+    // The one place a job's or a file's state changes (core/state_change.h),
+    // keeping the job's counts of its files by state.
+    void changeFile(Entry& entry, std::size_t index, FileState state, Recording recording = Recording::Line);
     // A file's whole value in its place (index is the job's next file for a
     // file planned now), keeping the job's counts.
     void placeFile(Entry& entry, std::size_t index, PlannedFile value);
     static FileTally& tallyOf(const Entry& entry);
-    void changeJob(Entry& entry, JobStatus status);
+    void changeJob(Entry& entry, JobStatus status, Recording recording = Recording::Line);
     // A file's whole value changed (planned, reserved, ended), or the job's
     // values other than its files (planned, its cluster's ids).
     void recordFile(Entry& entry, std::size_t index);
@@ -191,6 +203,7 @@ class JobQueue : private RunnerEvents {
     void recordWhole(Entry& entry);
     void journalFailed(const std::string& id, const std::string& message);
     int runningConversions() const;
+    int filesAtOnce(const Job& job) const;
 
     std::shared_ptr<Mailbox> m_mailbox;
     JobListener& m_listener;
@@ -198,7 +211,7 @@ class JobQueue : private RunnerEvents {
     std::shared_ptr<BatchExecutor> m_batch;
     JobJournal* m_journal = nullptr;
     std::function<void(const std::string&, bool)> m_commandFinished;
-    int m_simultaneous = 1;
+    std::optional<int> m_limit = 1;
     StallSettings m_stall;
     std::shared_ptr<const SummaryProbe> m_probe;
     std::atomic<int> m_journalReports{0}; // posted from the journal's writer, not handled yet

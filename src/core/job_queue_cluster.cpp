@@ -32,18 +32,20 @@ void JobQueue::leave(const std::string& id)
     const auto at = std::find_if(m_entries.begin(), m_entries.end(), [&](const auto& e) { return e->job.id == id; });
     if (at == m_entries.end()) return;
     Entry& entry = **at;
-    entry.runner->leave();
+    entry.runner->leave(entry.job);
     std::erase_if(m_running, [&](const auto& r) { return r->jobId == id; });
     if (m_entries.size() == 1) *m_noJobs = true;
-    // The journal keeps the job as it runs there; this Ondrel reports it interrupted.
+    // The journal keeps the job as it runs there; this Ondrel reports it
+    // interrupted, which the journal does not hear of.
     if (entry.journaled) {
         recordWhole(entry);
         m_journal->release(id);
+        entry.journaled = false;
     }
-    Job ended = std::move(entry.job);
-    setStatus(ended, JobStatus::Interrupted);
-    for (PlannedFile& file : ended.files)
-        if (!file.isFinished()) setState(file, FileState::Interrupted);
+    for (std::size_t i = 0; i < entry.job.files.size(); ++i)
+        if (!entry.job.files[i].isFinished()) changeFile(entry, i, FileState::Interrupted);
+    changeJob(entry, JobStatus::Interrupted);
+    const Job ended = std::move(entry.job);
     m_entries.erase(at);
     m_listener.jobEnded(ended);
 }

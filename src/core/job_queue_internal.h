@@ -63,6 +63,9 @@ struct JobQueue::Entry {
     bool stopRequested = false;
     bool interrupted = false; // stopped from outside
     bool journaled = false;
+    // Taken up again from the journal: it goes on at the count it was
+    // started with, up to the queue's limit, which the others follow.
+    bool keepsItsCount = false;
     std::string journalFault; // why its changes could not be written down
 };
 

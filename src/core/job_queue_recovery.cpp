@@ -135,6 +135,7 @@ std::string JobQueue::resume(Job job, std::string& failure)
     entry->runner = runnerFor(job);
     entry->job = std::move(job);
     entry->folder = std::move(folderHeld);
+    entry->keepsItsCount = true;
     m_entries.push_back(std::move(entry));
     *m_noJobs = false;
     Entry& added = *entryOf(id);

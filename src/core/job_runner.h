@@ -84,10 +84,13 @@ class JobRunner {
     virtual void resume() = 0;
 
     // The job goes on without this Ondrel and is followed at the next start.
+    // Leaving it takes in the ids of a submission still on its way to the
+    // queue, so the journal names what runs there.
     virtual bool canBeLeft(const Job& job) const = 0;
-    virtual void leave() = 0;
-    // The queue ends: what runs here is killed, what goes on without Ondrel is left.
-    virtual void abandon(const Job& job) = 0;
+    virtual void leave(Job& job) = 0;
+    // The queue ends: what runs here is killed, what goes on without Ondrel
+    // is left, as leave does.
+    virtual void abandon(Job& job) = 0;
     // After abandon: the job still runs somewhere, and its journal says so.
     virtual bool goesOnAfterQueue(const Job& job) const = 0;
 };
@@ -110,8 +113,8 @@ class LocalRunner final : public JobRunner {
     void pause() override;
     void resume() override;
     bool canBeLeft(const Job&) const override { return false; }
-    void leave() override {}
-    void abandon(const Job&) override;
+    void leave(Job&) override {}
+    void abandon(Job&) override;
     bool goesOnAfterQueue(const Job&) const override { return false; }
 
   private:
@@ -146,14 +149,16 @@ class BatchRunner final : public JobRunner {
     void pause() override {}
     void resume() override {}
     bool canBeLeft(const Job& job) const override { return m_submitted && job.goesOnWithoutOndrel(); }
-    void leave() override { m_control->leave = true; }
-    void abandon(const Job& job) override;
+    void leave(Job& job) override;
+    void abandon(Job& job) override;
     bool goesOnAfterQueue(const Job& job) const override
     {
         return m_submitted && !job.batchJob.empty() && job.goesOnWithoutOndrel();
     }
 
   private:
+    void takeSubmission(Job& job);
+
     std::shared_ptr<WorkerMailbox> m_box;
     RunnerEvents& m_events;
     std::shared_ptr<BatchExecutor> m_batch;

@@ -148,7 +148,7 @@ void LocalRunner::resume()
         control->resume();
 }
 
-void LocalRunner::abandon(const Job&)
+void LocalRunner::abandon(Job&)
 {
     for (auto& [index, control] : m_controls)
         control->kill();

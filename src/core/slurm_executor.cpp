@@ -365,6 +365,7 @@ void SlurmExecutor::run(const Job& job, BatchControl& control, BatchListener& li
             return;
         }
         batchJobs = {submission.batchJob, joining.batchJob};
+        control.settleSubmission(submission.batchJob, joining.batchJob);
         listener.submitted(submission.batchJob, joining.batchJob);
     }
 

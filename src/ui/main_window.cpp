@@ -293,8 +293,7 @@ void MainWindow::offerInterruptedJobs()
                     window->showRowsListedSince(listed);
                     window->refresh();
                 } else if (answer == 2) {
-                    job->status = JobStatus::Stopped;
-                    window->m_delegate.journal().save(*job);
+                    window->m_delegate.discardJob(std::move(*job));
                 }
             });
     }
@@ -648,7 +647,9 @@ void MainWindow::refresh()
     const WindowModel& window = m_delegate.window();
     const bool frozen = m_delegate.pleaseWait();
     const bool endOfRun = !m_endOfRun.isEmpty() && !window.converting && !frozen;
-    if (m_addingFiles && !frozen) {
+    // Files added clear the run's end, so a run that ended while a long list's
+    // icons are still made says how it ended rather than "Adding files...".
+    if (m_addingFiles && !frozen && !endOfRun) {
         m_timeRemaining->setText(tr("Adding files..."));
         m_timeRemaining->setVisible(true);
     } else if (!m_notice.isEmpty() && (!frozen || (m_noticeDuringRun && m_noticeDuringRun->isActive()))) {
@@ -662,7 +663,7 @@ void MainWindow::refresh()
         m_timeRemaining->setText(qs(window.timeRemaining));
         m_timeRemaining->setVisible(window.timeRemainingVisible);
     }
-    m_showInFolder->setVisible(endOfRun && !m_addingFiles && !outputToShow().isEmpty());
+    m_showInFolder->setVisible(endOfRun && !outputToShow().isEmpty());
     action("showInFolder")->setEnabled(!frozen);
     QAction* convert = action("convert");
     convert->setText(qs(window.convertLabel()));

@@ -1,5 +1,6 @@
 #include "ui/queue_window.h"
 
+#include "app/formats.h"
 #include "app/ondrel_app_delegate.h"
 #include "ui/activity_log.h"
 #include "ui/close_keys.h"
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -171,8 +173,42 @@ QueueWindow::QueueWindow(OndrelAppDelegate& delegate, std::function<void(const Q
     m_tree->header()->setStretchLastSection(false);
     m_tree->header()->setSectionResizeMode(kNameColumn, QHeaderView::Stretch);
     m_tree->header()->setSectionResizeMode(kDestinationColumn, QHeaderView::Stretch);
-    for (int c : {kFormatColumn, kQualityColumn, kStateColumn})
-        m_tree->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    // As wide as the longest text each can hold: a column sized to its
+    // contents measures every row at each change of one, which with
+    // thousands of files holds the window up for seconds.
+    QStringList formats{tr("Format")};
+    for (const auto& entry : allFormats())
+        formats << QString::fromLatin1(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
+    const QStringList qualities{tr("Quality"), QStringLiteral("Normal"), QStringLiteral("High")};
+    QStringList states{tr("State")};
+    for (const JobStatus status : {JobStatus::Waiting, JobStatus::Running, JobStatus::Converted, JobStatus::Failed,
+                                   JobStatus::Stopped, JobStatus::Interrupted})
+        for (const bool live : {true, false}) {
+            Job job;
+            job.status = status;
+            states << jobState(job, live);
+            job.request.cluster.slurm = true;
+            states << jobState(job, live);
+        }
+    for (const FileState state : {FileState::Pending, FileState::Running, FileState::Converted, FileState::Failed,
+                                  FileState::Stopped, FileState::Interrupted, FileState::PassedOver}) {
+        Job job;
+        PlannedFile file;
+        file.state = state;
+        states << fileState(job, file);
+        job.request.cluster.slurm = true;
+        states << fileState(job, file);
+    }
+    const auto widest = [this](const QStringList& texts) {
+        int width = 0;
+        for (const QString& text : texts)
+            width = std::max(width, m_tree->fontMetrics().horizontalAdvance(text));
+        // The cell's and the header's margins, and a sort mark's room.
+        return width + 4 * m_tree->style()->pixelMetric(QStyle::PM_HeaderMargin) + 16;
+    };
+    m_tree->header()->resizeSection(kFormatColumn, widest(formats));
+    m_tree->header()->resizeSection(kQualityColumn, widest(qualities));
+    m_tree->header()->resizeSection(kStateColumn, widest(states));
     m_log = new ActivityLog(splitter);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
@@ -413,6 +449,13 @@ void QueueWindow::fillJobRow(QTreeWidgetItem& item, const Job& job, bool live)
 
 void QueueWindow::fillFileRow(QTreeWidgetItem& item, const Job& job, std::size_t index)
 {
+    // A file's values change with its state, which is stamped at every change.
+    const QString stamp = index < job.files.size() ? QStringLiteral("%1 %2")
+                                                         .arg(static_cast<int>(job.files[index].state))
+                                                         .arg(job.files[index].changedAt)
+                                                   : QStringLiteral("not planned");
+    if (item.data(0, kStampRole).toString() == stamp) return;
+    item.setData(0, kStampRole, stamp);
     if (index >= job.files.size()) {
         // Not planned yet: no output name is chosen.
         setTexts(item, {lastName(job.request.items[index].path), {}, {}, {}, tr("waiting")});

@@ -39,7 +39,7 @@ class QueueWindow final : public QWidget {
     // The item data that names a row: its job's id and the file's place (-1 for the job).
     static constexpr int kJobRole = Qt::UserRole;
     static constexpr int kFileRole = Qt::UserRole + 1;
-    // What a job's row was filled from; the same again needs no filling.
+    // What a row was filled from; the same again needs no filling.
     static constexpr int kStampRole = Qt::UserRole + 2;
 
     // reveal shows a file in the file manager, or says why it cannot.

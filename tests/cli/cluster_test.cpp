@@ -58,7 +58,7 @@ class ClusterTest : public ::testing::Test {
     void killedOnceATaskRuns(const std::vector<std::string>& args)
     {
         test::CliProcess cli{args, home.dir("logs")};
-        ASSERT_TRUE(test::waitFor([&] { return submittedJob() && cluster.count({"RUNNING"}) >= 1; }, 120))
+        ASSERT_TRUE(test::waitFor([&] { return submittedJob() && cluster.count({"RUNNING"}) >= 1; }, test::kPatience))
             << cli.errSoFar();
         cli.signal(SIGKILL);
         cli.finish();
@@ -124,20 +124,24 @@ TEST_F(ClusterTest, StopCancelsEveryTaskAndResumeSubmitsOnlyWhatWasNotConverted)
     for (const char* name : {"a.mov", "b.mov", "c.mov"})
         args.push_back(clip(name, {.seconds = 60, .width = 640, .height = 480}));
     test::CliProcess cli{args, home.dir("logs")};
-    ASSERT_TRUE(
-        test::waitFor([&] { return test::exists(output + "/quick.mkv") && cluster.count({"RUNNING"}) >= 1; }, 120))
+    ASSERT_TRUE(test::waitFor([&] { return test::exists(output + "/quick.mkv") && cluster.count({"RUNNING"}) >= 1; },
+                              test::kPatience))
         << cli.errSoFar();
     ASSERT_TRUE(test::waitFor(
         [&] {
             const auto job = submittedJob();
             return job && job->count(FileState::Converted) == 1;
         },
-        60));
+        test::kPatience));
     cli.signal(SIGINT);
     const auto stopped = cli.finish();
     EXPECT_EQ(stopped.status, 1) << stopped.err;
     // Every task is over, cancelled, and left nothing at its name.
-    EXPECT_TRUE(test::waitFor([&] { return cluster.count({"RUNNING", "PENDING", "COMPLETING"}) == 0; }, 30));
+    EXPECT_TRUE(test::waitFor(
+        [&] {
+            return cluster.count({"RUNNING", "PENDING", "COMPLETING"}) == 0;
+        },
+        test::kPatience));
     EXPECT_GE(cluster.count({"CANCELLED"}), 1);
     EXPECT_EQ(test::filesIn(output), (std::vector<std::string>{"quick.mkv"}));
     auto job = submittedJob();
@@ -169,7 +173,7 @@ TEST_F(ClusterTest, OndrelKilledWhileItsJobRunsFollowsItAgainAtTheNextStart)
         args.push_back(clip(name, {.seconds = 30, .width = 640, .height = 480}));
     killedOnceATaskRuns(args);
     // The cluster goes on without Ondrel, and the journal does not call the job interrupted.
-    EXPECT_GE(cluster.count({"RUNNING", "PENDING", "COMPLETED"}), 1);
+    EXPECT_GE(cluster.count({"RUNNING", "PENDING", "COMPLETING", "COMPLETED"}), 1);
     const auto listed = test::runCli({"--queue"});
     EXPECT_EQ(listed.out.find("interrupted"), std::string::npos) << listed.out;
 
@@ -221,7 +225,9 @@ TEST_F(ClusterTest, AJoinRunsWholeOnTheClusterAndGivesWhatTheLocalJoinGives)
     expectLengths({"JoinedVideo.mp4"}, 6.0);
     EXPECT_FALSE(test::exists(sources + "/pwned"));
     // Three parts, then the job that joined them and converted the joined file: all on the node.
-    EXPECT_EQ(cluster.count({"COMPLETED"}), 4);
+    // Slurm may still list the last task as completing for a moment after Ondrel heard its end.
+    EXPECT_TRUE(test::waitFor([&] { return cluster.count({"COMPLETED"}) == 4; }, test::kPatience))
+        << cluster.count({"COMPLETED"});
     const auto job = submittedJob();
     ASSERT_TRUE(job);
     EXPECT_EQ(job->status, JobStatus::Converted);
@@ -262,7 +268,11 @@ void ClusterTest::expectABrokenPartFailsTheJoin()
     EXPECT_NE(result.err.find("The parts were not all converted, so they were not joined."), std::string::npos)
         << result.err;
     // The joining job, which could never run, was cancelled rather than left waiting.
-    EXPECT_TRUE(test::waitFor([&] { return cluster.count({"PENDING", "RUNNING", "COMPLETING"}) == 0; }, 30));
+    EXPECT_TRUE(test::waitFor(
+        [&] {
+            return cluster.count({"PENDING", "RUNNING", "COMPLETING"}) == 0;
+        },
+        test::kPatience));
     EXPECT_EQ(cluster.count({"CANCELLED"}), 1);
     const auto job = submittedJob();
     ASSERT_TRUE(job);
@@ -287,11 +297,15 @@ TEST_F(ClusterTest, StopCancelsAJoinsPartsAndTheJobWaitingForThem)
     for (const char* name : {"a.mov", "b.mov"})
         args.push_back(clip(name, {.seconds = 60, .width = 640, .height = 480}));
     test::CliProcess cli{args, home.dir("logs")};
-    ASSERT_TRUE(test::waitFor([&] { return cluster.count({"RUNNING"}) >= 1; }, 120)) << cli.errSoFar();
+    ASSERT_TRUE(test::waitFor([&] { return cluster.count({"RUNNING"}) >= 1; }, test::kPatience)) << cli.errSoFar();
     cli.signal(SIGINT);
     const auto stopped = cli.finish();
     EXPECT_EQ(stopped.status, 1) << stopped.err;
-    EXPECT_TRUE(test::waitFor([&] { return cluster.count({"RUNNING", "PENDING", "COMPLETING"}) == 0; }, 30));
+    EXPECT_TRUE(test::waitFor(
+        [&] {
+            return cluster.count({"RUNNING", "PENDING", "COMPLETING"}) == 0;
+        },
+        test::kPatience));
     EXPECT_EQ(cluster.count({"CANCELLED"}), 3);
     EXPECT_TRUE(test::filesIn(output).empty());
     EXPECT_TRUE(test::filesIn(shared + "/.ondrel-jobs").empty());

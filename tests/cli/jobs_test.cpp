@@ -439,6 +439,57 @@ TEST(JobsTest, ResumeKeepsTheJobsFilesAtOnce)
     EXPECT_EQ(test::filesIn(home.videos()).size(), 4u) << result.err;
 }
 
+// The engines running now that read a source in the folder.
+std::size_t enginesReading(pid_t cli, const std::string& folder)
+{
+    std::size_t count = 0;
+    for (const pid_t engine : enginesOf(cli))
+        if (test::readText("/proc/" + std::to_string(engine) + "/cmdline").find(folder + "/") != std::string::npos)
+            ++count;
+    return count;
+}
+
+// Two jobs continued together, one started a file at a time and one two at
+// a time, each go on at their own.
+TEST(JobsTest, JobsResumedTogetherEachKeepTheirOwnFilesAtOnce)
+{
+    TempHome home;
+    struct Started {
+        std::string sources;
+        const char* jobs;
+        int files;
+    };
+    const std::vector<Started> started{{home.dir("one"), "1", 3}, {home.dir("two"), "2", 4}};
+    for (const Started& job : started) {
+        std::vector<std::string> args{"--format", "MPEG-4", "--quality", "Normal",
+                                      "--jobs",   job.jobs, "--output",  home.videos()};
+        std::vector<std::string> parts;
+        for (int i = 1; i <= job.files; ++i) {
+            const std::string name = fs::path{job.sources}.filename().string() + std::to_string(i);
+            args.push_back(test::makeClip(job.sources + "/" + name + ".mov", {.seconds = 8, .width = 640, .height = 480}));
+            if (i <= std::stoi(job.jobs)) parts.push_back(home.videos() + "/." + name + ".part.mp4");
+        }
+        test::CliProcess cli{args, home.dir("logs")};
+        ASSERT_TRUE(test::waitFor([&] { return std::ranges::all_of(parts, test::exists); }, kPatience))
+            << cli.errSoFar();
+        killLikeACrash(cli);
+    }
+
+    test::CliProcess resumed{{"--resume"}, home.dir("logs")};
+    std::size_t mostOne = 0;
+    std::size_t mostTwo = 0;
+    while (test::processRuns(resumed.pid())) {
+        mostOne = std::max(mostOne, enginesReading(resumed.pid(), started[0].sources));
+        mostTwo = std::max(mostTwo, enginesReading(resumed.pid(), started[1].sources));
+        std::this_thread::sleep_for(std::chrono::milliseconds{20});
+    }
+    const auto result = resumed.finish();
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(mostOne, 1u) << result.err;
+    EXPECT_EQ(mostTwo, 2u) << result.err;
+    EXPECT_EQ(test::filesIn(home.videos()).size(), 7u) << result.err;
+}
+
 TEST(JobsTest, StopWithFourRunningEndsThemAllAndLeavesNoHalfFile)
 {
     TempHome home;

@@ -2,6 +2,7 @@
 // start does with the jobs an Ondrel left running.
 #include "core/job_journal.h"
 #include "core/part_file.h"
+#include "core/state_change.h"
 #include "external/media_probe.h"
 #include "process/made_files.h"
 #include "support/test_support.h"
@@ -341,7 +342,7 @@ TEST_F(RecoveryTest, AReleasedJobGoesOnceWrittenAndAClaimMeanwhileKeepsIt)
     JobJournal journal;
     ASSERT_TRUE(journal.claim(job.id));
     journal.begin(job);
-    setStatus(job, JobStatus::Converted);
+    changeJob(job, JobStatus::Converted);
     journal.save(job);
     journal.release(job.id);
     EXPECT_FALSE(journal.isHeldElsewhere(job.id));
@@ -393,13 +394,13 @@ TEST(JobRecordTest, ChangesReplayInOrderATornLineIsDroppedAndTheEndIsOneDocument
     PlannedFile second = fileAt("/b.wav", "/out/b.mp3", FileState::Pending);
     record += fileRecordLine(1, second);
     job.files.push_back(second);
-    setState(job.files[0], FileState::Running);
+    changeFile(job, 0, FileState::Running);
     record += fileStateLine(0, job.files[0]);
-    setStatus(job, JobStatus::Running);
+    changeJob(job, JobStatus::Running);
     job.planned = true;
     record += jobStateLine(job);
     job.files[0].engineErrors = {"no space"};
-    setState(job.files[0], FileState::Failed);
+    changeFile(job, 0, FileState::Failed);
     record += fileRecordLine(0, job.files[0]);
     const std::string whole = record;
     record += fileStateLine(1, job.files[1]).substr(0, 9);
@@ -427,7 +428,7 @@ TEST(JobRecordTest, ChangesReplayInOrderATornLineIsDroppedAndTheEndIsOneDocument
         journal.flush();
         EXPECT_TRUE(fs::exists(folder + "/" + running.id + ".journal"));
         EXPECT_EQ(journal.find(running.id)->files[0].state, FileState::Running);
-        setStatus(running, JobStatus::Converted);
+        changeJob(running, JobStatus::Converted);
         journal.save(running);
         journal.flush();
         EXPECT_FALSE(fs::exists(folder + "/" + running.id + ".journal"));
@@ -602,7 +603,7 @@ TEST(JobRecordTest, AFailedWriteIsToldOnceWithTheFolderAndTheCause)
         journal.flush();
         test::writeText(state + "/filler", std::string(128 * 1024, 'x'));
         for (int i = 0; i < 200; ++i) {
-            setState(job.files[0], i % 2 ? FileState::Running : FileState::Pending);
+            changeFile(job, 0, i % 2 ? FileState::Running : FileState::Pending);
             journal.append(job.id, FileChange{0, job.files[0]});
             journal.flush();
         }

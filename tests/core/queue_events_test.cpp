@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -420,6 +421,140 @@ TEST(QueueEventsTest, EventsLeaveTheseStatesJournalAndFiles)
     }
 }
 
+// Holds each file's engine until the test lets one go, in the order the
+// queue started them, noting how many of each job's files it holds at once (by the
+// job's folder).
+class HoldingExecutor final : public Executor {
+  public:
+    ExecutionOutcome run(const ExecutionRequest& request, ChildControl&, ExecutionListener& listener) override
+    {
+        const std::string job = fs::path{request.workFolder}.parent_path().string();
+        std::unique_lock lock{m_mutex};
+        most[job] = std::max(most[job], ++m_held[job]);
+        ++m_holding;
+        const int turn = m_turns.at(request.workFolder);
+        m_wake.wait(lock, [&] { return turn < m_letGo; });
+        ++m_gone;
+        --m_holding;
+        --m_held[job];
+        lock.unlock();
+        listener.commandStarting(0);
+        test::writeText(m_parts.at(request.workFolder), kWhole);
+        listener.commandEnded(0, true);
+        ExecutionOutcome outcome;
+        outcome.ok = true;
+        return outcome;
+    }
+    void planned(const PlannedFile& file)
+    {
+        const std::lock_guard lock{m_mutex};
+        m_parts[file.workFolder] = file.partFile;
+    }
+    void starting(const PlannedFile& file)
+    {
+        const std::lock_guard lock{m_mutex};
+        m_turns[file.workFolder] = m_started++;
+    }
+    // Once every file the queue runs is held here, and the last one let go
+    // has gone, lets the next one go.
+    void letOneGoOnceAllHeld(int running)
+    {
+        const std::lock_guard lock{m_mutex};
+        if (running == 0 || m_gone < m_letGo || m_holding != running) return;
+        ++m_letGo;
+        m_wake.notify_all();
+    }
+    std::map<std::string, int> most; // read once every file has ended
+
+  private:
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::map<std::string, int> m_held;
+    std::map<std::string, std::string> m_parts;
+    int m_holding = 0;
+    std::map<std::string, int> m_turns;
+    int m_started = 0;
+    int m_letGo = 0; // turns let go
+    int m_gone = 0;  // of those, the files that went
+};
+
+// Jobs continued together each convert as many files at once as they were
+// started with, up to the queue's limit where one is set, and still one job
+// after the other.
+TEST(QueueEventsTest, EachJobConvertsItsOwnNumberOfFilesAtOnce)
+{
+    struct Case {
+        const char* name;
+        std::optional<int> limit; // the queue's; none: each job's own
+        std::vector<int> own;     // each job's; 0: started before jobs kept it
+        std::vector<int> most;    // each job's files at once
+        std::optional<int> then{}; // the limit the user sets once the jobs are added
+    };
+    const std::vector<Case> cases{
+        {.name = "each its own", .limit = std::nullopt, .own = {2, 1, 3}, .most = {2, 1, 3}},
+        {.name = "the limit caps them", .limit = 2, .own = {3, 1}, .most = {2, 1}},
+        {.name = "a job without its own takes the limit", .limit = 3, .own = {0, 2}, .most = {3, 2}},
+        {.name = "without either, one at a time", .limit = std::nullopt, .own = {0}, .most = {1}},
+        {.name = "jobs added here follow a new limit", .limit = 1, .own = {1, 1}, .most = {3, 3}, .then = 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home{false};
+        TerminalPlatform loop;
+        Listener listener;
+        const auto executor = std::make_shared<HoldingExecutor>();
+        JobQueue queue{[&loop](std::function<void()> fn) { loop.postToMain(std::move(fn)); }, listener, executor};
+        queue.setProbe(std::make_shared<TableProbe>());
+        queue.setSimultaneous(c.limit);
+        listener.onPlanned = [&](const Job&, const PlannedFile& file) { executor->planned(file); };
+        std::vector<std::string> ids;
+        // A job's file starts only once every earlier job has started all of its own.
+        listener.onStarting = [&](const Job& job, const PlannedFile& file) {
+            executor->starting(file);
+            for (const std::string& id : ids) {
+                if (id == job.id) break;
+                const Job* earlier = queue.find(id);
+                if (earlier) {
+                    EXPECT_EQ(earlier->count(FileState::Pending), 0) << id;
+                }
+            }
+        };
+        // Held until every job is planned, so that what starts does not depend on planning's pace.
+        queue.pause();
+        for (std::size_t j = 0; j < c.own.size(); ++j) {
+            const std::string prefix(1, static_cast<char>('a' + j));
+            RunRequest request = mp3Request(home, {prefix + "1", prefix + "2", prefix + "3", prefix + "4"});
+            request.simultaneous = c.own[j];
+            std::string failure;
+            ids.push_back(queue.add(JobKind::Conversion, request, failure));
+            ASSERT_FALSE(ids.back().empty()) << failure;
+        }
+        const auto allPlanned = [&] {
+            return std::ranges::all_of(ids, [&](const std::string& id) { return queue.find(id)->planned; });
+        };
+        loop.runUntil(allPlanned, [] {});
+        if (c.then) queue.setSimultaneous(c.then);
+        queue.resume();
+        // One engine goes at a time, once every file the queue started is held:
+        // the queue has then started all it would.
+        const auto running = [&] {
+            int count = 0;
+            for (const Job* job : queue.jobs())
+                count += job->count(FileState::Running);
+            return count;
+        };
+        loop.runUntil([&] { return queue.isIdle(); }, [&] { executor->letOneGoOnceAllHeld(running()); },
+                      std::chrono::milliseconds{5});
+        ASSERT_EQ(listener.ended.size(), c.own.size());
+        for (const Job& ended : listener.ended) {
+            const auto j = static_cast<std::size_t>(std::ranges::find(ids, ended.id) - ids.begin());
+            ASSERT_LT(j, c.most.size());
+            EXPECT_EQ(ended.status, JobStatus::Converted);
+            EXPECT_EQ(executor->most[ended.folder], c.most[j]) << "job " << j;
+        }
+    }
+}
+
 // Plays a cluster: the job is submitted whole, and each file ends there as
 // its script says; a file that blocks runs until the job is cancelled or left.
 class ScriptedBatch final : public BatchExecutor {
@@ -538,6 +673,54 @@ TEST(QueueEventsTest, AClusterJobEndsAsItsFilesEndThereOrGoesOnWithoutOndrel)
         EXPECT_EQ(written->batchJob, "4242");
         EXPECT_EQ(written->status, c.stillThere ? JobStatus::Running : c.status);
     }
+}
+
+// The cluster took the job, but the news is still on its way to the queue
+// when the session ends: it is told only once the follower is let go.
+class LateNewsBatch final : public BatchExecutor {
+  public:
+    std::optional<std::string> refusal(const RunRequest&) const override { return std::nullopt; }
+    std::string jobFolder(const RunRequest& request, const std::string& jobId) const override
+    {
+        return request.tempDirectory + "/job-" + jobId;
+    }
+    void run(const Job&, BatchControl& control, BatchListener& listener) override
+    {
+        control.settleSubmission("4243", "");
+        submittedThere = true;
+        test::waitFor([&] { return control.leave.load(); }, test::kPatience);
+        listener.submitted("4243", "");
+    }
+    std::atomic<bool> submittedThere{false};
+};
+
+// Otherwise the journal would name no job on the cluster: nothing would
+// follow it at the next start, and a resume would convert its files twice.
+TEST(QueueEventsTest, ASessionEndingBeforeTheSubmissionIsHeardStillNamesItInTheJournal)
+{
+    TempHome home{false};
+    RunRequest request = mp3Request(home, {"a", "b"});
+    request.cluster.slurm = true;
+    const std::string journalFolder = home.dir("state") + "/jobs";
+    const auto batch = std::make_shared<LateNewsBatch>();
+    {
+        TerminalPlatform loop;
+        Listener listener;
+        JobJournal journal{journalFolder};
+        JobQueue queue{[&loop](std::function<void()> fn) { loop.postToMain(std::move(fn)); }, listener, nullptr, batch};
+        queue.setJournal(&journal);
+        queue.setProbe(std::make_shared<TableProbe>());
+        std::string failure;
+        const std::string id = queue.add(JobKind::Conversion, request, failure);
+        ASSERT_FALSE(id.empty()) << failure;
+        loop.runUntil([&] { return batch->submittedThere.load(); }, [] {});
+        queue.stop(id, true);
+        loop.runUntil([&] { return queue.isIdle(); }, [] {});
+    }
+    JobJournal journal{journalFolder};
+    const auto followable = journal.followable();
+    ASSERT_EQ(followable.size(), 1u);
+    EXPECT_EQ(followable[0].batchJob, "4243");
 }
 
 // Once the last job has ended, the journal's writer catching up is all the

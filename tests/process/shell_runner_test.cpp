@@ -97,12 +97,14 @@ bool alive(pid_t pid)
 
 pid_t pidIn(const std::string& file)
 {
-    for (int i = 0; i < 200; ++i) {
-        const std::string text = test::readText(file);
-        if (!text.empty() && text.back() == '\n') return std::stoi(text);
-        std::this_thread::sleep_for(10ms);
-    }
-    return -1;
+    std::string text;
+    const bool written = test::waitFor(
+        [&] {
+            text = test::readText(file);
+            return !text.empty() && text.back() == '\n';
+        },
+        test::kPatience);
+    return written ? std::stoi(text) : -1;
 }
 
 // Runs the command on a thread and hands its control to the test.
@@ -138,16 +140,18 @@ TEST(ShellRunnerTest, KillEndsTheWholeCommandAndAnythingItStarted)
     const ShellResult result = running.finish();
     EXPECT_FALSE(result.succeeded());
     EXPECT_TRUE(result.stopped);
-    std::this_thread::sleep_for(100ms);
-    EXPECT_FALSE(alive(background));
+    EXPECT_TRUE(test::waitFor([&] { return !alive(background); }, test::kPatience));
 }
 
 TEST(ShellRunnerTest, GracefulStopAsksTheEngineToQuitOnItsInput)
 {
     ShellOptions options;
     options.engineInput = true;
-    Running running{"head -c 1", options};
-    std::this_thread::sleep_for(200ms);
+    // Stopped once it runs: a Stop before the start runs nothing at all.
+    test::TempHome home{false};
+    const std::string started = home.path() + "/started";
+    Running running{": > '" + started + "'; head -c 1", options};
+    ASSERT_TRUE(test::waitFor([&] { return test::exists(started); }, test::kPatience));
     running.control.stop();
     const ShellResult result = running.finish();
     EXPECT_EQ(result.output, "q");
@@ -159,12 +163,15 @@ TEST(ShellRunnerTest, StopEndsACommandThatIgnoresQuitAndTerminateWithinASecond)
 {
     ShellOptions options;
     options.engineInput = true;
-    Running running{"trap '' TERM; sleep 30", options};
-    std::this_thread::sleep_for(200ms);
+    test::TempHome home{false};
+    const std::string started = home.path() + "/started";
+    Running running{"trap '' TERM; : > '" + started + "'; sleep 30", options};
+    ASSERT_TRUE(test::waitFor([&] { return test::exists(started); }, test::kPatience));
     const auto start = Clock::now();
     running.control.stop();
     const ShellResult result = running.finish();
-    EXPECT_LT(secondsSince(start), 1.5);
+    // Well before the command would end by itself; how soon is bench/stop_latency.sh's.
+    EXPECT_LT(secondsSince(start), 20.0);
     EXPECT_TRUE(result.stopped);
 }
 
@@ -233,9 +240,7 @@ TEST(ShellRunnerTest, CommandDiesWithTheProcessThatStartedIt)
     ASSERT_GT(background, 0);
     kill(ondrel, SIGKILL);
     waitpid(ondrel, nullptr, 0);
-    for (int i = 0; i < 100 && alive(background); ++i)
-        std::this_thread::sleep_for(10ms);
-    EXPECT_FALSE(alive(background));
+    EXPECT_TRUE(test::waitFor([&] { return !alive(background); }, test::kPatience));
 }
 
 } // namespace

@@ -136,7 +136,7 @@ InProcessPlan planInProcess(const std::vector<std::string>& options, const std::
     const SourceTable table{std::move(rows)};
     // A refused file shows the state the queue would give it.
     ConversionRun{request, *family, kPlanJobFolder, table}.plan([&](FilePlan planned) {
-        if (planned.refused) setState(planned.file, stateAfter(*planned.refused));
+        if (planned.refused) planned.file.state = stateAfter(*planned.refused);
         plan.files.push_back(std::move(planned.file));
     });
     return plan;

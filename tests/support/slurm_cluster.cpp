@@ -1,6 +1,7 @@
 #include "support/slurm_cluster.h"
 
 #include <arpa/inet.h>
+#include <charconv>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -106,12 +107,14 @@ bool SlurmCluster::start()
                                  "--key-file=" + m_folder + "/munge.key", "--pid-file=" + m_folder + "/munged.pid",
                                  "--log-file=" + m_folder + "/munged.log", "--seed-file=" + m_folder + "/munge.seed"},
         m_folder + "/logs", "/usr/sbin/munged"));
-    if (!waitFor([&] { return exists(socket); }, 10)) return false;
+    if (!waitFor([&] { return exists(socket); }, kPatience)) return false;
 
     const std::string node = shortHostName();
     const int cpus = static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
-    // Quick to react for a test: a scheduler pass every second, short
-    // timeouts, ended tasks kept a while for squeue to show how they ended.
+    // Quick to react for a test: a scheduler pass every second, ended tasks
+    // kept a while for squeue to show how they ended. A loaded machine may
+    // keep slurmd from answering for a while: Slurm must not take the node
+    // for down and kill its tasks then, nor give up on a message too soon.
     writeText(m_folder + "/slurm.conf",
               fmt::format("ClusterName=ondreltest\n"
                           "SlurmctldHost={node}(127.0.0.1)\n"
@@ -134,9 +137,9 @@ bool SlurmCluster::start()
                           "SelectTypeParameters=CR_CPU\n"
                           "SchedulerType=sched/builtin\n"
                           "SchedulerParameters=sched_interval=1\n"
-                          "MessageTimeout=5\n"
+                          "MessageTimeout=15\n"
                           "SlurmctldTimeout=10\n"
-                          "SlurmdTimeout=10\n"
+                          "SlurmdTimeout=300\n"
                           "InactiveLimit=0\n"
                           "MinJobAge=60\n"
                           "KillWait=2\n"
@@ -160,7 +163,7 @@ bool SlurmCluster::start()
             const CliResult answer = runProgram({"/usr/bin/sinfo", "-h", "-o", "%T"});
             return answer.status == 0 && answer.out.starts_with("idle");
         },
-        60);
+        kPatience);
 }
 
 SlurmCluster::~SlurmCluster()
@@ -195,7 +198,11 @@ std::vector<SlurmCluster::Task> SlurmCluster::tasks() const
     for (std::string line; std::getline(in, line);) {
         const auto bar = line.find('|');
         if (bar == std::string::npos || bar == 0) continue;
-        tasks.push_back({std::stoul(line.substr(0, bar)), line.substr(bar + 1)});
+        // A job that is no array has no task index ("N/A"), and squeue's complaints are no tasks.
+        std::size_t index = 0;
+        const auto [end, fault] = std::from_chars(line.data(), line.data() + bar, index);
+        if (fault != std::errc{} || end != line.data() + bar) continue;
+        tasks.push_back({index, line.substr(bar + 1)});
     }
     return tasks;
 }

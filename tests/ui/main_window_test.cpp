@@ -163,6 +163,7 @@ class MainWindowTest : public QObject {
     void fileNamesKeepTheirBytes();
     void namesThatAreNotUtf8Convert();
     void stopMidRunLeavesNoOutput();
+    void aRunEndingWhileIconsAreMadeSaysHowItEnded();
     void quitDuringConversionAsksFirst();
     void infoPanelShowsGeneratedFile();
     void infoPanelListsSubtitleStreams();
@@ -493,6 +494,26 @@ void MainWindowTest::namesThatAreNotUtf8Convert()
     QVERIFY(f.alerts.shown.empty());
     for (const char* name : {"opened \xe9\\$x.mp4", "dropped \xff'\".mp4"})
         QVERIFY2(probeMedia(f.home().videos() + "/" + name).ok, name);
+}
+
+void MainWindowTest::aRunEndingWhileIconsAreMadeSaysHowItEnded()
+{
+    WindowFixture f;
+    f.launch();
+    // Enough rows that their thumbnails are still being made when the Stop has ended the run.
+    const std::string source = f.clip("long.mov", longClip());
+    std::vector<std::string> sources{source};
+    for (int i = 1; i < 400; ++i) {
+        sources.push_back(f.home().dir("many") + "/copy" + std::to_string(i) + ".mov");
+        std::filesystem::create_hard_link(source, sources.back());
+    }
+    f.window().openFiles(qpaths(sources));
+    triggerMenuItem(f.window().formatMenu(), "iPad");
+    triggerMenuItem(f.window().qualityMenu(), "High");
+    f.window().convertToolbar();
+    f.window().convertToolbar(); // Stop
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), kPatienceMs);
+    QVERIFY2(f.window().statusLabel().text().startsWith("Stopped."), qPrintable(f.window().statusLabel().text()));
 }
 
 void MainWindowTest::stopMidRunLeavesNoOutput()

@@ -314,7 +314,7 @@ void QueueWindowTest::waitingFilesTakeOptionsAndChoicesFromEitherWindow()
     QVERIFY(queue.button("convertAs").isEnabled());
     QCOMPARE(queue.waitingRows(), (std::vector<int>{2, 3}));
     queue.button("convertAs").click();
-    QTRY_VERIFY(queue.choiceMenu().isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(queue.choiceMenu().isVisible(), kPatienceMs);
     triggerMenuItem(queue.choiceMenu(), "MP3");
     queue.choiceMenu().close();
     QVERIFY(f.alerts.shown.empty());

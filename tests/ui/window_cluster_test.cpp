@@ -226,8 +226,8 @@ void WindowClusterTest::aJoinIsOneJobThereAndQuittingLeavesItsChainRunning()
         QCOMPARE(f.window().controller().panel().setCheckBox(Field::JoinVideos, true), ChoiceOutcome::Applied);
         f.window().convertToolbar();
         QTRY_VERIFY_WITH_TIMEOUT(cluster.count({"RUNNING"}) >= 1, kPatienceMs);
-        // The job joining the parts waits for them there.
-        QVERIFY(cluster.count({"PENDING"}) >= 1);
+        // The job joining the parts waits for them there, once its own sbatch has answered.
+        QTRY_VERIFY_WITH_TIMEOUT(cluster.count({"PENDING"}) >= 1, kPatienceMs);
         f.alerts.answerNext("Quit");
         QVERIFY(quitAgreed(f.window()));
     }

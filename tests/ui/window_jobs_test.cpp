@@ -260,10 +260,15 @@ void WindowJobsTest::skippedRowsAreNotCountedAsDone()
     triggerMenuItem(f.window().qualityMenu(), "Normal");
     f.window().convertToolbar();
     QTRY_VERIFY_WITH_TIMEOUT(!f.window().controller().pleaseWait(), kPatienceMs);
-    f.window().openFiles(qpaths({f.clip("long.mov", kSlow)}));
-    f.alerts.answerNext("Skip");
+    f.alerts.holdAnswers = true;
     f.window().convertToolbar();
     QVERIFY(f.alerts.find("Videos already converted..."));
+    QCOMPARE(f.alerts.heldCount(), std::size_t{1});
+    QVERIFY(!f.window().controller().pleaseWait()); // nothing starts before the answer
+    // A file handed over while the question is up is in the run it answers.
+    f.window().openFiles(qpaths({f.clip("long.mov", kSlow)}));
+    f.alerts.answerHeld("Skip");
+    QVERIFY(f.window().controller().pleaseWait());
     QTRY_VERIFY_WITH_TIMEOUT(f.window().statusLabel().text().contains(" done, "), kPatienceMs);
     QVERIFY2(f.window().statusLabel().text().startsWith("0 of 1 done"), qPrintable(f.window().statusLabel().text()));
     f.window().convertToolbar(); // Stop
