@@ -405,7 +405,8 @@ std::string jobSummary(const Job& job)
 int listQueue()
 {
     JobJournal journal;
-    std::vector<Job> jobs = journal.recover();
+    journal.recover();
+    std::vector<Job> jobs = journal.load();
     for (const auto& warning : journal.takeWarnings())
         fmt::print(stderr, "{}\n", warning);
     std::stable_partition(jobs.begin(), jobs.end(), [](const Job& j) { return j.status == JobStatus::Interrupted; });

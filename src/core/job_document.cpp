@@ -385,6 +385,29 @@ std::optional<Job> jobFromDocument(const std::string& text)
     return jobFrom(d);
 }
 
+std::optional<JobStatus> jobStatusFromDocument(const std::string& text)
+{
+    // jobDocument writes the job's keys in order, one space in, so its last
+    // lines are the status and the version, after the files: read there
+    // without going through them. A document written otherwise is parsed.
+    const std::string lastLines = ",\n \"version\": " + std::to_string(kDocumentVersion) + "\n}\n";
+    constexpr std::string_view kStatusKey = "\n \"status\": \"";
+    if (text.ends_with(lastLines) && text.size() > lastLines.size() && text[text.size() - lastLines.size() - 1] == '"') {
+        const std::size_t end = text.size() - lastLines.size() - 1;
+        const std::size_t key = text.rfind(kStatusKey, end);
+        if (key != std::string::npos) {
+            const std::string status = text.substr(key + kStatusKey.size(), end - key - kStatusKey.size());
+            if (status.find_first_of("\"\n\\") == std::string::npos) return jobStatusNamed(status);
+        }
+    }
+    const json::parser_callback_t onlyTheStatus = [](int depth, json::parse_event_t event, json& parsed) {
+        return depth != 1 || event != json::parse_event_t::key || parsed == "status" || parsed == "version";
+    };
+    const json d = json::parse(text, onlyTheStatus, false);
+    if (d.is_discarded() || !d.is_object() || valueAt(d, "version", 0) != kDocumentVersion) return std::nullopt;
+    return jobStatusNamed(textAt(d, "status"));
+}
+
 std::string jobRecordStart(const Job& job)
 {
     return oneLine({{"record", kRecordVersion}, {"job", jobJson(job)}});

@@ -20,6 +20,9 @@ bool isJobId(const std::string& id);
 // A job to and from its document; nothing when the text is no job of ours.
 std::string jobDocument(const Job& job);
 std::optional<Job> jobFromDocument(const std::string& text);
+// Only the status a job's document gives, read without building its files
+// and request: a long history of large jobs is looked over at every start.
+std::optional<JobStatus> jobStatusFromDocument(const std::string& text);
 std::string plannedFileDocument(const PlannedFile& file);
 std::optional<PlannedFile> plannedFileFromDocument(const std::string& text);
 

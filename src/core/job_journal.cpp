@@ -463,7 +463,7 @@ std::optional<std::string> JobJournal::readTrusted(const std::string& name)
     return text;
 }
 
-std::optional<Job> JobJournal::readJob(const std::string& id)
+std::optional<Job> JobJournal::readJob(const std::string& id, bool withEnded)
 {
     if (m_dir < 0 || !isJobId(id)) return std::nullopt;
     // A record of changes is newer than the document beside it: a job that
@@ -478,12 +478,21 @@ std::optional<Job> JobJournal::readJob(const std::string& id)
     }
     const auto text = readTrusted(id + kDocument);
     if (!text) return std::nullopt;
+    if (!withEnded) {
+        const auto status = jobStatusFromDocument(*text);
+        if (status && isFinished(*status) && *status != JobStatus::Interrupted) return std::nullopt;
+    }
     auto job = jobFromDocument(*text);
     if (job && job->id == id) return job;
     return std::nullopt;
 }
 
 std::vector<Job> JobJournal::load()
+{
+    return loadJobs(true);
+}
+
+std::vector<Job> JobJournal::loadJobs(bool withEnded)
 {
     std::vector<Job> jobs;
     if (m_dir < 0) return jobs;
@@ -493,7 +502,7 @@ std::vector<Job> JobJournal::load()
             if (name.ends_with(extension) && isJobId(name.substr(0, name.size() - extension.size())))
                 ids.insert(name.substr(0, name.size() - extension.size()));
     for (const std::string& id : ids)
-        if (auto job = readJob(id)) jobs.push_back(std::move(*job));
+        if (auto job = readJob(id, withEnded)) jobs.push_back(std::move(*job));
     return jobs;
 }
 
@@ -578,7 +587,7 @@ void JobJournal::sweepMadeRecords()
 
 std::vector<Job> JobJournal::recover(std::vector<std::string>* interruptedNow, const SummaryProbe* probe)
 {
-    std::vector<Job> jobs = load();
+    std::vector<Job> jobs = loadJobs(false);
     for (Job& job : jobs) {
         if (isFinished(job.status)) continue;
         {
@@ -614,7 +623,7 @@ std::vector<Job> JobJournal::recover(std::vector<std::string>* interruptedNow, c
 
 std::vector<Job> JobJournal::followable()
 {
-    std::vector<Job> jobs = load();
+    std::vector<Job> jobs = loadJobs(false);
     std::erase_if(jobs, [this](const Job& job) {
         if (!isHandedToCluster(job) || isFinished(job.status) || isHeldElsewhere(job.id)) return true;
         const std::lock_guard lock{m_mutex};

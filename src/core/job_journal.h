@@ -81,7 +81,8 @@ class JobJournal {
     // Whether everything handed over so far is on disk (or failed), without waiting.
     bool isCaughtUp() const;
 
-    // Every job written down, oldest first. A job found waiting or running
+    // Every job written down that has not ended converted, failed or
+    // stopped, oldest first. A job found waiting or running
     // that no living Ondrel holds becomes interrupted, and what its files
     // that had not ended left at their names is looked at: a file that is
     // still the one the job made and keeps its Format's promise was
@@ -124,7 +125,9 @@ class JobJournal {
     void failed(const std::string& id, const std::string& failure);
     void warn(std::string warning);
     std::optional<std::string> readTrusted(const std::string& name);
-    std::optional<Job> readJob(const std::string& id);
+    // withEnded false: nothing for a job that ended converted, failed or stopped.
+    std::optional<Job> readJob(const std::string& id, bool withEnded = true);
+    std::vector<Job> loadJobs(bool withEnded);
     void recoverFiles(Job& job, const SummaryProbe& probe);
     void removeJobFolder(const Job& job);
     // Removes what the files of jobs nobody holds wrote down, in the

@@ -130,6 +130,23 @@ TEST(JobDocumentTest, WhatIsNoJobIsRefused)
     EXPECT_FALSE(jobFromDocument(document));
 }
 
+TEST(JobDocumentTest, TheStatusAloneIsReadAsTheWholeDocumentHasIt)
+{
+    // A name that looks like the document's last lines cannot stand for them.
+    Job job = jobWith({fileAt("/a\n \"status\": \"stopped\",\n \"version\": 1\n}\n.wav", "/a.mp3", FileState::Pending)});
+    for (const JobStatus status : {JobStatus::Waiting, JobStatus::Running, JobStatus::Converted, JobStatus::Failed,
+                                   JobStatus::Stopped, JobStatus::Interrupted}) {
+        job.status = status;
+        const std::string written = jobDocument(job);
+        EXPECT_EQ(jobStatusFromDocument(written), status) << written;
+        // The same document written another way is read through.
+        EXPECT_EQ(jobStatusFromDocument(nlohmann::json::parse(written).dump()), status);
+    }
+    EXPECT_FALSE(jobStatusFromDocument(""));
+    EXPECT_FALSE(jobStatusFromDocument("{\"version\": 1, \"status\": \"someday\"}"));
+    EXPECT_FALSE(jobStatusFromDocument("{\"version\": 7, \"status\": \"converted\"}"));
+}
+
 class RecoveryTest : public ::testing::Test {
   protected:
     TempHome m_home{false};
@@ -353,6 +370,11 @@ TEST_F(RecoveryTest, ClearingForgetsFinishedJobsButNotInterruptedOnes)
     journal.save(done);
     journal.save(cut);
     journal.flush();
+    // A start looks only at the jobs that may go on; the queue lists them all.
+    const auto recovered = journal.recover();
+    ASSERT_EQ(recovered.size(), 1u);
+    EXPECT_EQ(recovered[0].id, cut.id);
+    EXPECT_EQ(journal.load().size(), 2u);
     EXPECT_EQ(journal.clearFinished(), 1);
     const auto left = journal.load();
     ASSERT_EQ(left.size(), 1u);

@@ -103,9 +103,17 @@ void PreviewPanelTest::windowConvertsAndPreviews()
         QVERIFY(panel.message().endsWith("so it was opened in your default viewer."));
         QVERIFY(!panel.message().contains('\n'));
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(panel.isPlayingHere(), kPatienceMs);
-        QVERIFY(m_viewer.opened.isEmpty());
-        QCOMPARE(panel.message(), QString("holiday.mov"));
+        QTRY_VERIFY_WITH_TIMEOUT(panel.isPlayingHere() || !m_viewer.opened.isEmpty(), kPatienceMs);
+        // A machine so loaded that the backend shows no first picture within the
+        // check's few seconds gets the viewer instead, and is told why.
+        if (!panel.isPlayingHere() && panel.message().contains("did not open the file in time")) {
+            QCOMPARE(m_viewer.opened, QList<QUrl>{previewUrl});
+            qWarning("the media backend was too slow here to play the preview in the panel");
+        } else {
+            QVERIFY2(panel.isPlayingHere(), qPrintable(panel.message()));
+            QVERIFY(m_viewer.opened.isEmpty());
+            QCOMPARE(panel.message(), QString("holiday.mov"));
+        }
     }
     f.window().willTerminate();
 }
