@@ -267,11 +267,9 @@ EndedFile executePlannedFile(JobKind kind, const RunRequest& request, PlannedFil
     if (converted) {
         const OutputChecks::Company company{&coming, std::move(filesWaiting), &control};
         OutputFinding finding = outputFinding(kind, request, file, outcome.sourceEndedEarly, company, outputProbe);
-        if (control.stopRequested()) {
-            // A Stop while the check waited for company: not converted, so
-            // nothing takes a final name.
-            converted = false;
-        } else if (finding.fault) {
+        // A Stop while the check waited for company ends the wait; the
+        // engine's work is done, so a file that passes is kept all the same.
+        if (finding.fault) {
             converted = false;
             file.engineErrors = {std::move(*finding.fault)};
         } else if (!finding.note.empty()) {

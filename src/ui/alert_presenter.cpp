@@ -1,16 +1,27 @@
 #include "ui/alert_presenter.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpacerItem>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <array>
 #include <string_view>
 
 namespace ondrel::ui {
 namespace {
+
+// Room the window manager takes beside the title: the alert's icon and buttons.
+constexpr int kTitleBarButtonsWidth = 140;
+constexpr int kNarrowestAlert = 380;
 
 // The alerts that report a failure or warn of one, by their titles.
 constexpr std::array<std::string_view, 5> kWarningTitles{"There were some errors...", "Installation failed...",
@@ -51,6 +62,49 @@ struct Box {
     std::size_t dismiss;
 };
 
+// Hears its window come on screen, or gives up waiting after a while.
+class WindowWatch final : public QObject {
+  public:
+    WindowWatch(QWindow* window, std::function<void()> shown) : QObject(window), m_shown(std::move(shown))
+    {
+        window->installEventFilter(this);
+        QTimer::singleShot(kLongestWaitMs, this, [this] { end(); });
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose) QMetaObject::invokeMethod(this, [this] { end(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+  private:
+    static constexpr int kLongestWaitMs = 1500;
+    void end()
+    {
+        if (!m_shown) return;
+        auto shown = std::move(m_shown);
+        m_shown = nullptr;
+        deleteLater();
+        shown();
+    }
+    std::function<void()> m_shown;
+};
+
+// Wide enough that the window manager shows the whole title, which says
+// what the alert is about.
+void fitTitle(QMessageBox& box)
+{
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics{titleFont}.horizontalAdvance(box.windowTitle()) + kTitleBarButtonsWidth;
+    const QScreen* screen = box.screen();
+    const int widest = screen ? screen->availableGeometry().width() * 4 / 5 : titleWidth;
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    grid->addItem(new QSpacerItem(std::min(std::max(titleWidth, kNarrowestAlert), widest), 0, QSizePolicy::Minimum,
+                                  QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 Box boxFor(const Alert& alert, QWidget* parent, int dismissButton)
 {
     auto* box = new QMessageBox{parent};
@@ -87,6 +141,7 @@ Box boxFor(const Alert& alert, QWidget* parent, int dismissButton)
                                     : buttons.size() - 1;
     box->setDefaultButton(qobject_cast<QPushButton*>(buttons.front()));
     box->setEscapeButton(buttons[dismiss]);
+    fitTitle(*box);
     return {box, std::move(buttons), dismiss};
 }
 
@@ -120,7 +175,20 @@ void MessageBoxPresenter::showNext()
         m_shown = box;
         box->setWindowModality(Qt::ApplicationModal);
         box->show();
+        centreOnceItsWindowIsPlaced(box);
     }
+}
+
+void MessageBoxPresenter::centreOnceItsWindowIsPlaced(QMessageBox* box)
+{
+    QWidget* parent = box->parentWidget();
+    if (!parent || !parent->window()->isVisible()) return;
+    QWindow* window = parent->window()->windowHandle();
+    if (!window || window->isExposed()) return;
+    new WindowWatch(window, [box = QPointer{box}, parent = QPointer{parent->window()}] {
+        if (!box || !parent) return;
+        box->move(parent->frameGeometry().center() - box->rect().center());
+    });
 }
 
 } // namespace ondrel::ui

@@ -61,6 +61,9 @@ class MessageBoxPresenter final : public AlertPresenter {
         Answered answered;
     };
     void showNext();
+    // An alert shown before the window manager has placed its window is
+    // centred over where the window was not: it moves over it once placed.
+    static void centreOnceItsWindowIsPlaced(QMessageBox* box);
 
     std::deque<Waiting> m_waiting;
     QPointer<QMessageBox> m_shown;

@@ -288,9 +288,11 @@ TEST(QueueEventsTest, EventsLeaveTheseStatesJournalAndFiles)
          .status = JobStatus::Stopped,
          .states = {Converted, Stopped, Stopped},
          .left = {"a.mp3"}},
-        {.name = "Stop while the first one's output is checked, its engine done",
+        {.name = "Stop while the first one's output is checked, its engine done: it is kept",
          .stopWhileChecked = "a",
-         .status = JobStatus::Stopped},
+         .status = JobStatus::Stopped,
+         .states = {Converted, Stopped, Stopped},
+         .left = {"a.mp3"}},
         {.name = "a source planning refuses fails alone, its engine never run",
          .pipeSource = "b",
          .status = JobStatus::Failed,
@@ -397,9 +399,9 @@ TEST(QueueEventsTest, EventsLeaveTheseStatesJournalAndFiles)
             EXPECT_TRUE(std::all_of(states.begin(), states.end(), [&](FileState s) { return s == row.each || s == Failed; }));
         } else if (row.states.empty()) {
             EXPECT_TRUE(std::all_of(states.begin(), states.end(), [&](FileState s) { return s == row.each; }));
-        } else if (row.stopAfter >= 0) {
+        } else if (row.stopAfter >= 0 || row.stopWhileChecked) {
             // A Stop ends planning too: on a loaded machine the files after it may not have been planned.
-            ASSERT_GT(states.size(), static_cast<std::size_t>(row.stopAfter));
+            ASSERT_GT(states.size(), static_cast<std::size_t>(std::max(row.stopAfter, 0)));
             EXPECT_EQ(states, std::vector<FileState>(row.states.begin(), row.states.begin() + states.size()));
         } else {
             if (!row.journalFault) {

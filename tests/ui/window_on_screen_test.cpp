@@ -266,6 +266,31 @@ class WindowOnScreenTest : public QObject {
         QApplication::setFont(saved);
     }
 
+    void alertsShowTheirWholeTitleOverTheirWindow()
+    {
+        QWidget window;
+        window.setGeometry(600, 300, 640, 480);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString title = QStringLiteral("Conversion Engine incomplete...");
+        int boxWidth = 0;
+        QPoint centre;
+        bool answered = false;
+        const AlertAnswerer answer{[&](QMessageBox& box) {
+            boxWidth = box.width();
+            centre = box.frameGeometry().center();
+            box.buttons().front()->click();
+        }};
+        ui::MessageBoxPresenter presenter;
+        presenter.present({title.toStdString(), "Short.", {"OK"}}, &window, [&answered](int) { answered = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(answered, kPatienceMs);
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        // The window manager's title bar puts an icon and three buttons beside the title.
+        QVERIFY2(boxWidth >= QFontMetrics{bold}.horizontalAdvance(title) + 100, qPrintable(QString::number(boxWidth)));
+        QVERIFY2(window.frameGeometry().contains(centre), qPrintable(QString("%1,%2").arg(centre.x()).arg(centre.y())));
+    }
+
     void errorDetailsAreWideEnoughToRead()
     {
         const std::string line =
