@@ -108,7 +108,10 @@ TEST_P(KilledMidQueueTest, LeavesNoEngineAndNoHalfFileAndResumeConvertsTheRest)
     ASSERT_TRUE(test::waitFor(
         [&] {
             children = childrenOf(cli.pid());
-            return sizeOf(home.videos() + "/.c.part.mkv") > 0 && !enginesOf(cli.pid()).empty();
+            // The first two take their names once their checks, which may
+            // wait a moment to share one probe run, have passed.
+            return sizeOf(home.videos() + "/.c.part.mkv") > 0 && !enginesOf(cli.pid()).empty() &&
+                   fs::exists(home.videos() + "/a.mkv") && fs::exists(home.videos() + "/b.mkv");
         },
         60))
         << cli.errSoFar();
@@ -246,7 +249,7 @@ TEST(JobsTest, ClosedTerminalLeavesTheJobToBeContinued)
             }
             children = childrenOf(cli);
             return sizeOf(home.videos() + "/.slow.part.mkv") > 0 && !enginesOf(cli).empty() &&
-                   shown.find("%  slow.mov") != std::string::npos;
+                   shown.find("%  slow.mov") != std::string::npos && fs::exists(home.videos() + "/a.mkv");
         },
         kPatience);
     ASSERT_TRUE(converting) << shown;

@@ -329,7 +329,10 @@ void WindowJobsTest::endedFromOutsideOffersItsJobAtTheNextStart()
     QVERIFY2(waitFor(
                  [&] {
                      children = childrenOf(window.pid());
-                     return !enginesOf(window.pid()).empty() && sizeOf(home.videos() + "/.c.part.mkv") > 0;
+                     // The first two take their names once their checks, which may
+                     // wait a moment to share one probe run, have passed.
+                     return !enginesOf(window.pid()).empty() && sizeOf(home.videos() + "/.c.part.mkv") > 0 &&
+                            fs::exists(home.videos() + "/a.mkv") && fs::exists(home.videos() + "/b.mkv");
                  },
                  kPatience),
              window.errSoFar().c_str());
