@@ -135,17 +135,29 @@ TEST(ConversionRunTest, SameFolderPutsEachOutputBesideItsSource)
     EXPECT_TRUE(test::exists(home.path() + "/b/two-OD01.mov"));
 }
 
+// A resources folder whose mediainfo notes each of its runs, a line a run,
+// in the file named count.
+struct CountedProbe {
+    std::string resources;
+    std::string count;
+};
+
+CountedProbe countedProbe(TempHome& home)
+{
+    CountedProbe probe{home.dir("resources"), home.path() + "/probe-runs"};
+    test::writeText(probe.resources + "/mediainfo", "#!/bin/sh\necho run >> '" + probe.count + "'\nexec '" ONDREL_RESOURCES_DIR
+                                                    "/mediainfo' \"$@\"\n");
+    fs::permissions(probe.resources + "/mediainfo", fs::perms::owner_all);
+    return probe;
+}
+
 // Each source is asked about once, for all its steps, and each output once,
 // for its check, alone or in one run with the next file's when that one ends
 // soon after; a dry run makes no output to ask about.
 TEST(ConversionRunTest, OneProbeRunForEachSourceAndEachOutput)
 {
     TempHome home;
-    const std::string resources = home.dir("resources");
-    const std::string count = home.path() + "/probe-runs";
-    test::writeText(resources + "/mediainfo",
-                    "#!/bin/sh\necho run >> '" + count + "'\nexec '" ONDREL_RESOURCES_DIR "/mediainfo' \"$@\"\n");
-    fs::permissions(resources + "/mediainfo", fs::perms::owner_all);
+    const auto [resources, count] = countedProbe(home);
     const std::string a = test::makeClip(home.dir("src") + "/a.mov", {.seconds = 0.3});
     const std::string b = test::makeClip(home.dir("src") + "/b.mov", {.seconds = 0.3});
     setenv("ONDREL_RESOURCES", resources.c_str(), 1);
@@ -171,11 +183,7 @@ TEST(ConversionRunTest, OneProbeRunForEachSourceAndEachOutput)
 TEST(ConversionRunTest, SourcesOfLongNamesShareProbeRuns)
 {
     TempHome home;
-    const std::string resources = home.dir("resources");
-    const std::string count = home.path() + "/probe-runs";
-    test::writeText(resources + "/mediainfo",
-                    "#!/bin/sh\necho run >> '" + count + "'\nexec '" ONDREL_RESOURCES_DIR "/mediainfo' \"$@\"\n");
-    fs::permissions(resources + "/mediainfo", fs::perms::owner_all);
+    const auto [resources, count] = countedProbe(home);
     // Names near the longest a path may be: a batch of 64 of them is twice
     // what the system takes as one argument.
     std::string folder = home.dir("src");

@@ -70,6 +70,21 @@ QPalette namedPalette(const QString& name)
 
 } // namespace
 
+// The one row of model as the list paints it, 400 pixels wide.
+QImage paintedRow(const QStandardItemModel& model)
+{
+    SourceRowDelegate delegate;
+    QStyleOptionViewItem option;
+    option.rect = QRect{0, 0, 400, SourceRowDelegate::kRowHeight};
+    option.palette = QApplication::palette();
+    option.font = QApplication::font();
+    QImage image{option.rect.size(), QImage::Format_ARGB32};
+    image.fill(Qt::transparent);
+    QPainter painter{&image};
+    delegate.paint(&painter, option, model.index(0, 0));
+    return image;
+}
+
 class ViewsTest : public QObject {
     Q_OBJECT
 
@@ -138,16 +153,7 @@ class ViewsTest : public QObject {
         const auto paintRow = [](const QString& path) {
             QStandardItemModel model{1, 1};
             model.setData(model.index(0, 0), path, SourceTableModel::PathRole);
-            SourceRowDelegate delegate;
-            QStyleOptionViewItem option;
-            option.rect = QRect{0, 0, 400, SourceRowDelegate::kRowHeight};
-            option.palette = QApplication::palette();
-            option.font = QApplication::font();
-            QImage image{option.rect.size(), QImage::Format_ARGB32};
-            image.fill(Qt::transparent);
-            QPainter painter{&image};
-            delegate.paint(&painter, option, model.index(0, 0));
-            return image;
+            return paintedRow(model);
         };
         QCOMPARE(paintRow("/music/new\nline.wav"), paintRow("/music/new line.wav"));
     }
@@ -161,16 +167,7 @@ class ViewsTest : public QObject {
             QPixmap icon{thumbnail};
             icon.fill(Qt::red);
             model.setData(model.index(0, 0), icon, SourceTableModel::IconRole);
-            SourceRowDelegate delegate;
-            QStyleOptionViewItem option;
-            option.rect = QRect{0, 0, 400, SourceRowDelegate::kRowHeight};
-            option.palette = QApplication::palette();
-            option.font = QApplication::font();
-            QImage image{option.rect.size(), QImage::Format_ARGB32};
-            image.fill(Qt::transparent);
-            QPainter painter{&image};
-            delegate.paint(&painter, option, model.index(0, 0));
-            return image;
+            return paintedRow(model);
         };
         const QRect text{8 + SourceRowDelegate::kIconSlot + 5, 0, 200, SourceRowDelegate::kRowHeight};
         QCOMPARE(paintRow({18, 32}).copy(text), paintRow({32, 32}).copy(text));
